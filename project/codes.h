@@ -1,0 +1,30 @@
+#pragma once
+
+#include "tables.h"
+
+#include <QString>
+
+#include <vector>
+
+// Code fields hold small numbers; the user sees them by their display texts.
+struct CodeEntry {
+    int code;
+    QString text;
+};
+
+// The codes of a coded field in the order the editors offer them; empty for a field
+// that holds no code (names, numbers, times).
+const std::vector<CodeEntry>& Codes(TableId table, int field);
+
+// Display text of one code of a field, or nullptr-like empty optional when the field
+// has no entry for it.
+std::optional<QString> CodeText(TableId table, int field, int code);
+
+// What the grids and the command-line listing show for a stored value: the display
+// text of a code, a device label, "mm:ss" for the delay, the decoded name; anything
+// without a display text (the zone placeholders, an unknown code) as it is stored.
+QString DisplayText(TableId table, int field, const QByteArray& stored);
+
+// Code of a switching element that names a zone (1-50) or an address (0-499).
+constexpr int ZoneElementCode(int zone) { return 199 + zone; }
+constexpr int AddressElementCode(int address) { return 1000 + address; }

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Names and passwords live as Windows-1250 bytes everywhere in the core; these two
+// functions are the only way between those bytes and the text the user sees.
+namespace Cp1250 {
+
+// Every byte 0x00-0xFF decodes to one character and encodes back to the same byte.
+QString Decode(const QByteArray& bytes);
+
+// Encodes text for a name or password. Returns false (and leaves out nothing silently:
+// the unrepresentable characters become '?') when a character has no Windows-1250 byte.
+bool Encode(const QString& text, QByteArray* out);
+
+} // namespace Cp1250

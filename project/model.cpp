@@ -1,0 +1,348 @@
+#include "model.h"
+
+#include "propagation.h"
+
+#include <QDateTime>
+
+// ---- settings and view state --------------------------------------------------------
+
+QTime& GlobalSettings::Limit(int which) {
+    switch (which) {
+    case 0:
+        return TAR;
+    case 1:
+        return TP;
+    case 2:
+        return TS;
+    default:
+        return TSA;
+    }
+}
+
+const QTime& GlobalSettings::Limit(int which) const {
+    return const_cast<GlobalSettings*>(this)->Limit(which);
+}
+
+QByteArray& GlobalSettings::Password(int level) {
+    switch (level) {
+    case 2:
+        return passwordLevel1;
+    case 3:
+        return passwordLevel2;
+    default:
+        return passwordLevel3;
+    }
+}
+
+const QByteArray& GlobalSettings::Password(int level) const {
+    return const_cast<GlobalSettings*>(this)->Password(level);
+}
+
+int& ViewState::Filter(TableId table) {
+    switch (table) {
+    case TableId::Tabela:
+        return addressFilter;
+    case TableId::Strefy:
+        return zoneFilter;
+    case TableId::MUW:
+        return muwFilter;
+    case TableId::CP:
+        return cpFilter;
+    }
+    Q_UNREACHABLE();
+}
+
+int ViewState::Filter(TableId table) const { return const_cast<ViewState*>(this)->Filter(table); }
+
+int& ViewState::SortColumn(TableId table) {
+    switch (table) {
+    case TableId::Tabela:
+        return addressSortColumn;
+    case TableId::Strefy:
+        return zoneSortColumn;
+    case TableId::MUW:
+        return muwSortColumn;
+    case TableId::CP:
+        return cpSortColumn;
+    }
+    Q_UNREACHABLE();
+}
+
+int ViewState::SortColumn(TableId table) const {
+    return const_cast<ViewState*>(this)->SortColumn(table);
+}
+
+int FilterOptionCount(TableId table) {
+    return table == TableId::Tabela || table == TableId::Strefy ? 3 : 2;
+}
+
+namespace {
+
+// The grid columns of each window, left to right; each sorts by the index of its field.
+const std::vector<int>& GridColumns(TableId table) {
+    static const std::vector<int> addresses{Tabela::nr_str,   Tabela::nazwa_strefy, Tabela::typ_str,
+                                            Tabela::zdef_str, Tabela::blok_str,     Tabela::nr_adr,
+                                            Tabela::nazwa_adr, Tabela::typ_adr,     Tabela::w_systemie,
+                                            Tabela::blok_adr};
+    static const std::vector<int> zones{Strefy::nr_str, Strefy::nazwa_strefy, Strefy::typ_str,
+                                        Strefy::zdef_str, Strefy::blok_str};
+    static const std::vector<int> devices{MUW::nr_uw,      MUW::nazwa_uw,   MUW::w_systemie,
+                                          MUW::styki,      MUW::zalaczanie, MUW::wylaczanie,
+                                          MUW::czas_t_d,   MUW::wyl_stop,   MUW::el_zal_1,
+                                          MUW::el_zal_2,   MUW::el_zal_3,   MUW::el_zal_4,
+                                          MUW::test_petli};
+    static const std::vector<int> panels{CP::nr_cp, CP::w_systemie};
+    switch (table) {
+    case TableId::Tabela:
+        return addresses;
+    case TableId::Strefy:
+        return zones;
+    case TableId::MUW:
+        return devices;
+    case TableId::CP:
+        return panels;
+    }
+    Q_UNREACHABLE();
+}
+
+} // namespace
+
+int SortColumnCount(TableId table) { return int(GridColumns(table).size()); }
+
+QByteArray SortIndexName(TableId table, int sortColumn) {
+    const auto& columns = GridColumns(table);
+    if (sortColumn < 0 || sortColumn >= int(columns.size())) {
+        sortColumn = 0;
+    }
+    return "i_" + QByteArray(SchemaOf(table).fields[size_t(columns[size_t(sortColumn)])].name);
+}
+
+QByteArray FilterExpressionOf(TableId table, int filterChoice) {
+    switch (table) {
+    case TableId::Tabela:
+        return filterChoice == 1 ? "w_systemie <> 0" : filterChoice == 2 ? "blok_adr = 1" : "";
+    case TableId::Strefy:
+        // With no option selected the zones window filters as for "Zablokowane".
+        return filterChoice == 1                                         ? "zdef_str <> 0"
+               : filterChoice == 2 || filterChoice == kNoFilterChoice ? "blok_str = 1"
+                                                                       : "";
+    case TableId::MUW:
+    case TableId::CP:
+        return filterChoice == 1 ? "w_systemie <> 0" : "";
+    }
+    return {};
+}
+
+// ---- project ------------------------------------------------------------------------
+
+Project::Project() {
+    for (TableId table : kAllTables) {
+        builtInViews_[size_t(table)] = std::make_unique<TableView>(*this, table);
+        views_[size_t(table)] = builtInViews_[size_t(table)].get();
+    }
+    Tabela.SetReadOnly(Tabela::nazwa_strefy, true);
+    Tabela.SetReadOnly(Tabela::typ_str, true);
+    Tabela.SetReadOnly(Tabela::zdef_str, true);
+    Tabela.SetReadOnly(Tabela::blok_str, true);
+    Tabela.SetAfterPost([this] { TabelaAfterPost(); });
+    Strefy.SetAfterPost([this] { StrefyAfterPost(); });
+    MUW.SetBeforePost([this] { ApplyFixedOutputs(MUW); });
+    MUW.SetAfterPost([this] { MUWAfterPost(); });
+    CP.SetAfterPost([this] { CPAfterPost(); });
+    NewProject(*this);
+}
+
+Project::~Project() = default;
+
+TableStore& Project::Table(TableId table) {
+    switch (table) {
+    case TableId::Tabela:
+        return Tabela;
+    case TableId::Strefy:
+        return Strefy;
+    case TableId::MUW:
+        return MUW;
+    case TableId::CP:
+        return CP;
+    }
+    Q_UNREACHABLE();
+}
+
+const TableStore& Project::Table(TableId table) const {
+    return const_cast<Project*>(this)->Table(table);
+}
+
+TableView& Project::View(TableId table) { return *views_[size_t(table)]; }
+
+void Project::SetView(TableId table, TableView* view) {
+    views_[size_t(table)] = view ? view : builtInViews_[size_t(table)].get();
+}
+
+void Project::TabelaAfterPost() {
+    if (!EditHooksEnabled) {
+        return;
+    }
+    View(TableId::Strefy).SaveSelection();
+    PropagateZoneInfo(*this);
+    View(TableId::Strefy).RestoreSelection();
+    ProjectChanged = true;
+}
+
+void Project::StrefyAfterPost() {
+    if (!EditHooksEnabled) {
+        return;
+    }
+    View(TableId::Tabela).SaveSelection();
+    PropagateZoneInfo(*this);
+    View(TableId::Tabela).RestoreSelection();
+    ProjectChanged = true;
+}
+
+// The fixed switching values are forced before the row is stored (see the MUW
+// before-post hook), so that they also hold for a row that the filter hides after the
+// post; what remains here is marking the change.
+void Project::MUWAfterPost() { ProjectChanged = true; }
+
+void Project::CPAfterPost() { ProjectChanged = true; }
+
+// ---- rules --------------------------------------------------------------------------
+
+UwPlace UwPlaceOf(int nr_uw) {
+    const int group = (nr_uw - 1) / 4;
+    return {group, nr_uw - 4 * group};
+}
+
+QString UwLabel(int nr_uw) {
+    const UwPlace place = UwPlaceOf(nr_uw);
+    return QString::number(place.group) + QString::number(place.position);
+}
+
+std::optional<int> FixedSwitchOn(int nr_uw) {
+    const UwPlace place = UwPlaceOf(nr_uw);
+    if (place.group >= 1 && place.position == 1) {
+        return 2; // "alarm 2-go stopna"
+    }
+    if (place.group >= 1 && place.position == 2) {
+        return 5; // "awaria"
+    }
+    return std::nullopt;
+}
+
+void ApplyFixedOutputs(TableStore& muw) {
+    const auto number = muw.AsInteger(MUW::nr_uw);
+    if (!number) {
+        return;
+    }
+    if (const auto switchOn = FixedSwitchOn(*number)) {
+        muw.SetInteger(MUW::zalaczanie, *switchOn);
+        muw.SetInteger(MUW::styki, 0);      // "NO"
+        muw.SetInteger(MUW::wylaczanie, 1); // "koniec waruknu załączenia"
+    }
+}
+
+QTime NormaliseTimeLimit(const QTime& value) {
+    const int hours = value.hour();
+    int minutes = value.minute();
+    int seconds = value.second();
+    const int msecs = value.msec();
+    const int r = seconds % 10;
+    seconds = r == 1 ? seconds + 9 : seconds - r;
+    if (seconds > 50) {
+        seconds = 0; // no carry into the minutes
+    }
+    if (minutes == 40) {
+        minutes = 0;
+    } else if (minutes > 40) {
+        minutes = 39;
+    }
+    return QTime(hours, minutes, seconds, msecs);
+}
+
+QTime CurrentWholeSecond() {
+    const QTime now = QTime::currentTime();
+    return QTime(now.hour(), now.minute(), now.second());
+}
+
+namespace {
+
+QByteArray NumberedName(const char* prefix, int number, int digits) {
+    return prefix + QByteArray::number(number).rightJustified(digits, '0');
+}
+
+// Removes all rows of a table and inserts the complete set again, detached from its grid.
+template <typename Fill> void RebuildTable(TableStore& store, int rows, Fill fill) {
+    store.DisableControls();
+    store.SetFiltered(false);
+    store.Empty();
+    for (int i = 0; i < rows; ++i) {
+        store.Insert();
+        fill(store, i);
+        store.Post();
+    }
+    store.First();
+    store.EnableControls();
+}
+
+} // namespace
+
+void NewProject(Project& project) {
+    GlobalSettings& g = project.globals;
+    g.panelTime = CurrentWholeSecond();
+    g.panelDate = QDate::currentDate();
+    g.TAR = QTime(0, 0, 40);
+    g.TP = QTime(0, 0, 40);
+    g.TS = QTime(0, 1, 30);
+    g.TSA = QTime(0, 2, 0);
+    g.passwordLevel1 = project.defaults.passwordLevel1;
+    g.passwordLevel2 = project.defaults.passwordLevel2;
+    g.passwordLevel3 = project.defaults.passwordLevel3;
+    g.staffPresent = false;
+    g.autoChange = false;
+    g.autoChangeTime = QTime(0, 0, 0);
+    for (TableId table : kAllTables) {
+        project.view.SortColumn(table) = 0;
+    }
+    project.EditHooksEnabled = false;
+
+    RebuildTable(project.MUW, MUW::kRows, [](TableStore& t, int i) {
+        const int nr = i + 1;
+        t.SetInteger(MUW::nr_uw, nr);
+        t.SetText(MUW::nazwa_uw, "URZ WY NR " + UwLabel(nr).toLatin1());
+        for (int f : {MUW::w_systemie, MUW::zalaczanie, MUW::wylaczanie, MUW::test_petli,
+                      MUW::el_zal_1, MUW::el_zal_2, MUW::el_zal_3, MUW::el_zal_4, MUW::styki,
+                      MUW::wyl_stop}) {
+            t.SetInteger(f, 0);
+        }
+        t.SetTime(MUW::czas_t_d, 0);
+        ApplyFixedOutputs(t);
+    });
+    RebuildTable(project.Strefy, Strefy::kRows, [](TableStore& t, int i) {
+        const int nr = i + 1;
+        t.SetInteger(Strefy::nr_str, nr);
+        t.SetText(Strefy::nazwa_strefy, NumberedName("STREFA NR ", nr, 2));
+        t.SetInteger(Strefy::typ_str, 0);
+        t.SetInteger(Strefy::zdef_str, 0);
+        t.SetInteger(Strefy::blok_str, 0);
+    });
+    RebuildTable(project.Tabela, Tabela::kRows, [](TableStore& t, int i) {
+        t.SetInteger(Tabela::nr_adr, i);
+        t.SetInteger(Tabela::nr_str, NO_ZONE);
+        t.SetText(Tabela::nazwa_adr, NumberedName("ADRES NR ", i, 3));
+        t.SetInteger(Tabela::typ_adr, 0);
+        t.SetInteger(Tabela::w_systemie, 0);
+        t.SetInteger(Tabela::blok_adr, 0);
+    });
+    RebuildTable(project.CP, CP::kRows, [](TableStore& t, int i) {
+        t.SetInteger(CP::nr_cp, i + 1);
+        t.SetInteger(CP::w_systemie, 0);
+    });
+
+    project.EditHooksEnabled = true;
+    for (TableId table : kAllTables) {
+        project.view.Filter(table) = 0;
+    }
+    PropagateZoneInfo(project);
+    ApplyViewState(project);
+    project.ProjectChanged = false;
+    project.ProjectFileName = QStringLiteral("beznazwy");
+}

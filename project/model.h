@@ -1,0 +1,135 @@
+#pragma once
+
+#include "tables.h"
+#include "tablestore.h"
+#include "tableview.h"
+
+#include <QDate>
+#include <QString>
+#include <QTime>
+
+#include <array>
+#include <memory>
+#include <optional>
+
+// The panel's global settings. The time limits are durations below one hour held as
+// times of day; passwords are digit strings in which a position never typed is a blank.
+struct GlobalSettings {
+    QTime TAR{0, 0, 40};
+    QTime TP{0, 0, 40};
+    QTime TS{0, 1, 30};
+    QTime TSA{0, 2, 0};
+    QByteArray passwordLevel1;
+    QByteArray passwordLevel2;
+    QByteArray passwordLevel3;
+    bool staffPresent = false;
+    bool autoChange = false;
+    QTime autoChangeTime{0, 0, 0};
+    QDate panelDate;
+    QTime panelTime;
+
+    QTime& Limit(int which); // 0 TAR, 1 TP, 2 TS, 3 TSA
+    const QTime& Limit(int which) const;
+    QByteArray& Password(int level); // panel level 2, 3 or 4
+    const QByteArray& Password(int level) const;
+};
+
+// The filter choice and sort column of each table window. A filter choice is the number
+// of the selected "Pokaż:" option (0 "Możliwe"), or kNoFilterChoice when a project file
+// selected none of them.
+constexpr int kNoFilterChoice = -1;
+
+struct ViewState {
+    int addressFilter = 0;
+    int zoneFilter = 0;
+    int muwFilter = 0;
+    int cpFilter = 0;
+    int addressSortColumn = 0;
+    int zoneSortColumn = 0;
+    int muwSortColumn = 0;
+    int cpSortColumn = 0;
+
+    int& Filter(TableId table);
+    int Filter(TableId table) const;
+    int& SortColumn(TableId table);
+    int SortColumn(TableId table) const;
+    bool operator==(const ViewState&) const = default;
+};
+
+// Per table window: how many filter options it offers, how many sortable columns it has,
+// the index each column selects and the filter expression of each option.
+int FilterOptionCount(TableId table);
+int SortColumnCount(TableId table);
+QByteArray SortIndexName(TableId table, int sortColumn);
+QByteArray FilterExpressionOf(TableId table, int filterChoice); // empty: all rows
+
+// Passwords a new project starts with. They are not secrets of this program but the
+// panel's own defaults; the shell may replace them from its settings.
+struct ProjectDefaults {
+    QByteArray passwordLevel1 = "11";
+    QByteArray passwordLevel2 = "222";
+    QByteArray passwordLevel3 = "3333";
+};
+
+class Project {
+  public:
+    Project();
+    ~Project();
+    Project(const Project&) = delete;
+    Project& operator=(const Project&) = delete;
+
+    GlobalSettings globals;
+    ViewState view;
+    ProjectDefaults defaults;
+
+    TableStore Tabela{Tabela::Schema()};
+    TableStore Strefy{Strefy::Schema()};
+    TableStore MUW{MUW::Schema()};
+    TableStore CP{CP::Schema()};
+
+    QString ProjectFileName = QStringLiteral("beznazwy");
+    bool ProjectChanged = false;
+    bool EditHooksEnabled = true;
+
+    TableStore& Table(TableId table);
+    const TableStore& Table(TableId table) const;
+
+    // The window that shows a table; a store-only view until a window registers itself.
+    TableView& View(TableId table);
+    void SetView(TableId table, TableView* view); // nullptr restores the built-in view
+
+    // The after-post hooks of the four tables.
+    void TabelaAfterPost();
+    void StrefyAfterPost();
+    void MUWAfterPost();
+    void CPAfterPost();
+
+  private:
+    std::array<std::unique_ptr<TableView>, 4> builtInViews_;
+    std::array<TableView*, 4> views_{};
+};
+
+// Two-digit label of an executive device: group digit, then position digit ("01".."44").
+QString UwLabel(int nr_uw);
+
+// Group and position of a device's number, as UwLabel shows them.
+struct UwPlace {
+    int group;
+    int position;
+};
+UwPlace UwPlaceOf(int nr_uw);
+
+// The switching condition that a fixed output must hold, if the device is one.
+std::optional<int> FixedSwitchOn(int nr_uw);
+
+// Gives the MUW row being edited or inserted the fixed values of its position.
+void ApplyFixedOutputs(TableStore& muw);
+
+// Snaps a time limit to 10-second steps below 40 minutes.
+QTime NormaliseTimeLimit(const QTime& value);
+
+// Resets the whole project to a new project's defaults.
+void NewProject(Project& project);
+
+// Current time of day without the fraction of a second.
+QTime CurrentWholeSecond();

@@ -1,0 +1,520 @@
+#include "projectfile.h"
+
+#include "model.h"
+#include "propagation.h"
+#include "session.h"
+#include "timetext.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <cerrno>
+#include <cstring>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+#ifdef Q_OS_WIN
+#include <io.h>
+#endif
+
+bool VersionAtLeast(QByteArrayView version, QByteArrayView reference) {
+    return version.compare(reference, Qt::CaseSensitive) >= 0;
+}
+
+// ---- reading ------------------------------------------------------------------------
+
+namespace {
+
+bool IsSeparator(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+class TokenReader {
+  public:
+    explicit TokenReader(QByteArrayView bytes) : bytes_(bytes) {}
+
+    // The next token, or nothing at the end of the file.
+    std::optional<QByteArrayView> Next() {
+        while (pos_ < bytes_.size() && IsSeparator(bytes_[pos_])) {
+            if (bytes_[pos_] == '\n') {
+                ++line_;
+            }
+            ++pos_;
+        }
+        if (pos_ == bytes_.size()) {
+            return std::nullopt;
+        }
+        const qsizetype start = pos_;
+        while (pos_ < bytes_.size() && !IsSeparator(bytes_[pos_])) {
+            ++pos_;
+        }
+        tokenLine_ = line_;
+        return bytes_.sliced(start, pos_ - start);
+    }
+
+    int TokenLine() const { return tokenLine_; }
+
+  private:
+    QByteArrayView bytes_;
+    qsizetype pos_ = 0;
+    int line_ = 1;
+    int tokenLine_ = 1;
+};
+
+struct Rejected {
+    QString reason;
+};
+
+class FileParser {
+  public:
+    explicit FileParser(QByteArrayView bytes) : reader_(bytes) {}
+
+    QByteArrayView Token(const char* what) {
+        const auto token = reader_.Next();
+        if (!token) {
+            throw Rejected{QStringLiteral("plik kończy się przed wartością: %1").arg(what)};
+        }
+        if (token->size() > kMaxTokenLength) {
+            Fail(what, "wartość dłuższa niż 79 znaków");
+        }
+        return *token;
+    }
+
+    qint32 Integer(const char* what) {
+        const QByteArrayView token = Token(what);
+        bool ok = false;
+        const qint32 value = token.toInt(&ok, 10);
+        // Digits with an optional sign only; toInt alone would also take blanks.
+        if (!ok || token.isEmpty() || !(IsDigit(token[0]) || token[0] == '-' || token[0] == '+')) {
+            Fail(what, "oczekiwano liczby", token);
+        }
+        for (qsizetype i = 1; i < token.size(); ++i) {
+            if (!IsDigit(token[i])) {
+                Fail(what, "oczekiwano liczby", token);
+            }
+        }
+        return value;
+    }
+
+    int Time(const char* what, bool underscoresAreBlanks = false) {
+        QByteArray token = Token(what).toByteArray();
+        if (underscoresAreBlanks) {
+            token.replace('_', ' ');
+        }
+        const auto msecs = TimeText::Parse(token);
+        if (!msecs) {
+            Fail(what, "oczekiwano czasu GG:MM:SS", token);
+        }
+        return *msecs;
+    }
+
+    QByteArray Text(const char* what) {
+        QByteArray text = Token(what).toByteArray();
+        text.replace('_', ' ');
+        return text;
+    }
+
+    qint32 Key(const char* what, int first, int count, std::vector<bool>& seen) {
+        const qint32 key = Integer(what);
+        if (key < first || key >= first + count) {
+            Fail(what, "numer poza zakresem");
+        }
+        if (seen[size_t(key - first)]) {
+            Fail(what, "numer powtórzony");
+        }
+        seen[size_t(key - first)] = true;
+        return key;
+    }
+
+    qint32 Ranged(const char* what, int low, int high) {
+        const qint32 value = Integer(what);
+        if (value < low || value > high) {
+            Fail(what, "wartość poza zakresem");
+        }
+        return value;
+    }
+
+    [[noreturn]] void Fail(const char* what, const char* problem, QByteArrayView token = {}) {
+        QString reason = QStringLiteral("wiersz %1 (%2): %3")
+                             .arg(reader_.TokenLine())
+                             .arg(QString::fromLatin1(what), QString::fromUtf8(problem));
+        if (!token.isEmpty()) {
+            reason += QStringLiteral(" \"%1\"").arg(QString::fromLatin1(token.first(std::min<qsizetype>(token.size(), kMaxTokenLength))));
+        }
+        throw Rejected{reason};
+    }
+
+  private:
+    static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+    TokenReader reader_;
+};
+
+ProjectFileData Parse(FileParser& in) {
+    ProjectFileData d;
+    const QByteArrayView header = in.Token("nagłówek");
+    if (!header.startsWith('#')) {
+        throw Rejected{QStringLiteral("brak nagłówka \"#ver:...\"")};
+    }
+    // Of the first five characters only the "#" counts; the version follows them.
+    d.version = header.size() > 5 ? header.sliced(5).toByteArray() : QByteArray();
+
+    static const char* const kLimitNames[] = {"TAR", "TP", "TS", "TSA"};
+    for (int i = 0; i < 4; ++i) {
+        d.limits[size_t(i)] = NormaliseTimeLimit(QTime::fromMSecsSinceStartOfDay(in.Time(kLimitNames[i])));
+    }
+    d.passwords[0] = in.Text("hasło poziomu 1");
+    d.passwords[1] = in.Text("hasło poziomu 2");
+    d.passwords[2] = in.Text("hasło poziomu 3");
+    if (VersionAtLeast(d.version, "1.7")) {
+        d.staffPresent = in.Integer("personel") != 0;
+        d.autoChange = in.Integer("auto. zm.") != 0;
+        d.autoChangeTime = QTime::fromMSecsSinceStartOfDay(in.Time("czas auto. zm."));
+    }
+
+    std::vector<bool> seen(20);
+    for (int i = 0; i < MUW::kRows; ++i) {
+        ProjectFileData::Device r;
+        r.nr_uw = in.Key("nr_uw", 1, MUW::kRows, seen);
+        r.w_systemie = in.Integer("w_systemie");
+        r.zalaczanie = in.Integer("zalaczanie");
+        r.wylaczanie = in.Integer("wylaczanie");
+        r.test_petli = in.Integer("test_petli");
+        r.styki = in.Integer("styki");
+        r.nazwa_uw = in.Text("nazwa_uw");
+        r.wyl_stop = in.Integer("wyl_stop");
+        r.el_zal[0] = in.Integer("el_zal_1");
+        r.el_zal[1] = in.Integer("el_zal_2");
+        r.el_zal[2] = in.Integer("el_zal_3");
+        r.el_zal[3] = in.Integer("el_zal_4");
+        r.czas_t_d = in.Time("czas_t_d", true);
+        d.devices.push_back(r);
+    }
+    seen.assign(50, false);
+    for (int i = 0; i < Strefy::kRows; ++i) {
+        ProjectFileData::Zone r;
+        r.nr_str = in.Key("nr_str", 1, Strefy::kRows, seen);
+        r.blok_str = in.Integer("blok_str");
+        r.typ_str = in.Integer("typ_str");
+        r.zdef_str = in.Integer("zdef_str");
+        r.nazwa_strefy = in.Text("nazwa_strefy");
+        d.zones.push_back(r);
+    }
+    seen.assign(500, false);
+    for (int i = 0; i < Tabela::kRows; ++i) {
+        ProjectFileData::Address r;
+        r.nr_adr = in.Key("nr_adr", 0, Tabela::kRows, seen);
+        r.w_systemie = in.Integer("w_systemie");
+        r.blok_adr = in.Integer("blok_adr");
+        r.typ_adr = in.Integer("typ_adr");
+        r.nr_str = in.Integer("nr_str");
+        r.nazwa_adr = in.Text("nazwa_adr");
+        d.addresses.push_back(r);
+    }
+    seen.assign(4, false);
+    for (int i = 0; i < CP::kRows; ++i) {
+        ProjectFileData::SubPanel r;
+        r.nr_cp = in.Key("nr_cp", 1, CP::kRows, seen);
+        r.w_systemie = in.Integer("w_systemie");
+        d.subPanels.push_back(r);
+    }
+    for (qint32& flag : d.filterFlags) {
+        flag = in.Integer("filtr");
+    }
+    // A sort column selects a grid column; one that does not exist cannot be shown.
+    d.sortColumns[0] = in.Ranged("sortowanie adresów", 0, SortColumnCount(TableId::Tabela) - 1);
+    d.sortColumns[1] = in.Ranged("sortowanie stref", 0, SortColumnCount(TableId::Strefy) - 1);
+    d.sortColumns[2] = in.Ranged("sortowanie MUW", 0, SortColumnCount(TableId::MUW) - 1);
+    d.sortColumns[3] = in.Ranged("sortowanie CP", 0, SortColumnCount(TableId::CP) - 1);
+    return d;
+}
+
+} // namespace
+
+ParseOutcome ParseProjectFile(QByteArrayView bytes) {
+    FileParser parser(bytes);
+    try {
+        return {Parse(parser), {}};
+    } catch (const Rejected& rejected) {
+        return {std::nullopt, rejected.reason};
+    }
+}
+
+// ---- applying -----------------------------------------------------------------------
+
+namespace {
+
+template <typename Record, typename Fill>
+void Rebuild(TableStore& store, const std::vector<Record>& records, Fill fill) {
+    store.DisableControls();
+    store.SetFiltered(false);
+    store.Empty();
+    for (const Record& r : records) {
+        store.Insert();
+        fill(store, r);
+        store.Post();
+    }
+    store.First();
+    store.EnableControls();
+}
+
+void Apply(Project& project, const ProjectFileData& d) {
+    GlobalSettings& g = project.globals;
+    for (int i = 0; i < 4; ++i) {
+        g.Limit(i) = d.limits[size_t(i)];
+    }
+    g.passwordLevel1 = d.passwords[0];
+    g.passwordLevel2 = d.passwords[1];
+    g.passwordLevel3 = d.passwords[2];
+    g.staffPresent = d.staffPresent;
+    g.autoChange = d.autoChange;
+    g.autoChangeTime = d.autoChangeTime;
+
+    project.EditHooksEnabled = false;
+    Rebuild(project.MUW, d.devices, [](TableStore& t, const ProjectFileData::Device& r) {
+        t.SetInteger(MUW::nr_uw, r.nr_uw);
+        t.SetInteger(MUW::w_systemie, r.w_systemie);
+        t.SetInteger(MUW::zalaczanie, r.zalaczanie);
+        t.SetInteger(MUW::wylaczanie, r.wylaczanie);
+        t.SetInteger(MUW::test_petli, r.test_petli);
+        t.SetInteger(MUW::styki, r.styki);
+        t.SetText(MUW::nazwa_uw, r.nazwa_uw);
+        t.SetInteger(MUW::wyl_stop, r.wyl_stop);
+        t.SetInteger(MUW::el_zal_1, r.el_zal[0]);
+        t.SetInteger(MUW::el_zal_2, r.el_zal[1]);
+        t.SetInteger(MUW::el_zal_3, r.el_zal[2]);
+        t.SetInteger(MUW::el_zal_4, r.el_zal[3]);
+        t.SetTime(MUW::czas_t_d, r.czas_t_d);
+        ApplyFixedOutputs(t);
+    });
+    Rebuild(project.Strefy, d.zones, [](TableStore& t, const ProjectFileData::Zone& r) {
+        t.SetInteger(Strefy::nr_str, r.nr_str);
+        t.SetInteger(Strefy::blok_str, r.blok_str);
+        t.SetInteger(Strefy::typ_str, r.typ_str);
+        t.SetInteger(Strefy::zdef_str, r.zdef_str);
+        t.SetText(Strefy::nazwa_strefy, r.nazwa_strefy);
+    });
+    Rebuild(project.Tabela, d.addresses, [](TableStore& t, const ProjectFileData::Address& r) {
+        t.SetInteger(Tabela::nr_adr, r.nr_adr);
+        t.SetInteger(Tabela::w_systemie, r.w_systemie);
+        t.SetInteger(Tabela::blok_adr, r.blok_adr);
+        t.SetInteger(Tabela::typ_adr, r.typ_adr);
+        t.SetInteger(Tabela::nr_str, r.nr_str);
+        t.SetText(Tabela::nazwa_adr, r.nazwa_adr);
+    });
+    Rebuild(project.CP, d.subPanels, [](TableStore& t, const ProjectFileData::SubPanel& r) {
+        t.SetInteger(CP::nr_cp, r.nr_cp);
+        t.SetInteger(CP::w_systemie, r.w_systemie);
+    });
+
+    // The flags stand window by window; the last option flagged 1 is the one selected.
+    size_t flag = 0;
+    for (TableId table : kAllTables) {
+        int choice = kNoFilterChoice;
+        for (int option = 0; option < FilterOptionCount(table); ++option) {
+            if (d.filterFlags[flag++] == 1) {
+                choice = option;
+            }
+        }
+        project.view.Filter(table) = choice;
+    }
+    project.view.addressSortColumn = d.sortColumns[0];
+    project.view.zoneSortColumn = d.sortColumns[1];
+    project.view.muwSortColumn = d.sortColumns[2];
+    project.view.cpSortColumn = d.sortColumns[3];
+    project.EditHooksEnabled = true;
+
+    PropagateZoneInfo(project);
+    ApplyViewState(project);
+    project.ProjectChanged = false;
+}
+
+} // namespace
+
+LoadResult LoadProject(Session& session) {
+    Project& project = session.project;
+    project.globals.panelTime = CurrentWholeSecond();
+    project.globals.panelDate = QDate::currentDate();
+
+    LoadResult result;
+    QFile file(project.ProjectFileName);
+    std::optional<ProjectFileData> data;
+    if (!file.open(QIODevice::ReadOnly)) {
+        result = {LoadStatus::Unreadable, file.errorString()};
+    } else {
+        const QByteArray bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError) {
+            result = {LoadStatus::Unreadable, file.errorString()};
+        } else {
+            ParseOutcome outcome = ParseProjectFile(bytes);
+            if (outcome.data) {
+                data = std::move(outcome.data);
+            } else {
+                result = {LoadStatus::Rejected, outcome.reason};
+            }
+        }
+        file.close();
+    }
+
+    if (!data) {
+        // Nothing of the file remains: the user gets a new, empty project.
+        session.ReportError(4);
+        session.ErrorKind = 0;
+        NewProject(project);
+        return result;
+    }
+    Apply(project, *data);
+    return result;
+}
+
+// ---- writing ------------------------------------------------------------------------
+
+namespace {
+
+class FileWriter {
+  public:
+    void Line(QByteArrayView value) {
+        out_.append(value);
+        out_.append("\r\n");
+    }
+    void Number(qint32 value) { Line(QByteArray::number(value)); }
+    void Flag(bool value) { Line(value ? "1" : "0"); }
+    void Time(const QTime& value) { Line(TimeText::Format(value.msecsSinceStartOfDay())); }
+    // A text value must stay one token: blanks (and any other separator) become "_",
+    // and an empty text is written as a single "_".
+    void Text(const QByteArray& value) {
+        if (value.isEmpty()) {
+            Line("_");
+            return;
+        }
+        QByteArray token = value;
+        for (char& c : token) {
+            if (IsSeparator(c)) {
+                c = '_';
+            }
+        }
+        Line(token);
+    }
+
+    // Writes one field of a stored row as the file holds it.
+    void Field(const TableSchema& schema, const Row& row, int field) {
+        const Cell& cell = row[size_t(field)];
+        const FieldDef& def = schema.fields[size_t(field)];
+        switch (def.type) {
+        case FieldType::Integer:
+            Number(cell.isNull ? 0 : cell.number);
+            break;
+        case FieldType::Time:
+            Line(TimeText::Format(cell.isNull ? 0 : cell.number));
+            break;
+        case FieldType::Text:
+            Text(cell.isNull ? QByteArray() : cell.text);
+            break;
+        }
+    }
+    // A code held as text is written as its number.
+    void Code(const Row& row, int field) {
+        const Cell& cell = row[size_t(field)];
+        bool ok = false;
+        const qint32 value = cell.isNull ? 0 : cell.text.toInt(&ok);
+        Number(ok ? value : 0);
+    }
+
+    QByteArray Take() { return std::move(out_); }
+
+  private:
+    QByteArray out_;
+};
+
+} // namespace
+
+QByteArray FormatProjectFile(const Project& project) {
+    FileWriter w;
+    const GlobalSettings& g = project.globals;
+    w.Line("#ver:1.7");
+    for (int i = 0; i < 4; ++i) {
+        w.Time(g.Limit(i));
+    }
+    w.Text(g.passwordLevel1);
+    w.Text(g.passwordLevel2);
+    w.Text(g.passwordLevel3);
+    w.Flag(g.staffPresent);
+    w.Flag(g.autoChange);
+    w.Time(g.autoChangeTime);
+
+    project.MUW.ForEachRowInOrder([&](const Row& r) {
+        w.Field(MUW::Schema(), r, MUW::nr_uw);
+        for (int f : {MUW::w_systemie, MUW::zalaczanie, MUW::wylaczanie, MUW::test_petli, MUW::styki}) {
+            w.Code(r, f);
+        }
+        w.Field(MUW::Schema(), r, MUW::nazwa_uw);
+        for (int f : {MUW::wyl_stop, MUW::el_zal_1, MUW::el_zal_2, MUW::el_zal_3, MUW::el_zal_4}) {
+            w.Code(r, f);
+        }
+        w.Field(MUW::Schema(), r, MUW::czas_t_d);
+    });
+    project.Strefy.ForEachRowInOrder([&](const Row& r) {
+        for (int f : {Strefy::nr_str, Strefy::blok_str, Strefy::typ_str, Strefy::zdef_str,
+                      Strefy::nazwa_strefy}) {
+            w.Field(Strefy::Schema(), r, f);
+        }
+    });
+    project.Tabela.ForEachRowInOrder([&](const Row& r) {
+        w.Field(Tabela::Schema(), r, Tabela::nr_adr);
+        w.Code(r, Tabela::w_systemie);
+        w.Code(r, Tabela::blok_adr);
+        w.Code(r, Tabela::typ_adr);
+        w.Field(Tabela::Schema(), r, Tabela::nr_str);
+        w.Field(Tabela::Schema(), r, Tabela::nazwa_adr);
+    });
+    project.CP.ForEachRowInOrder([&](const Row& r) {
+        w.Field(CP::Schema(), r, CP::nr_cp);
+        w.Code(r, CP::w_systemie);
+    });
+    for (TableId table : kAllTables) {
+        const int choice = project.view.Filter(table);
+        for (int option = 0; option < FilterOptionCount(table); ++option) {
+            w.Flag(option == choice);
+        }
+    }
+    for (TableId table : kAllTables) {
+        w.Number(project.view.SortColumn(table));
+    }
+    return w.Take();
+}
+
+std::optional<QString> WriteFileAtomically(const QString& path, const QByteArray& bytes) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        return file.errorString();
+    }
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        return reason;
+    }
+    // The data must be on disk before the rename makes it the project file.
+#ifdef Q_OS_UNIX
+    if (::fsync(file.handle()) != 0) {
+        const QString reason = QString::fromLocal8Bit(strerror(errno));
+        file.cancelWriting();
+        return reason;
+    }
+#elif defined(Q_OS_WIN)
+    ::_commit(file.handle());
+#endif
+    if (!file.commit()) {
+        return file.errorString();
+    }
+    return std::nullopt;
+}
+
+SaveResult SaveProject(Project& project) {
+    if (const auto error = WriteFileAtomically(project.ProjectFileName, FormatProjectFile(project))) {
+        return {false, *error};
+    }
+    PropagateZoneInfo(project);
+    ApplyViewState(project);
+    project.ProjectChanged = false;
+    return {};
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QTime>
+
+#include <array>
+#include <optional>
+#include <vector>
+
+class Project;
+class Session;
+
+// The ".prc" project file: one value per line, CR LF, Windows-1250, first line "#ver:1.7".
+
+constexpr int kMaxTokenLength = 79;
+
+// The version compared as text, character by character: "1.10" is older than "1.7".
+bool VersionAtLeast(QByteArrayView version, QByteArrayView reference);
+
+// Everything a project file holds, read and checked but not yet applied.
+struct ProjectFileData {
+    QByteArray version;
+    std::array<QTime, 4> limits;             // TAR, TP, TS, TSA, already snapped
+    std::array<QByteArray, 3> passwords;     // levels 1 to 3
+    bool staffPresent = false;
+    bool autoChange = false;
+    QTime autoChangeTime{0, 0, 0};
+
+    struct Device {
+        qint32 nr_uw, w_systemie, zalaczanie, wylaczanie, test_petli, styki;
+        QByteArray nazwa_uw;
+        qint32 wyl_stop;
+        std::array<qint32, 4> el_zal;
+        int czas_t_d; // msecs
+    };
+    struct Zone {
+        qint32 nr_str, blok_str, typ_str, zdef_str;
+        QByteArray nazwa_strefy;
+    };
+    struct Address {
+        qint32 nr_adr, w_systemie, blok_adr, typ_adr, nr_str;
+        QByteArray nazwa_adr;
+    };
+    struct SubPanel {
+        qint32 nr_cp, w_systemie;
+    };
+    std::vector<Device> devices;
+    std::vector<Zone> zones;
+    std::vector<Address> addresses;
+    std::vector<SubPanel> subPanels;
+    std::array<qint32, 10> filterFlags{};
+    std::array<qint32, 4> sortColumns{};
+};
+
+struct ParseOutcome {
+    std::optional<ProjectFileData> data; // set exactly when the file is accepted
+    QString reason;                      // why it was rejected
+};
+
+// Reads a whole file. A file is accepted only when it is complete and well formed.
+ParseOutcome ParseProjectFile(QByteArrayView bytes);
+
+// The file text of a project, with its rows in each table's current order.
+QByteArray FormatProjectFile(const Project& project);
+
+struct SaveResult {
+    bool ok = true;
+    QString error; // the system's reason when the file could not be written
+};
+
+// Writes the project to ProjectFileName, replacing the file atomically. On success the
+// derived data, sort orders and filters are refreshed and ProjectChanged is cleared; on
+// failure the old file and ProjectChanged are left as they were.
+SaveResult SaveProject(Project& project);
+
+enum class LoadStatus { Loaded, Rejected, Unreadable };
+struct LoadResult {
+    LoadStatus status = LoadStatus::Loaded;
+    QString detail;
+};
+
+// Reads ProjectFileName and replaces the project with it. A file that cannot be read or
+// is rejected leaves a new project, after the error dialog of kind 4.
+LoadResult LoadProject(Session& session);
+
+// Writes bytes to a file through a temporary file in the same folder that is flushed to
+// disk and renamed over the target. Returns the system's reason on failure.
+std::optional<QString> WriteFileAtomically(const QString& path, const QByteArray& bytes);

@@ -1,0 +1,42 @@
+#include "session.h"
+
+SessionUi::~SessionUi() = default;
+
+QString ErrorMessage(int errorKind) {
+    switch (errorKind) {
+    case 1:
+        return QStringLiteral("Wystąpił bład podczas próby połączna z portem szeregowym. \n"
+                              "Sprawdź w opcjach programu ustawienia portu szeregowego oraz czy z "
+                              "portu tego nie korzysta inny program.");
+    case 2:
+        return QStringLiteral("Wystąpił bład podczas próby połączna z centralą. \n"
+                              "Sprawdź czy wszystkie kable są dobrze połączone.");
+    case 3:
+        return QStringLiteral("Wystąpił bład podczas próby połączna z centralą.");
+    case 4:
+        return QStringLiteral("Wystąpił bład podczas próby załadowania pliku. \n"
+                              "Zostanie stworzony nowy pusty projekt.");
+    }
+    return {};
+}
+
+int SelectionSectionStart(TableId table) {
+    switch (table) {
+    case TableId::Tabela:
+        return kAddressSlots;
+    case TableId::Strefy:
+        return kZoneSlots;
+    case TableId::MUW:
+        return kDeviceSlots;
+    case TableId::CP:
+        return kSubPanelSlots;
+    }
+    return 0;
+}
+
+void Session::ReportError(int errorKind) {
+    ErrorKind = errorKind;
+    if (ui) {
+        ui->ShowErrorDialog();
+    }
+}

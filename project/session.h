@@ -1,0 +1,57 @@
+#pragma once
+
+#include "model.h"
+
+#include <QString>
+
+#include <array>
+
+// The program-wide state around the one project: what the main window owns besides the
+// project and what the transfers and the error dialog read and set.
+
+// Options the core acts on, named after their settings keys.
+struct Options {
+    QString Port = QStringLiteral("COM1");
+    int IloscProb = 3;
+    int PytajPo = 1;
+    int PytajWy = 1;
+    int PytajPrze = 1;
+};
+
+// Messages of the error dialog, by ErrorKind (1 to 4); empty for any other kind.
+QString ErrorMessage(int errorKind);
+
+// What the core needs of the windows around it: the modal dialogs and the transfer window.
+class SessionUi {
+  public:
+    virtual ~SessionUi();
+    // Shows the error dialog for the session's ErrorKind and returns when it was closed.
+    virtual void ShowErrorDialog() = 0;
+    // Asks the question of the session's QuestionKind; kind 0 answers yes without asking.
+    virtual bool ConfirmTransfer() = 0;
+    // Runs the transfer of the session's TransferMode to its end (the modal transfer window).
+    virtual void RunTransfer() = 0;
+};
+
+constexpr int kSelectionListSize = 574;
+enum SelectionSection : int {
+    kAddressSlots = 0,
+    kZoneSlots = 500,
+    kDeviceSlots = 550,
+    kSubPanelSlots = 570,
+};
+int SelectionSectionStart(TableId table);
+
+class Session {
+  public:
+    Project project;
+    int TransferMode = 0;
+    int ErrorKind = 0;
+    int QuestionKind = 0;
+    std::array<qint32, kSelectionListSize> SelectionList{};
+    Options options;
+    SessionUi* ui = nullptr;
+
+    // Sets ErrorKind and shows the error dialog, if there is a user interface.
+    void ReportError(int errorKind);
+};

@@ -1,0 +1,37 @@
+#include "tableview.h"
+
+#include "model.h"
+
+TableView::TableView(Project& project, TableId table) : project_(project), table_(table) {}
+
+TableView::~TableView() = default;
+
+TableStore& TableView::Store() { return project_.Table(table_); }
+
+void TableView::ApplySort() {
+    TableStore& store = Store();
+    store.SetIndex(SortIndexName(table_, project_.view.SortColumn(table_)));
+    store.Close();
+    store.Open();
+}
+
+void TableView::FilterRadioClick() {
+    TableStore& store = Store();
+    const QByteArray expression = FilterExpressionOf(table_, project_.view.Filter(table_));
+    store.DisableControls();
+    if (expression.isEmpty()) {
+        store.SetFiltered(false);
+        store.SetFilterExpression({});
+    } else {
+        store.SetFilterExpression(expression);
+        store.SetFiltered(true);
+    }
+    store.EnableControls();
+    UpdateGridEnabled();
+}
+
+TableView::GridPosition TableView::SaveGridPosition() { return {Store().RecordNumber(), 0}; }
+
+void TableView::RestoreGridPosition(const GridPosition& position) {
+    Store().GoToRecord(position.recordNumber);
+}

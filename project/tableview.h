@@ -1,0 +1,43 @@
+#pragma once
+
+#include "tables.h"
+
+class Project;
+class TableStore;
+
+// What the project operations need of a table window. The built-in implementation works
+// on the table store alone, so that loading, saving and propagation give the right order
+// and filter without any window; a window derives from it and adds what it shows.
+class TableView {
+  public:
+    TableView(Project& project, TableId table);
+    virtual ~TableView();
+
+    TableId Table() const { return table_; }
+    TableStore& Store();
+
+    // Orders the table by the index its sort column selects; the table is closed and
+    // opened again, which leaves the first row current.
+    virtual void ApplySort();
+    // Applies the selected filter option; ends with UpdateGridEnabled.
+    virtual void FilterRadioClick();
+    // Enables the grid only while its view holds a row.
+    virtual void UpdateGridEnabled() {}
+
+    // The current record and the screen row it is shown in, to bring both back after
+    // the table was rewritten.
+    struct GridPosition {
+        int recordNumber = 0;
+        int visibleRow = 0;
+    };
+    virtual GridPosition SaveGridPosition();
+    virtual void RestoreGridPosition(const GridPosition& position);
+
+    // Keeps the grid's selection across refreshes (by key, since bookmarks do not survive).
+    virtual void SaveSelection() {}
+    virtual void RestoreSelection() {}
+
+  protected:
+    Project& project_;
+    TableId table_;
+};
