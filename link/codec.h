@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QByteArray>
+
+class Project;
+class TableStore;
+
+// Request data of the set commands, from the project as it stands, and the reply
+// decoders of the read commands. Every text here is hex digits, two per byte.
+
+QByteArray EncodeTime(const Project& project);
+QByteArray EncodeDate(const Project& project);
+QByteArray EncodeLimit(const Project& project, int which); // 0 TAR, 1 TP, 2 TS, 3 TSA
+QByteArray EncodeStaff(const Project& project);
+QByteArray EncodePassword(const Project& project, int level); // panel level 2, 3 or 4
+// The current row of the table.
+QByteArray EncodeAddress(const TableStore& tabela);
+QByteArray EncodeZone(const TableStore& strefy);
+QByteArray EncodeDevice(const TableStore& muw);
+QByteArray EncodeSubPanel(const TableStore& cp);
+
+// Request data of the read commands that name an item.
+QByteArray GetLimitRequest(int which);
+QByteArray GetAddressRequest(int nr_adr);
+QByteArray GetZoneRequest(int nr_str);
+QByteArray GetDeviceRequest(int nr_uw);
+QByteArray GetSubPanelRequest(int nr_cp);
+
+// Whether a read reply holds only values the project can hold: times and dates that
+// exist, item numbers of the table, codes of their fields. A reply that fails this is
+// treated as a wrong answer, never decoded.
+bool ReplyValueValid(quint8 command, QByteArrayView replyData);
+
+// Item number named by a table reply (nr_adr, nr_str, nr_uw, nr_cp); -1 for others.
+int ReplyItemNumber(quint8 command, QByteArrayView replyData);
+
+void DecodeTime(Project& project, QByteArrayView replyData);
+void DecodeDate(Project& project, QByteArrayView replyData);
+void DecodeLimit(Project& project, QByteArrayView replyData);
+void DecodeStaff(Project& project, QByteArrayView replyData);
+
+// How a table reply finds its row. A read of all items looks through the whole table
+// (its filter switched off); a read of selected items looks only through the rows the
+// window shows. Either way the reply overwrites the row whose number it carries, so the
+// table keeps exactly its fixed rows; a reply whose row is not found changes nothing.
+enum class RowSearch { WholeTable, View };
+
+// Each returns whether a row was written.
+bool DecodeAddress(Project& project, QByteArrayView replyData, RowSearch search);
+bool DecodeZone(Project& project, QByteArrayView replyData, RowSearch search);
+bool DecodeDevice(Project& project, QByteArrayView replyData, RowSearch search);
+bool DecodeSubPanel(Project& project, QByteArrayView replyData, RowSearch search);

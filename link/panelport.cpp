@@ -1,0 +1,3 @@
+#include "panelport.h"
+
+PanelPort::~PanelPort() = default;
