@@ -1,0 +1,93 @@
+#include "seriallink.h"
+
+#include <QRegularExpression>
+
+SerialLink::SerialLink(QObject* parent) : PanelPort(parent) {
+    // Unlimited read buffer: the panel only talks when asked, so at most a few frames
+    // ever wait here, and a bound would only move the overflow into the kernel's queue.
+    port_.setReadBufferSize(0);
+    connect(&port_, &QSerialPort::readyRead, this, &PanelPort::DataAvailable);
+    connect(&port_, &QSerialPort::errorOccurred, this, &SerialLink::OnError);
+}
+
+SerialLink::~SerialLink() { CloseConnection(); }
+
+void SerialLink::OpenConnection(const QString& portOption) {
+    CloseConnection();
+    errorText_.clear();
+    port_.setPortName(PortDeviceName(portOption));
+    port_.setBaudRate(QSerialPort::Baud9600);
+    port_.setDataBits(QSerialPort::Data8);
+    port_.setParity(QSerialPort::NoParity);
+    port_.setStopBits(QSerialPort::OneStop);
+    port_.setFlowControl(QSerialPort::NoFlowControl);
+    // QSerialPort takes a lock file for the device name: a second user is refused.
+    if (!port_.open(QIODevice::ReadWrite)) {
+        errorText_ = port_.portName() + QStringLiteral(": ") + port_.errorString();
+        return;
+    }
+    // Modem lines may be missing (a pseudo-terminal has none); that is not a failure.
+    port_.setDataTerminalReady(true);
+    port_.setRequestToSend(true);
+}
+
+void SerialLink::CloseConnection() {
+    if (!port_.isOpen()) {
+        return;
+    }
+    port_.setDataTerminalReady(false);
+    port_.clear(QSerialPort::AllDirections);
+    port_.close();
+}
+
+bool SerialLink::Connected() const { return port_.isOpen(); }
+
+void SerialLink::WriteComm(const QByteArray& bytes) {
+    if (!port_.isOpen() || bytes.isEmpty()) {
+        return;
+    }
+    // Queued; flush() hands over what the driver takes now without waiting, and the
+    // event loop writes any rest, so the user-interface thread never blocks on the line.
+    port_.write(bytes);
+    port_.flush();
+}
+
+int SerialLink::ReadComm(char* buffer, int count) {
+    if (!port_.isOpen() || count <= 0) {
+        return 0;
+    }
+    const qint64 got = port_.read(buffer, count);
+    return got > 0 ? int(got) : 0;
+}
+
+void SerialLink::OnError(QSerialPort::SerialPortError error) {
+    switch (error) {
+    case QSerialPort::NoError:
+        return; // reported on every open
+    case QSerialPort::ReadError:
+    case QSerialPort::ResourceError:
+        // The device went away. Qt 6.4 keeps reporting this at full speed for as long as
+        // the port stays open, so close it here; from now on the line is silent.
+        errorText_ = port_.portName() + QStringLiteral(": ") + port_.errorString();
+        if (port_.isOpen()) {
+            port_.close();
+        }
+        return;
+    default:
+        // Write errors and refused modem-line settings show up as missing replies.
+        return;
+    }
+}
+
+QString PortDeviceName(const QString& portOption) {
+    static const QRegularExpression com(QStringLiteral("^COM([1-8])$"));
+    const QRegularExpressionMatch match = com.match(portOption);
+    if (!match.hasMatch()) {
+        return portOption;
+    }
+#ifdef Q_OS_WIN
+    return portOption;
+#else
+    return QStringLiteral("/dev/ttyS%1").arg(match.captured(1).toInt() - 1);
+#endif
+}

@@ -1,0 +1,301 @@
+// The serial link on pseudo-terminals: the test holds the far end (the master side) and
+// the link opens the slave side as its port, as it would open a real serial port.
+
+#include "seriallink.h"
+
+#include <QDeadlineTimer>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cerrno>
+#include <ctime>
+#include <fcntl.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+class PseudoTerminal {
+  public:
+    PseudoTerminal() {
+        char name[256] = {};
+        if (::openpty(&master_, &slave_, name, nullptr, nullptr) != 0) {
+            return;
+        }
+        path_ = QString::fromLocal8Bit(name);
+        ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
+        // The far end is raw too, so every byte value travels unchanged.
+        termios tio{};
+        ::tcgetattr(slave_, &tio);
+        ::cfmakeraw(&tio);
+        ::tcsetattr(slave_, TCSANOW, &tio);
+    }
+    ~PseudoTerminal() {
+        CloseMaster();
+        if (slave_ >= 0) {
+            ::close(slave_);
+        }
+    }
+
+    bool IsOpen() const { return master_ >= 0 && slave_ >= 0; }
+    QString Path() const { return path_; }
+    int Slave() const { return slave_; }
+
+    void Write(const QByteArray& bytes) {
+        QCOMPARE(::write(master_, bytes.constData(), size_t(bytes.size())), bytes.size());
+    }
+    QByteArray ReadAvailable() {
+        QByteArray bytes;
+        char buffer[256];
+        ssize_t got;
+        while ((got = ::read(master_, buffer, sizeof buffer)) > 0) {
+            bytes.append(buffer, got);
+        }
+        return bytes;
+    }
+    // The panel's end goes away: the link sees its port vanish.
+    void CloseMaster() {
+        if (master_ >= 0) {
+            ::close(master_);
+            master_ = -1;
+        }
+    }
+
+  private:
+    int master_ = -1;
+    int slave_ = -1;
+    QString path_;
+};
+
+QByteArray AllByteValues() {
+    QByteArray bytes;
+    for (int value = 0; value < 256; ++value) {
+        bytes.append(char(value));
+    }
+    return bytes;
+}
+
+// Reads with ReadComm(..., chunk) until size bytes came or two seconds passed. A call
+// that gives more than it was asked for ends the read with overran set.
+QByteArray ReadFromLink(PanelPort& link, int size, int chunk, bool& overran) {
+    QByteArray received;
+    std::vector<char> buffer(size_t(chunk) + 64);
+    overran = false;
+    const QDeadlineTimer deadline(2000);
+    while (received.size() < size && !deadline.hasExpired()) {
+        const int got = link.ReadComm(buffer.data(), chunk);
+        if (got < 0 || got > chunk) {
+            overran = true;
+            break;
+        }
+        received.append(buffer.data(), got);
+        if (got == 0) {
+            QTest::qWait(1); // let the notifications in
+        }
+    }
+    return received;
+}
+
+qint64 ProcessCpuMs() {
+    timespec ts{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return qint64(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+} // namespace
+
+class TestSerialLink : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void portDeviceName_data();
+    void portDeviceName();
+    void opensWithLineSettings_data();
+    void opensWithLineSettings();
+    void missingPortFails();
+    void secondOpenIsRefusedUntilClosed();
+    void bytesPassUnchangedBothWays();
+    void readCommTakesOnlyWhatArrived();
+    void lostPortLeavesSilentLine();
+};
+
+void TestSerialLink::portDeviceName_data() {
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QString>("device");
+    QTest::newRow("COM1") << "COM1" << "/dev/ttyS0";
+    QTest::newRow("COM5") << "COM5" << "/dev/ttyS4";
+    QTest::newRow("COM8") << "COM8" << "/dev/ttyS7";
+    QTest::newRow("COM9 is no COM option") << "COM9" << "COM9";
+    QTest::newRow("COM0") << "COM0" << "COM0";
+    QTest::newRow("COM10") << "COM10" << "COM10";
+    QTest::newRow("lower case") << "com1" << "com1";
+    QTest::newRow("trailing blank") << "COM1 " << "COM1 ";
+    QTest::newRow("USB adapter") << "/dev/ttyUSB0" << "/dev/ttyUSB0";
+    QTest::newRow("pseudo-terminal") << "/dev/pts/5" << "/dev/pts/5";
+    QTest::newRow("symlink") << "/tmp/kvn80-panel" << "/tmp/kvn80-panel";
+    QTest::newRow("empty") << "" << "";
+}
+
+void TestSerialLink::portDeviceName() {
+    QFETCH(QString, option);
+    QFETCH(QString, device);
+    QCOMPARE(PortDeviceName(option), device);
+}
+
+void TestSerialLink::opensWithLineSettings_data() {
+    QTest::addColumn<bool>("throughSymlink");
+    QTest::newRow("terminal path") << false;
+    QTest::newRow("symbolic link") << true;
+}
+
+void TestSerialLink::opensWithLineSettings() {
+    QFETCH(bool, throughSymlink);
+    PseudoTerminal pty;
+    QVERIFY(pty.IsOpen());
+    // Start from settings the link has to change.
+    termios before{};
+    ::tcgetattr(pty.Slave(), &before);
+    ::cfsetspeed(&before, B115200);
+    before.c_cflag = (before.c_cflag & ~CSIZE) | CS7 | PARENB | CSTOPB;
+    before.c_iflag |= IXON | IXOFF;
+    ::tcsetattr(pty.Slave(), TCSANOW, &before);
+
+    QString path = pty.Path();
+    QTemporaryDir dir;
+    if (throughSymlink) {
+        path = dir.filePath(QStringLiteral("panel"));
+        QVERIFY(QFile::link(pty.Path(), path));
+    }
+    SerialLink link;
+    link.OpenConnection(path);
+    QVERIFY2(link.Connected(), qPrintable(link.ErrorText()));
+    QVERIFY2(link.ErrorText().isEmpty(), qPrintable(link.ErrorText()));
+
+    termios tio{};
+    QCOMPARE(::tcgetattr(pty.Slave(), &tio), 0);
+    QCOMPARE(::cfgetispeed(&tio), speed_t(B9600));
+    QCOMPARE(::cfgetospeed(&tio), speed_t(B9600));
+    QCOMPARE(tio.c_cflag & CSIZE, tcflag_t(CS8));
+    QCOMPARE(tio.c_cflag & (PARENB | CSTOPB | CRTSCTS), tcflag_t(0));
+    QCOMPARE(tio.c_iflag & (IXON | IXOFF | IXANY | INPCK | ISTRIP | ICRNL | INLCR | IGNCR),
+             tcflag_t(0));
+    QCOMPARE(tio.c_lflag & (ICANON | ECHO | ISIG), tcflag_t(0));
+
+    link.CloseConnection();
+    QVERIFY(!link.Connected());
+    link.CloseConnection(); // a second close is harmless
+    QVERIFY(!link.Connected());
+}
+
+void TestSerialLink::missingPortFails() {
+    SerialLink link;
+    link.CloseConnection(); // never opened: harmless
+    link.OpenConnection(QStringLiteral("/dev/kvn80-no-such-port"));
+    QVERIFY(!link.Connected());
+    QVERIFY(link.ErrorText().contains(QStringLiteral("/dev/kvn80-no-such-port")));
+    char byte;
+    QCOMPARE(link.ReadComm(&byte, 1), 0);
+    link.WriteComm(QByteArrayLiteral(":050E9482;"));
+}
+
+void TestSerialLink::secondOpenIsRefusedUntilClosed() {
+    PseudoTerminal pty;
+    QVERIFY(pty.IsOpen());
+    SerialLink first;
+    SerialLink second;
+    first.OpenConnection(pty.Path());
+    QVERIFY2(first.Connected(), qPrintable(first.ErrorText()));
+
+    second.OpenConnection(pty.Path());
+    QVERIFY(!second.Connected());
+    QVERIFY(!second.ErrorText().isEmpty());
+    QVERIFY(first.Connected());
+
+    first.CloseConnection();
+    second.OpenConnection(pty.Path());
+    QVERIFY2(second.Connected(), qPrintable(second.ErrorText()));
+    QVERIFY(second.ErrorText().isEmpty());
+}
+
+void TestSerialLink::bytesPassUnchangedBothWays() {
+    PseudoTerminal pty;
+    QVERIFY(pty.IsOpen());
+    SerialLink link;
+    link.OpenConnection(pty.Path());
+    QVERIFY2(link.Connected(), qPrintable(link.ErrorText()));
+
+    // Every value, XON/XOFF, CR, LF and NUL included.
+    const QByteArray bytes = AllByteValues();
+    link.WriteComm(bytes);
+    QByteArray arrived;
+    QTRY_COMPARE_WITH_TIMEOUT((arrived += pty.ReadAvailable()), bytes, 2000);
+
+    QSignalSpy available(&link, &PanelPort::DataAvailable);
+    pty.Write(bytes);
+    QVERIFY(available.wait(2000));
+    bool overran = false;
+    QCOMPARE(ReadFromLink(link, int(bytes.size()), 300, overran), bytes);
+    QVERIFY(!overran);
+}
+
+void TestSerialLink::readCommTakesOnlyWhatArrived() {
+    PseudoTerminal pty;
+    QVERIFY(pty.IsOpen());
+    SerialLink link;
+    link.OpenConnection(pty.Path());
+    QVERIFY2(link.Connected(), qPrintable(link.ErrorText()));
+    QSignalSpy available(&link, &PanelPort::DataAvailable);
+
+    char byte = 0;
+    QCOMPARE(link.ReadComm(&byte, 1), 0);
+
+    const QByteArray reply = QByteArrayLiteral(":050E0C223899;17");
+    pty.Write(reply);
+    QVERIFY(available.wait(2000));
+    // One byte a call, as the engine asks; bytes not yet read stay queued.
+    bool overran = false;
+    QCOMPARE(ReadFromLink(link, int(reply.size()), 1, overran), reply);
+    QVERIFY(!overran);
+    QCOMPARE(link.ReadComm(&byte, 1), 0);
+
+    // A larger read gives at most what was asked for, and the rest stays for later.
+    const QByteArray digits = QByteArrayLiteral("0123456789");
+    pty.Write(digits);
+    QCOMPARE(ReadFromLink(link, int(digits.size()), 4, overran), digits);
+    QVERIFY(!overran);
+    QCOMPARE(link.ReadComm(&byte, 1), 0);
+}
+
+void TestSerialLink::lostPortLeavesSilentLine() {
+    PseudoTerminal pty;
+    QVERIFY(pty.IsOpen());
+    SerialLink link;
+    link.OpenConnection(pty.Path());
+    QVERIFY2(link.Connected(), qPrintable(link.ErrorText()));
+    QSignalSpy available(&link, &PanelPort::DataAvailable);
+
+    pty.CloseMaster();
+    QTRY_VERIFY_WITH_TIMEOUT(!link.Connected(), 2000);
+    QVERIFY(!link.ErrorText().isEmpty());
+
+    // A port left open here would be reported again and again, burning a whole core.
+    const qint64 cpuBefore = ProcessCpuMs();
+    const int signalsBefore = available.count();
+    QTest::qWait(300);
+    QVERIFY2(ProcessCpuMs() - cpuBefore < 100,
+             qPrintable(QStringLiteral("%1 ms CPU").arg(ProcessCpuMs() - cpuBefore)));
+    QCOMPARE(available.count(), signalsBefore);
+
+    char byte;
+    QCOMPARE(link.ReadComm(&byte, 1), 0);
+    link.WriteComm(QByteArrayLiteral(":050E9482;"));
+    QVERIFY(!link.Connected());
+    link.CloseConnection();
+    QVERIFY(!link.Connected());
+}
+
+QTEST_GUILESS_MAIN(TestSerialLink)
+#include "test_seriallink.moc"

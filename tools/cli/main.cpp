@@ -1,0 +1,143 @@
+// kvn80-cli: the command-line face of the configurator's core.
+
+#include "cli.h"
+#include "listing.h"
+#include "model.h"
+#include "projectfile.h"
+#include "session.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+
+namespace {
+
+const char kUsage[] =
+    "Użycie:\n"
+    "  kvn80-cli new WYJ.prc\n"
+    "      nowy projekt zapisany do WYJ.prc\n"
+    "  kvn80-cli resave WEJ.prc WYJ.prc\n"
+    "      wczytuje WEJ.prc tak jak program i zapisuje go do WYJ.prc (wersja 1.7)\n"
+    "  kvn80-cli show WEJ.prc [--csv] [--show-passwords]\n"
+    "      ustawienia i cztery tabele; --csv dla arkusza kalkulacyjnego;\n"
+    "      hasła poziomów są zakryte, chyba że podano --show-passwords\n"
+    "\n"
+    "Kod wyjścia: 0 sukces, 4 plik projektu odrzucony, 64 błędne wywołanie,\n"
+    "74 pliku nie można odczytać lub zapisać.\n";
+
+// Prints why a file could not be used and returns the matching exit status.
+int ReportLoadFailure(const QString& path, const LoadResult& result) {
+    if (result.status == LoadStatus::Unreadable) {
+        PrintErr(QStringLiteral("kvn80-cli: %1: %2\n").arg(path, result.detail));
+        return kExitIo;
+    }
+    PrintErr(ErrorMessage(4) + QChar('\n'));
+    PrintErr(QStringLiteral("kvn80-cli: %1: %2\n").arg(path, result.detail));
+    return kExitRejected;
+}
+
+// Loads a project file as the program does; returns 0 or the exit status of the failure.
+int Load(Session& session, const QString& path) {
+    session.project.ProjectFileName = path;
+    const LoadResult result = LoadProject(session);
+    return result.status == LoadStatus::Loaded ? kExitOk : ReportLoadFailure(path, result);
+}
+
+int Save(Project& project, const QString& path) {
+    project.ProjectFileName = path;
+    const SaveResult result = SaveProject(project);
+    if (!result.ok) {
+        PrintErr(QStringLiteral("kvn80-cli: %1: %2\n").arg(path, result.error));
+        return kExitIo;
+    }
+    return kExitOk;
+}
+
+int CommandNew(const QStringList& args) {
+    if (args.size() != 1) {
+        return UsageError(QStringLiteral("new: podaj jeden plik wyjściowy"));
+    }
+    Session session;
+    return Save(session.project, args[0]);
+}
+
+int CommandResave(const QStringList& args) {
+    if (args.size() != 2) {
+        return UsageError(QStringLiteral("resave: podaj plik wejściowy i wyjściowy"));
+    }
+    Session session;
+    if (const int status = Load(session, args[0])) {
+        return status;
+    }
+    return Save(session.project, args[1]);
+}
+
+int CommandShow(const QStringList& args) {
+    QString path;
+    bool csv = false;
+    ListingOptions options;
+    for (const QString& arg : args) {
+        if (arg == QLatin1String("--csv")) {
+            csv = true;
+        } else if (arg == QLatin1String("--show-passwords")) {
+            options.showPasswords = true;
+        } else if (arg.startsWith(QLatin1String("--")) || !path.isEmpty()) {
+            return UsageError(QStringLiteral("show: nieznany argument %1").arg(arg));
+        } else {
+            path = arg;
+        }
+    }
+    if (path.isEmpty()) {
+        return UsageError(QStringLiteral("show: podaj plik projektu"));
+    }
+    Session session;
+    if (const int status = Load(session, path)) {
+        return status;
+    }
+    const auto listings = ProjectListings(session.project, options);
+    PrintOut(csv ? FormatCsv(listings) : FormatAligned(listings));
+    return kExitOk;
+}
+
+} // namespace
+
+void PrintOut(const QString& text) {
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+    std::fflush(stdout);
+}
+
+void PrintErr(const QString& text) {
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+    std::fflush(stderr);
+}
+
+int UsageError(const QString& message) {
+    PrintErr(QStringLiteral("kvn80-cli: %1\n\n").arg(message) + QString::fromUtf8(kUsage));
+    return kExitUsage;
+}
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    if (args.isEmpty()) {
+        return UsageError(QStringLiteral("brak polecenia"));
+    }
+    const QString command = args.takeFirst();
+    if (command == QLatin1String("--help") || command == QLatin1String("-h") ||
+        command == QLatin1String("help")) {
+        PrintOut(QString::fromUtf8(kUsage));
+        return kExitOk;
+    }
+    if (command == QLatin1String("new")) {
+        return CommandNew(args);
+    }
+    if (command == QLatin1String("resave")) {
+        return CommandResave(args);
+    }
+    if (command == QLatin1String("show")) {
+        return CommandShow(args);
+    }
+    return UsageError(QStringLiteral("nieznane polecenie %1").arg(command));
+}
