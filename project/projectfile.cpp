@@ -258,7 +258,9 @@ void Rebuild(TableStore& store, const std::vector<Record>& records, Fill fill) {
     store.EnableControls();
 }
 
-void Apply(Project& project, const ProjectFileData& d) {
+} // namespace
+
+void ApplyProjectFileData(Project& project, const ProjectFileData& d) {
     GlobalSettings& g = project.globals;
     for (int i = 0; i < 4; ++i) {
         g.Limit(i) = d.limits[size_t(i)];
@@ -329,8 +331,6 @@ void Apply(Project& project, const ProjectFileData& d) {
     project.ProjectChanged = false;
 }
 
-} // namespace
-
 LoadResult LoadProject(Session& session) {
     Project& project = session.project;
     project.globals.panelTime = CurrentWholeSecond();
@@ -363,7 +363,7 @@ LoadResult LoadProject(Session& session) {
         NewProject(project);
         return result;
     }
-    Apply(project, *data);
+    ApplyProjectFileData(project, *data);
     return result;
 }
 

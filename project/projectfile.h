@@ -61,6 +61,9 @@ struct ParseOutcome {
 // Reads a whole file. A file is accepted only when it is complete and well formed.
 ParseOutcome ParseProjectFile(QByteArrayView bytes);
 
+// Replaces the project with what a file held, as loading does after the file was read.
+void ApplyProjectFileData(Project& project, const ProjectFileData& data);
+
 // The file text of a project, with its rows in each table's current order.
 QByteArray FormatProjectFile(const Project& project);
 

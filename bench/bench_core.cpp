@@ -1,0 +1,91 @@
+// Times the project operations on a full project: every address in a zone and in the
+// system, named, and the tables sorted by text columns so that posts move rows.
+
+#include "model.h"
+#include "projectfile.h"
+#include "propagation.h"
+#include "session.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+double MedianMs(int runs, const std::function<void()>& work) {
+    std::vector<qint64> ns;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        work();
+        ns.push_back(t.nsecsElapsed());
+    }
+    std::sort(ns.begin(), ns.end());
+    return double(ns[ns.size() / 2]) / 1e6;
+}
+
+void Fill(Project& p) {
+    p.EditHooksEnabled = false;
+    TableStore& t = p.Tabela;
+    t.First();
+    for (const auto& row : t.ViewBookmarks()) {
+        t.GotoBookmark(row);
+        const int a = *t.AsInteger(Tabela::nr_adr);
+        t.Edit();
+        t.SetInteger(Tabela::nr_str, 1 + (a * 7) % 50);
+        t.SetInteger(Tabela::w_systemie, 1 + a % 3);
+        t.SetText(Tabela::nazwa_adr, "CZUJKA " + QByteArray::number((a * 37) % 500));
+        t.Post();
+    }
+    p.view.addressSortColumn = 1; // by zone name: propagation moves rows
+    p.view.zoneSortColumn = 1;
+    p.view.addressFilter = 1;
+    PropagateZoneInfo(p);
+    ApplyViewState(p);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 200;
+    QTemporaryDir dir;
+    Session session;
+    Project& p = session.project;
+    Fill(p);
+    p.ProjectFileName = dir.filePath(QStringLiteral("full.prc"));
+    SaveProject(p);
+
+    std::printf("operation                               median ms  (%d runs)\n", runs);
+    auto row = [](const char* name, double ms) { std::printf("%-40s %9.3f\n", name, ms); };
+    Project scratch;
+    row("NewProject", MedianMs(runs, [&] { NewProject(scratch); }));
+    row("LoadProject", MedianMs(runs, [&] { LoadProject(session); }));
+    row("  of which reading and checking", MedianMs(runs, [&] {
+            QFile f(p.ProjectFileName);
+            f.open(QIODevice::ReadOnly);
+            ParseProjectFile(f.readAll());
+        }));
+    row("SaveProject (with fsync)", MedianMs(runs, [&] { SaveProject(p); }));
+    row("  of which formatting", MedianMs(runs, [&] { FormatProjectFile(p); }));
+    row("  of which writing (with fsync)", MedianMs(runs, [&] {
+            WriteFileAtomically(p.ProjectFileName, FormatProjectFile(p));
+        }));
+    row("PropagateZoneInfo", MedianMs(runs, [&] { PropagateZoneInfo(p); }));
+    int zone = 1;
+    p.EditHooksEnabled = true;
+    row("edit of one address (post + propagation)", MedianMs(runs, [&] {
+            p.Tabela.First();
+            p.Tabela.Edit();
+            p.Tabela.SetInteger(Tabela::nr_str, zone);
+            p.Tabela.Post();
+            zone = zone % 50 + 1;
+        }));
+    return 0;
+}

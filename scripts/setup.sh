@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages the program and its tests need; does nothing when all
+# are present. Uses sudo only when not running as root.
+set -euo pipefail
+
+packages=(
+  build-essential cmake ninja-build          # compiler and build
+  qt6-base-dev qt6-serialport-dev            # Qt 6 Core, Widgets, Test, SerialPort
+  qt6-translations-l10n                      # Polish captions on Qt's standard buttons
+  clang libclang-rt-14-dev                   # fuzzing harnesses (libFuzzer, sanitizers)
+  xvfb xauth imagemagick                     # running the program headless, screenshots
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+if ((${#missing[@]} == 0)); then
+  exit 0
+fi
+
+sudo=()
+if [ "$(id -u)" -ne 0 ]; then
+  sudo=(sudo)
+fi
+echo "Installing: ${missing[*]}"
+"${sudo[@]}" apt-get update -q
+DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
