@@ -33,6 +33,10 @@ class TableView {
     virtual GridPosition SaveGridPosition();
     virtual void RestoreGridPosition(const GridPosition& position);
 
+    // Number of rows selected in the grid; the selected-items transfers take that many
+    // positions from the window's section of the selection list.
+    virtual int SelectedRowCount() const { return 0; }
+
     // Keeps the grid's selection across refreshes (by key, since bookmarks do not survive).
     virtual void SaveSelection() {}
     virtual void RestoreSelection() {}

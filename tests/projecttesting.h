@@ -66,7 +66,7 @@ inline QList<int> ViewKeys(const TableStore& store) {
 }
 
 // Everything a project file keeps, for comparing two projects.
-inline void CompareProjects(const Project& a, const Project& b) {
+inline void CompareProjects(const Project& a, const Project& b, bool withViewState = true) {
     QCOMPARE(a.globals.TAR, b.globals.TAR);
     QCOMPARE(a.globals.TP, b.globals.TP);
     QCOMPARE(a.globals.TS, b.globals.TS);
@@ -77,7 +77,9 @@ inline void CompareProjects(const Project& a, const Project& b) {
     QCOMPARE(a.globals.staffPresent, b.globals.staffPresent);
     QCOMPARE(a.globals.autoChange, b.globals.autoChange);
     QCOMPARE(a.globals.autoChangeTime, b.globals.autoChangeTime);
-    QVERIFY(a.view == b.view);
+    if (withViewState) {
+        QVERIFY(a.view == b.view);
+    }
     for (TableId table : kAllTables) {
         const auto rowsA = RowsByKey(a.Table(table));
         const auto rowsB = RowsByKey(b.Table(table));

@@ -1,0 +1,563 @@
+#include "transferengine.h"
+
+#include "codec.h"
+#include "model.h"
+#include "panelport.h"
+#include "session.h"
+
+#include <QEventLoop>
+
+#include <algorithm>
+
+TransferDisplay::~TransferDisplay() = default;
+
+namespace {
+
+using namespace TransferModes;
+namespace Cmd = PanelCommand;
+
+const char* const kLimitNames[] = {"TAR", "TP", "TS", "TSA"};
+
+QByteArray KeyIndexName(TableId table) {
+    return "i_" + QByteArray(SchemaOf(table).fields[size_t(SchemaOf(table).keyField)].name);
+}
+
+QString ItemCaption(TableId table, bool send, int number) {
+    switch (table) {
+    case TableId::Tabela:
+        return QString::asprintf(send ? "Ustawianie konfiguracji adresu %3d" : "Pobieranie konfiguracji adresu %3d",
+                                 number);
+    case TableId::Strefy:
+        return QString::asprintf(send ? "Ustawianie konfiguracji strefy %2d" : "Pobieranie konfiguracji strefy %2d",
+                                 number);
+    case TableId::CP:
+        return QString::asprintf(send ? "Ustawianie konfiguracji centrali podrzędnej %d"
+                                      : "Pobieranie konfiguracji centrali podrzędnej %d",
+                                 number);
+    case TableId::MUW: {
+        const UwPlace place = UwPlaceOf(number);
+        return QString::asprintf(send ? "Ustawianie konfiguracji UW %d%d" : "Pobieranie konfiguracji UW %d%d",
+                                 place.group, place.position);
+    }
+    }
+    return {};
+}
+
+quint8 ItemCommand(TableId table, bool send) {
+    switch (table) {
+    case TableId::Tabela:
+        return send ? Cmd::SetAddress : Cmd::GetAddress;
+    case TableId::Strefy:
+        return send ? Cmd::SetZone : Cmd::GetZone;
+    case TableId::MUW:
+        return send ? Cmd::SetDevice : Cmd::GetDevice;
+    case TableId::CP:
+        return send ? Cmd::SetSubPanel : Cmd::GetSubPanel;
+    }
+    return 0;
+}
+
+QByteArray ItemRequest(TableId table, int number) {
+    switch (table) {
+    case TableId::Tabela:
+        return GetAddressRequest(number);
+    case TableId::Strefy:
+        return GetZoneRequest(number);
+    case TableId::MUW:
+        return GetDeviceRequest(number);
+    case TableId::CP:
+        return GetSubPanelRequest(number);
+    }
+    return {};
+}
+
+QByteArray EncodeRow(TableId table, const TableStore& store) {
+    switch (table) {
+    case TableId::Tabela:
+        return EncodeAddress(store);
+    case TableId::Strefy:
+        return EncodeZone(store);
+    case TableId::MUW:
+        return EncodeDevice(store);
+    case TableId::CP:
+        return EncodeSubPanel(store);
+    }
+    return {};
+}
+
+// Tables read item by item in the order of the full runs.
+constexpr TableId kReadOrder[] = {TableId::Tabela, TableId::Strefy, TableId::CP, TableId::MUW};
+
+// The table a whole-table mode works on.
+bool AllItemsTable(int mode, TableId* table, bool* send) {
+    switch (mode) {
+    case GetAllAddresses:
+    case SendAllAddresses:
+        *table = TableId::Tabela;
+        break;
+    case GetAllZones:
+    case SendAllZones:
+        *table = TableId::Strefy;
+        break;
+    case GetAllDevices:
+    case SendAllDevices:
+        *table = TableId::MUW;
+        break;
+    case GetAllSubPanels:
+    case SendAllSubPanels:
+        *table = TableId::CP;
+        break;
+    default:
+        return false;
+    }
+    *send = !IsReadMode(mode);
+    return true;
+}
+
+} // namespace
+
+bool SelectedItemsTable(int mode, TableId* table) {
+    switch (mode) {
+    case GetSelectedAddresses:
+    case SendSelectedAddresses:
+        *table = TableId::Tabela;
+        return true;
+    case GetSelectedZones:
+    case SendSelectedZones:
+        *table = TableId::Strefy;
+        return true;
+    case GetSelectedDevices:
+    case SendSelectedDevices:
+        *table = TableId::MUW;
+        return true;
+    case GetSelectedSubPanels:
+    case SendSelectedSubPanels:
+        *table = TableId::CP;
+        return true;
+    }
+    return false;
+}
+
+bool IsReadMode(int mode) {
+    switch (mode) {
+    case GetAll:
+    case GetClock:
+    case GetLimits:
+    case GetStaffSettings:
+    case GetAllDevices:
+    case GetSelectedAddresses:
+    case GetSelectedZones:
+    case GetSelectedDevices:
+    case GetAllAddresses:
+    case GetAllZones:
+    case GetAllSubPanels:
+    case GetSelectedSubPanels:
+        return true;
+    }
+    return false;
+}
+
+TransferEngine::TransferEngine(Session& session, PanelPort& port, TransferDisplay* display,
+                               bool manualTicks)
+    : session_(session), port_(port), display_(display), manualTicks_(manualTicks) {
+    timer_.setTimerType(Qt::PreciseTimer);
+    timer_.setInterval(kTickMs);
+    connect(&timer_, &QTimer::timeout, this, &TransferEngine::Timer1Timer);
+    connect(&port_, &PanelPort::DataAvailable, this, &TransferEngine::ZCommDataAvailable);
+    BuildJobList();
+}
+
+TransferEngine::~TransferEngine() {
+    if (!closed_ && port_.Connected()) {
+        port_.CloseConnection();
+    }
+}
+
+int TransferEngine::JobCount(const Session& session, int mode) {
+    switch (mode) {
+    case GetAll:
+    case SendAll:
+        return 7 + Tabela::kRows + Strefy::kRows + CP::kRows + MUW::kRows;
+    case GetClock:
+    case SendClock:
+        return 2;
+    case GetLimits:
+    case SendLimits:
+        return 4;
+    case GetStaffSettings:
+    case SendStaffSettings:
+        return 1;
+    case SendPasswords:
+        return 3;
+    }
+    TableId table;
+    bool send;
+    if (AllItemsTable(mode, &table, &send)) {
+        return RowCountOf(table);
+    }
+    if (SelectedItemsTable(mode, &table)) {
+        return const_cast<Session&>(session).project.View(table).SelectedRowCount();
+    }
+    return 0;
+}
+
+// ---- job list -----------------------------------------------------------------------
+
+void TransferEngine::AddJob(quint8 command, const QByteArray& requestData, const QString& caption) {
+    TransferJob job;
+    job.command = command;
+    job.requestData = requestData;
+    job.caption = caption;
+    job.replyCommand = command;
+    jobs_.push_back(std::move(job));
+}
+
+void TransferEngine::BuildAllItemsSend(TableId table) {
+    // Every row in number order, whatever the window shows; the window's sort and filter
+    // are applied again after the run.
+    TableStore& store = session_.project.Table(table);
+    store.DisableControls();
+    store.SetFiltered(false);
+    store.SetIndex(KeyIndexName(table));
+    store.First();
+    const int count = store.RowCount();
+    for (int i = 0; i < count; ++i) {
+        const int number = store.AsInteger(store.Schema().keyField).value_or(0);
+        AddJob(ItemCommand(table, true), EncodeRow(table, store), ItemCaption(table, true, number));
+        store.Next();
+    }
+    store.First();
+    store.EnableControls();
+}
+
+void TransferEngine::BuildSelectedItems(TableId table, bool send) {
+    // The selection holds ascending positions in the view the window shows; walk that
+    // view once and take the rows at those positions.
+    TableStore& store = session_.project.Table(table);
+    selectedCount = session_.project.View(table).SelectedRowCount();
+    const int firstSlot = SelectionSectionStart(table);
+    const int slotCount = table == TableId::Tabela   ? kZoneSlots - kAddressSlots
+                      : table == TableId::Strefy ? kDeviceSlots - kZoneSlots
+                      : table == TableId::MUW    ? kSubPanelSlots - kDeviceSlots
+                                                 : kSelectionListSize - kSubPanelSlots;
+    selectedCount = std::clamp(selectedCount, 0, slotCount);
+    store.DisableControls();
+    store.First();
+    int made = 0;
+    // The walk ends with the view: a position beyond its last row names no row.
+    for (int position = 1; made < selectedCount && position <= store.RowCount(); ++position) {
+        if (session_.SelectionList[size_t(firstSlot + made)] == position) {
+            const int number = store.AsInteger(store.Schema().keyField).value_or(0);
+            AddJob(ItemCommand(table, send), send ? EncodeRow(table, store) : ItemRequest(table, number),
+                   ItemCaption(table, send, number));
+            ++made;
+        }
+        store.Next();
+    }
+    store.First();
+    store.EnableControls();
+}
+
+void TransferEngine::BuildJobList() {
+    mode = session_.TransferMode;
+    rowsDone = 0;
+    rxBuffer.clear();
+    frameComplete = unconfirmed = lastReplyMismatch = crcOk = cancelled = false;
+    Project& p = session_.project;
+
+    auto clock = [&](bool send) {
+        if (send) {
+            AddJob(Cmd::SetTime, EncodeTime(p), QStringLiteral("Ustawianie czasu centrali"));
+            AddJob(Cmd::SetDate, EncodeDate(p), QStringLiteral("Ustawianie daty centrali"));
+        } else {
+            AddJob(Cmd::GetTime, {}, QStringLiteral("Pobieranie czasu centrali"));
+            AddJob(Cmd::GetDate, {}, QStringLiteral("Pobieranie daty centrali"));
+        }
+    };
+    auto limits = [&](bool send) {
+        for (int which = 0; which < 4; ++which) {
+            if (send) {
+                AddJob(Cmd::SetLimit, EncodeLimit(p, which),
+                       QStringLiteral("Ustawianie czasu konfiguracyjnego ") + QLatin1String(kLimitNames[which]));
+            } else {
+                AddJob(Cmd::GetLimit, GetLimitRequest(which),
+                       QStringLiteral("Pobieranie czasu konfiguracyjnego ") + QLatin1String(kLimitNames[which]));
+            }
+        }
+    };
+    auto staff = [&](bool send) {
+        if (send) {
+            AddJob(Cmd::SetStaff, EncodeStaff(p), QStringLiteral("Ustawianie konfiguracji personelu"));
+        } else {
+            AddJob(Cmd::GetStaff, {}, QStringLiteral("Pobieranie czasu konfiguracji presonelu"));
+        }
+    };
+    auto allItems = [&](TableId table, bool send) {
+        if (send) {
+            BuildAllItemsSend(table);
+            return;
+        }
+        const int first = FirstKeyOf(table);
+        for (int number = first; number < first + RowCountOf(table); ++number) {
+            AddJob(ItemCommand(table, false), ItemRequest(table, number), ItemCaption(table, false, number));
+        }
+    };
+
+    TableId table;
+    bool send = false;
+    switch (mode) {
+    case GetAll:
+    case SendAll:
+        send = mode == SendAll;
+        clock(send);
+        limits(send);
+        staff(send);
+        for (TableId t : kReadOrder) {
+            allItems(t, send);
+        }
+        break;
+    case GetClock:
+    case SendClock:
+        clock(mode == SendClock);
+        break;
+    case GetLimits:
+    case SendLimits:
+        limits(mode == SendLimits);
+        break;
+    case GetStaffSettings:
+    case SendStaffSettings:
+        staff(mode == SendStaffSettings);
+        break;
+    case SendPasswords:
+        for (int level = 2; level <= 4; ++level) {
+            AddJob(Cmd::SetPassword, EncodePassword(p, level),
+                   QStringLiteral("Ustawianie hasła poziomu %1").arg(level));
+        }
+        break;
+    default:
+        if (AllItemsTable(mode, &table, &send)) {
+            allItems(table, send);
+        } else if (SelectedItemsTable(mode, &table)) {
+            BuildSelectedItems(table, !IsReadMode(mode));
+        }
+        break;
+    }
+    if (display_) {
+        display_->SetJobGaugeMaximum(int(jobs_.size()));
+    }
+}
+
+// ---- the run ------------------------------------------------------------------------
+
+int TransferEngine::MaxAttempts() const { return std::max(1, session_.options.IloscProb); }
+
+void TransferEngine::StartTimer() {
+    timerRunning_ = true;
+    if (!manualTicks_) {
+        timer_.start();
+    }
+}
+
+void TransferEngine::StopTimer() {
+    timerRunning_ = false;
+    timer_.stop();
+}
+
+void TransferEngine::SendCurrentJob() {
+    const TransferJob& job = jobs_[size_t(jobIndex)];
+    port_.WriteComm(BuildRequestFrame(job.command, job.requestData));
+}
+
+void TransferEngine::FormCreate() {
+    port_.OpenConnection(session_.options.Port);
+    if (!port_.Connected()) {
+        session_.ReportError(1);
+        StartTimer(); // the first tick closes the window
+        return;
+    }
+    if (jobs_.empty()) {
+        FormClose();
+        return;
+    }
+    jobIndex = 0;
+    attempt = 1;
+    SendCurrentJob();
+    if (display_) {
+        display_->ShowCaption(jobs_[0].caption);
+    }
+    tickCount = 0;
+    unconfirmed = true;
+    StartTimer();
+}
+
+void TransferEngine::Timer1Timer() {
+    if (!timerRunning_ || closing_ || closed_) {
+        return;
+    }
+    if (session_.ErrorKind == 1) {
+        FormClose();
+        return;
+    }
+    if (tickCount >= kTimeoutTicks - 1) {
+        // The 301st tick since the request went out (or the third since a reply).
+        StopTimer();
+        if (unconfirmed && attempt < MaxAttempts()) {
+            ++attempt;
+            SendCurrentJob();
+            if (display_) {
+                display_->ShowCaption(jobs_[size_t(jobIndex)].caption + QStringLiteral(" [%1]").arg(attempt));
+            }
+            tickCount = 0;
+            unconfirmed = true;
+            StartTimer();
+        } else if (unconfirmed) {
+            session_.ReportError(lastReplyMismatch ? 3 : 2);
+            FormClose();
+            return;
+        } else {
+            ++jobIndex;
+            if (display_) {
+                display_->ShowJobGauge(jobIndex);
+            }
+            if (jobIndex < int(jobs_.size())) {
+                attempt = 1;
+                SendCurrentJob();
+                if (display_) {
+                    display_->ShowCaption(jobs_[size_t(jobIndex)].caption);
+                }
+                tickCount = 0;
+                unconfirmed = true;
+                StartTimer();
+            } else {
+                // Let the full gauge show for a moment before the window goes.
+                closing_ = true;
+                QTimer::singleShot(200, this, &TransferEngine::FormClose);
+                return;
+            }
+        }
+    } else {
+        if (display_) {
+            display_->ShowWaitGauge(tickCount);
+        }
+        ++tickCount;
+    }
+    if (frameComplete) {
+        ProcessFrame();
+    }
+}
+
+void TransferEngine::ProcessFrame() {
+    TransferJob& job = jobs_[size_t(jobIndex)];
+    const ParsedReply reply = ParseReplyFrame(rxBuffer);
+    job.replyCommand = reply.replyCommand;
+    job.replyData = reply.replyData;
+    crcOk = reply.crcOk;
+    bool matches = ReplyMatches(job.command, job.requestData, reply.replyCommand, reply.replyData);
+    // A read reply carrying a value the project cannot hold is a wrong answer.
+    if (matches && crcOk && !IsSetCommand(job.command) && !ReplyValueValid(reply.replyCommand, reply.replyData)) {
+        matches = false;
+    }
+    lastReplyMismatch = !matches;
+    unconfirmed = lastReplyMismatch || !crcOk;
+    frameComplete = false;
+    tickCount = kSettleTick;
+    // The port announces arriving bytes once: read what waited behind this frame now.
+    ZCommDataAvailable();
+}
+
+void TransferEngine::ZCommDataAvailable() {
+    if (closed_) {
+        return;
+    }
+    char byte;
+    while (!frameComplete && port_.ReadComm(&byte, 1) == 1) {
+        frameComplete = AssembleReplyByte(rxBuffer, byte);
+    }
+}
+
+void TransferEngine::SpeedButton1Click() {
+    if (closing_ || closed_) {
+        return;
+    }
+    const bool wasRunning = timerRunning_;
+    StopTimer();
+    session_.QuestionKind = session_.options.PytajPrze == 1 ? 3 : 0;
+    const bool yes = session_.QuestionKind == 0 || !session_.ui || session_.ui->ConfirmTransfer();
+    if (yes) {
+        cancelled = true;
+        FormClose();
+    } else if (wasRunning) {
+        StartTimer(); // the wait of the current attempt goes on where it was
+    }
+}
+
+void TransferEngine::FormClose() {
+    if (closed_) {
+        return;
+    }
+    StopTimer();
+    if (port_.Connected()) {
+        port_.CloseConnection();
+    }
+    if (session_.ErrorKind == 0 && !cancelled) {
+        ApplyReplies();
+    }
+    closed_ = true;
+    emit Finished();
+}
+
+void TransferEngine::ApplyReplies() {
+    Project& p = session_.project;
+    TableId selectedTable;
+    const RowSearch search = SelectedItemsTable(mode, &selectedTable) ? RowSearch::View : RowSearch::WholeTable;
+    for (TableId table : kAllTables) {
+        p.Table(table).DisableControls();
+    }
+    for (const TransferJob& job : jobs_) {
+        switch (job.command) {
+        case Cmd::GetTime:
+            DecodeTime(p, job.replyData);
+            break;
+        case Cmd::GetDate:
+            DecodeDate(p, job.replyData);
+            break;
+        case Cmd::GetLimit:
+            DecodeLimit(p, job.replyData);
+            break;
+        case Cmd::GetStaff:
+            DecodeStaff(p, job.replyData);
+            break;
+        case Cmd::GetAddress:
+            DecodeAddress(p, job.replyData, search);
+            ++rowsDone;
+            break;
+        case Cmd::GetZone:
+            DecodeZone(p, job.replyData, search);
+            ++rowsDone;
+            break;
+        case Cmd::GetSubPanel:
+            DecodeSubPanel(p, job.replyData, search);
+            ++rowsDone;
+            break;
+        case Cmd::GetDevice:
+            DecodeDevice(p, job.replyData, search);
+            ++rowsDone;
+            break;
+        default:
+            break; // replies to set commands are echoes, never stored
+        }
+    }
+    for (TableId table : kAllTables) {
+        p.Table(table).EnableControls();
+    }
+}
+
+void RunTransferToEnd(Session& session, PanelPort& port, TransferDisplay* display) {
+    TransferEngine engine(session, port, display);
+    QEventLoop loop;
+    QObject::connect(&engine, &TransferEngine::Finished, &loop, &QEventLoop::quit);
+    engine.FormCreate();
+    if (!engine.Closed()) {
+        loop.exec();
+    }
+}

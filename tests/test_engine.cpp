@@ -1,0 +1,554 @@
+#include "codec.h"
+#include "frame.h"
+#include "model.h"
+#include "panelport.h"
+#include "panelsim.h"
+#include "projecttesting.h"
+#include "session.h"
+#include "transferengine.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+
+#include <deque>
+#include <functional>
+
+namespace {
+
+using namespace TransferModes;
+
+// A port wired to a responder instead of a line. Replies go into the input queue as soon
+// as the request is written, unless held; the engine is told of them like of real bytes.
+class FakePort : public PanelPort {
+  public:
+    std::function<QByteArray(const QByteArray&)> responder;
+    bool opens = true;
+    bool connected = false;
+    bool hold = false;
+    QList<QByteArray> written;
+    QByteArray held;
+    std::deque<char> input;
+
+    void OpenConnection(const QString&) override { connected = opens; }
+    void CloseConnection() override {
+        connected = false;
+        input.clear();
+    }
+    bool Connected() const override { return connected; }
+    void WriteComm(const QByteArray& bytes) override {
+        if (!connected) {
+            return;
+        }
+        written << bytes;
+        const QByteArray reply = responder ? responder(bytes) : QByteArray();
+        if (hold) {
+            held += reply;
+        } else {
+            Deliver(reply);
+        }
+    }
+    int ReadComm(char* buffer, int count) override {
+        int n = 0;
+        while (n < count && !input.empty()) {
+            buffer[n++] = input.front();
+            input.pop_front();
+        }
+        return n;
+    }
+    void Deliver(const QByteArray& bytes) {
+        if (bytes.isEmpty()) {
+            return;
+        }
+        input.insert(input.end(), bytes.begin(), bytes.end());
+        emit DataAvailable();
+    }
+    void Release() {
+        const QByteArray bytes = held;
+        held.clear();
+        Deliver(bytes);
+    }
+};
+
+class RecordingDisplay : public TransferDisplay {
+  public:
+    void SetJobGaugeMaximum(int jobs) override { maximum = jobs; }
+    void ShowJobGauge(int done) override { jobsDone = done; }
+    void ShowCaption(const QString& caption) override { captions << caption; }
+    int maximum = -1;
+    int jobsDone = 0;
+    QStringList captions;
+};
+
+class ScriptedUi : public SessionUi {
+  public:
+    explicit ScriptedUi(Session& s) : session(s) { s.ui = this; }
+    void ShowErrorDialog() override { errors << session.ErrorKind; }
+    bool ConfirmTransfer() override {
+        questions << session.QuestionKind;
+        return answer;
+    }
+    void RunTransfer() override {}
+    Session& session;
+    QList<int> errors;
+    QList<int> questions;
+    bool answer = true;
+};
+
+// A session with the panel simulator behind a fake port and ticks driven by the test.
+struct Rig {
+    Session session;
+    ScriptedUi ui{session};
+    PanelSimulator panel;
+    FakePort port;
+    RecordingDisplay display;
+
+    explicit Rig(int mode) {
+        session.TransferMode = mode;
+        port.responder = [this](const QByteArray& request) { return panel.Answer(request); };
+    }
+    std::unique_ptr<TransferEngine> Start() {
+        auto engine = std::make_unique<TransferEngine>(session, port, &display, true);
+        engine->FormCreate();
+        return engine;
+    }
+};
+
+// Ticks until the engine asks to close or the limit is reached; returns the ticks used.
+int TickUntilDone(TransferEngine& engine, int limit = 1000000) {
+    int ticks = 0;
+    while (engine.TimerRunning() && !engine.Closed() && ticks < limit) {
+        engine.Timer1Timer();
+        ++ticks;
+    }
+    return ticks;
+}
+
+void Ticks(TransferEngine& engine, int n) {
+    for (int i = 0; i < n; ++i) {
+        engine.Timer1Timer();
+    }
+}
+
+} // namespace
+
+class TestEngine : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void jobCounts_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("count");
+        const QList<std::pair<int, int>> counts{{GetAll, 581},         {SendAll, 581},          {GetClock, 2},
+                                                {SendClock, 2},        {GetLimits, 4},          {SendLimits, 4},
+                                                {GetStaffSettings, 1}, {SendStaffSettings, 1},  {GetAllDevices, 20},
+                                                {SendAllDevices, 20},  {SendPasswords, 3},      {GetAllAddresses, 500},
+                                                {SendAllAddresses, 500}, {GetAllZones, 50},     {SendAllZones, 50},
+                                                {GetAllSubPanels, 4},  {SendAllSubPanels, 4},   {9, 0},
+                                                {10, 0},               {0, 0},                  {28, 0}};
+        for (auto [mode, count] : counts) {
+            QTest::addRow("mode %d", mode) << mode << count;
+        }
+    }
+    void jobCounts() {
+        QFETCH(int, mode);
+        QFETCH(int, count);
+        Session s;
+        s.TransferMode = mode;
+        FakePort port;
+        TransferEngine engine(s, port, nullptr, true);
+        QCOMPARE(TransferEngine::JobCount(s, mode), count);
+        QCOMPARE(int(engine.Jobs().size()), count);
+    }
+
+    void sendAllOrderAndCaptions() {
+        Rig rig(SendAll);
+        // The devices window sorted by name must not change what is sent first.
+        EditRow(rig.session.project.MUW, 1, [](TableStore& s) { s.SetText(MUW::nazwa_uw, "ZZZ 12 ZNAKI"); });
+        rig.session.project.view.muwSortColumn = 1;
+        rig.session.project.View(TableId::MUW).ApplySort();
+        auto engine = rig.Start();
+        const auto& jobs = engine->Jobs();
+        QCOMPARE(jobs[0].caption, QStringLiteral("Ustawianie czasu centrali"));
+        QCOMPARE(jobs[1].caption, QStringLiteral("Ustawianie daty centrali"));
+        QCOMPARE(jobs[5].caption, QStringLiteral("Ustawianie czasu konfiguracyjnego TSA"));
+        QCOMPARE(jobs[6].caption, QStringLiteral("Ustawianie konfiguracji personelu"));
+        QCOMPARE(jobs[7 + 7].caption, QStringLiteral("Ustawianie konfiguracji adresu   7"));
+        QCOMPARE(jobs[7 + 500 + 2].caption, QStringLiteral("Ustawianie konfiguracji strefy  3"));
+        QCOMPARE(jobs[557 + 1].caption, QStringLiteral("Ustawianie konfiguracji centrali podrzędnej 2"));
+        QCOMPARE(jobs[561].command, quint8(PanelCommand::SetDevice));
+        QCOMPARE(jobs[561].requestData.left(2), QByteArray("00")); // device 1 first
+        QCOMPARE(jobs[561 + 4].caption, QStringLiteral("Ustawianie konfiguracji UW 11"));
+        QCOMPARE(jobs[7 + 7].requestData, QByteArray("0007003241445245532" "04E52203030" "37"));
+        QCOMPARE(rig.display.maximum, 581);
+        QCOMPARE(TickUntilDone(*engine) > 581 * 3, true);
+        QTRY_VERIFY(engine->Closed());
+        QCOMPARE(rig.session.ErrorKind, 0);
+        QCOMPARE(rig.display.jobsDone, 581);
+        QCOMPARE(rig.port.written.size(), 581);
+        QVERIFY(!rig.port.Connected());
+        // What the panel holds now is the project (the windows' view is not sent).
+        CompareProjects(rig.panel.project(), rig.session.project, false);
+    }
+
+    void readCaptions() {
+        Session s;
+        s.TransferMode = GetAll;
+        FakePort port;
+        TransferEngine engine(s, port, nullptr, true);
+        const auto& jobs = engine.Jobs();
+        QCOMPARE(jobs[6].caption, QStringLiteral("Pobieranie czasu konfiguracji presonelu"));
+        QCOMPARE(jobs[7 + 500 + 2].caption, QStringLiteral("Pobieranie konfiguracji strefy  3"));
+        QCOMPARE(jobs[557 + 1].caption, QStringLiteral("Pobieranie konfiguracji centrali podrzędnej 2"));
+        QCOMPARE(jobs[561 + 4].caption, QStringLiteral("Pobieranie konfiguracji UW 11"));
+        QCOMPARE(jobs[7 + 499].caption, QStringLiteral("Pobieranie konfiguracji adresu 499"));
+        QCOMPARE(jobs[7 + 7].requestData, QByteArray("0007"));
+    }
+
+    // A silent panel: the request goes out IloscProb times, 301 ticks apart, then kind 2.
+    void silentPanel_data() {
+        QTest::addColumn<int>("attempts");
+        QTest::addColumn<int>("sent");
+        QTest::newRow("3") << 3 << 3;
+        QTest::newRow("1") << 1 << 1;
+        QTest::newRow("0 acts as 1") << 0 << 1;
+    }
+    void silentPanel() {
+        QFETCH(int, attempts);
+        QFETCH(int, sent);
+        Rig rig(GetAll);
+        rig.session.options.IloscProb = attempts;
+        rig.port.responder = nullptr;
+        const QTime before = rig.session.project.globals.TAR;
+        auto engine = rig.Start();
+        QList<int> sendTicks;
+        int tick = 0;
+        while (engine->TimerRunning() && !engine->Closed()) {
+            const int before = int(rig.port.written.size());
+            engine->Timer1Timer();
+            ++tick;
+            if (rig.port.written.size() > before) {
+                sendTicks << tick;
+            }
+        }
+        QCOMPARE(rig.port.written.size(), sent);
+        for (int i = 0; i < sendTicks.size(); ++i) {
+            QCOMPARE(sendTicks[i], 301 * (i + 1));
+        }
+        QCOMPARE(tick, 301 * sent);
+        QVERIFY(engine->Closed());
+        QCOMPARE(rig.ui.errors, QList<int>{2});
+        QStringList expected{QStringLiteral("Pobieranie czasu centrali")};
+        for (int i = 2; i <= sent; ++i) {
+            expected << QStringLiteral("Pobieranie czasu centrali [%1]").arg(i);
+        }
+        QCOMPARE(rig.display.captions, expected);
+        QCOMPARE(rig.session.project.globals.TAR, before);
+        QVERIFY(!rig.port.Connected());
+    }
+
+    void wrongAndDamagedAnswers_data() {
+        QTest::addColumn<int>("fault");
+        QTest::addColumn<int>("errorKind");
+        QTest::newRow("different data every time") << int(FaultKind::WrongEcho) << 3;
+        QTest::newRow("right data, bad checksum") << int(FaultKind::BadCrc) << 2;
+    }
+    void wrongAndDamagedAnswers() {
+        QFETCH(int, fault);
+        QFETCH(int, errorKind);
+        Rig rig(SendAllZones);
+        FaultPolicy policy{FaultKind(fault)};
+        rig.port.responder = [&](const QByteArray& request) {
+            return policy.Apply(rig.panel.Answer(request)).bytes;
+        };
+        auto engine = rig.Start();
+        const int ticks = TickUntilDone(*engine);
+        QCOMPARE(rig.port.written.size(), 3);
+        // A rejected reply repeats the request three ticks after it was processed, not
+        // after the time-out; the first tick processes the first reply.
+        QCOMPARE(ticks, 1 + 3 * 3);
+        QCOMPARE(rig.ui.errors, QList<int>{errorKind});
+        QCOMPARE(engine->lastReplyMismatch, errorKind == 3);
+    }
+
+    void wrongThenRightReplyIsConfirmed() {
+        Rig rig(SendLimits);
+        FaultPolicy policy(FaultKind::WrongEcho, 1);
+        rig.port.responder = [&](const QByteArray& request) {
+            return policy.Apply(rig.panel.Answer(request)).bytes;
+        };
+        auto engine = rig.Start();
+        TickUntilDone(*engine);
+        QTRY_VERIFY(engine->Closed());
+        QCOMPARE(rig.session.ErrorKind, 0);
+        QCOMPARE(rig.port.written.size(), 5); // the first limit twice
+        QCOMPARE(rig.port.written[0], rig.port.written[1]);
+        QCOMPARE(rig.display.captions[1], QStringLiteral("Ustawianie czasu konfiguracyjnego TAR [2]"));
+    }
+
+    void replyDecidesThreeTicksLater() {
+        Rig rig(GetClock);
+        rig.port.hold = true;
+        auto engine = rig.Start();
+        Ticks(*engine, 50);
+        rig.port.Release(); // the reply arrives between ticks
+        QVERIFY(engine->frameComplete);
+        engine->Timer1Timer(); // processed at the next tick
+        QCOMPARE(engine->tickCount, 298);
+        QVERIFY(!engine->unconfirmed);
+        Ticks(*engine, 2);
+        QCOMPARE(rig.port.written.size(), 1);
+        engine->Timer1Timer(); // the third tick decides: next job
+        QCOMPARE(rig.port.written.size(), 2);
+        QCOMPARE(engine->jobIndex, 1);
+        QCOMPARE(engine->tickCount, 0);
+    }
+
+    void laterReplyReplacesTheStoredOne() {
+        Rig rig(SendClock);
+        rig.port.hold = true;
+        auto engine = rig.Start();
+        rig.port.Release();
+        engine->Timer1Timer();
+        QVERIFY(!engine->unconfirmed);
+        // A damaged copy arrives in the settle: it replaces the reply and the job repeats.
+        rig.port.Deliver(WithBadChecksum(rig.panel.Answer(rig.port.written[0])));
+        engine->Timer1Timer();
+        QVERIFY(engine->unconfirmed);
+        QCOMPARE(engine->tickCount, 298);
+        Ticks(*engine, 3);
+        QCOMPARE(rig.port.written.size(), 2);
+        QCOMPARE(engine->jobIndex, 0);
+        QCOMPARE(engine->attempt, 2);
+    }
+
+    void bytesBehindAFrameAreReadWhenItIsProcessed() {
+        Rig rig(GetClock);
+        rig.port.hold = true;
+        auto engine = rig.Start();
+        // Two replies in one burst: the second waits in the port until the first is done.
+        const QByteArray reply = rig.panel.Answer(rig.port.written[0]);
+        rig.port.Deliver(reply + WithNoise(reply));
+        QVERIFY(engine->frameComplete);
+        QVERIFY(!rig.port.input.empty());
+        engine->Timer1Timer();
+        QVERIFY(rig.port.input.empty());
+        QVERIFY(engine->frameComplete); // the second frame, read at that tick
+    }
+
+    void noiseBeforeTheColonIsIgnored() {
+        Rig rig(SendStaffSettings);
+        FaultPolicy policy(FaultKind::Noise);
+        rig.port.responder = [&](const QByteArray& request) {
+            return policy.Apply(rig.panel.Answer(request)).bytes;
+        };
+        auto engine = rig.Start();
+        TickUntilDone(*engine);
+        QTRY_VERIFY(engine->Closed());
+        QCOMPARE(rig.session.ErrorKind, 0);
+        QCOMPARE(rig.port.written.size(), 1);
+    }
+
+    void interrupt_data() {
+        QTest::addColumn<int>("pytajPrze");
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("no question") << 0 << false << true;
+        QTest::newRow("asked, yes") << 1 << true << true;
+        QTest::newRow("asked, no") << 1 << false << false;
+    }
+    void interrupt() {
+        QFETCH(int, pytajPrze);
+        QFETCH(bool, answer);
+        QFETCH(bool, closes);
+        Rig rig(GetLimits);
+        rig.session.options.PytajPrze = pytajPrze;
+        rig.ui.answer = answer;
+        rig.port.responder = nullptr;
+        const QTime tp = rig.session.project.globals.TP;
+        auto engine = rig.Start();
+        Ticks(*engine, 120);
+        engine->SpeedButton1Click();
+        QCOMPARE(rig.ui.questions, pytajPrze == 1 ? QList<int>{3} : QList<int>{});
+        QCOMPARE(engine->Closed(), closes);
+        if (closes) {
+            QVERIFY(engine->cancelled);
+            QVERIFY(!rig.port.Connected());
+            QCOMPARE(rig.session.project.globals.TP, tp);
+            QVERIFY(rig.ui.errors.isEmpty());
+        } else {
+            QVERIFY(engine->TimerRunning());
+            QCOMPARE(engine->tickCount, 120); // the wait goes on where it was
+            QCOMPARE(engine->attempt, 1);
+            QCOMPARE(engine->jobIndex, 0);
+        }
+    }
+
+    void portThatDoesNotOpen() {
+        Rig rig(SendAll);
+        rig.port.opens = false;
+        auto engine = rig.Start();
+        QCOMPARE(rig.ui.errors, QList<int>{1});
+        QVERIFY(!engine->Closed());
+        engine->Timer1Timer();
+        QVERIFY(engine->Closed());
+        QVERIFY(rig.port.written.isEmpty());
+    }
+
+    void portLostDuringTheRun() {
+        Rig rig(GetAllZones);
+        auto engine = rig.Start();
+        Ticks(*engine, 4 * 10);
+        rig.port.connected = false; // the adapter is gone: nothing goes out, nothing comes in
+        const QByteArray before = FieldOf(rig.session.project.Strefy, 1, Strefy::nazwa_strefy);
+        TickUntilDone(*engine);
+        QVERIFY(engine->Closed());
+        QCOMPARE(rig.ui.errors, QList<int>{2});
+        QCOMPARE(FieldOf(rig.session.project.Strefy, 1, Strefy::nazwa_strefy), before);
+    }
+
+    void failedReadAppliesNothing() {
+        Rig rig(GetAll);
+        rig.panel.project().globals.TAR = QTime(0, 5, 0);
+        EditRow(rig.panel.project().Tabela, 1, [](TableStore& s) { s.SetText(Tabela::nazwa_adr, "PANEL"); });
+        FaultPolicy policy(FaultKind::Silent, 0, 400);
+        rig.port.responder = [&](const QByteArray& request) {
+            return policy.Apply(rig.panel.Answer(request)).bytes;
+        };
+        const QDate date = rig.session.project.globals.panelDate;
+        rig.session.project.globals.panelDate = QDate(2001, 1, 1);
+        auto engine = rig.Start();
+        TickUntilDone(*engine);
+        QVERIFY(engine->Closed());
+        QCOMPARE(engine->jobIndex, 400);
+        QCOMPARE(rig.ui.errors, QList<int>{2});
+        QCOMPARE(rig.session.project.globals.panelDate, QDate(2001, 1, 1));
+        QCOMPARE(rig.session.project.globals.TAR, QTime(0, 0, 40));
+        QCOMPARE(FieldOf(rig.session.project.Tabela, 1, Tabela::nazwa_adr), QByteArray("ADRES NR 001"));
+        Q_UNUSED(date);
+    }
+
+    void readAllRebuildsFromThePanel() {
+        Rig rig(GetAll);
+        Project& panel = rig.panel.project();
+        panel.globals.TAR = QTime(0, 5, 0);
+        panel.globals.staffPresent = true;
+        EditRow(panel.Tabela, 1, [](TableStore& s) {
+            s.SetText(Tabela::nazwa_adr, "PANEL \x8c");
+            s.SetInteger(Tabela::nr_str, 4);
+        });
+        EditRow(panel.MUW, 20, [](TableStore& s) { s.SetInteger(MUW::el_zal_3, 1234); });
+        rig.session.project.view.addressFilter = 2; // the read ignores the window's filter
+        rig.session.project.View(TableId::Tabela).FilterRadioClick();
+        auto engine = rig.Start();
+        TickUntilDone(*engine);
+        QTRY_VERIFY(engine->Closed());
+        QCOMPARE(rig.session.ErrorKind, 0);
+        QCOMPARE(engine->rowsDone, 574);
+        const Project& p = rig.session.project;
+        QCOMPARE(p.globals.TAR, QTime(0, 5, 0));
+        QVERIFY(p.globals.staffPresent);
+        QCOMPARE(FieldOf(p.Tabela, 1, Tabela::nazwa_adr), QByteArray("PANEL \x8c     "));
+        QCOMPARE(FieldOf(p.Tabela, 1, Tabela::nr_str), QByteArray("4"));
+        QCOMPARE(FieldOf(p.MUW, 20, MUW::el_zal_3), QByteArray("1234"));
+        for (TableId table : kAllTables) {
+            QCOMPARE(int(RowsByKey(p.Table(table)).size()), RowCountOf(table));
+        }
+    }
+
+    void invalidReadReplyIsAWrongAnswer() {
+        Rig rig(GetAllSubPanels);
+        // The panel claims panel 1's w_systemie is 7: no code of that field.
+        rig.port.responder = [](const QByteArray&) { return BuildFrame(PanelCommand::GetSubPanel, "0007"); };
+        const QByteArray before = FieldOf(rig.session.project.CP, 1, CP::w_systemie);
+        auto engine = rig.Start();
+        TickUntilDone(*engine);
+        QCOMPARE(rig.ui.errors, QList<int>{3});
+        QCOMPARE(rig.port.written.size(), 3);
+        QCOMPARE(FieldOf(rig.session.project.CP, 1, CP::w_systemie), before);
+    }
+
+    void selectedItems_data() {
+        QTest::addColumn<int>("sortColumn");
+        QTest::addColumn<QList<int>>("sent");
+        QTest::newRow("by number") << 5 << QList<int>{5, 12, 300};
+        QTest::newRow("by name") << 6 << QList<int>{300, 12, 5};
+    }
+    void selectedItems() {
+        QFETCH(int, sortColumn);
+        QFETCH(QList<int>, sent);
+        Rig rig(SendSelectedAddresses);
+        Project& p = rig.session.project;
+        EditRow(p.Tabela, 300, [](TableStore& s) { s.SetText(Tabela::nazwa_adr, "A"); });
+        EditRow(p.Tabela, 12, [](TableStore& s) { s.SetText(Tabela::nazwa_adr, "B"); });
+        EditRow(p.Tabela, 5, [](TableStore& s) { s.SetText(Tabela::nazwa_adr, "C"); });
+        p.view.addressSortColumn = sortColumn;
+        p.View(TableId::Tabela).ApplySort();
+        // The window writes the ascending view positions of its selected rows.
+        struct Selection : TableView {
+            using TableView::TableView;
+            int SelectedRowCount() const override { return 3; }
+        } view(p, TableId::Tabela);
+        p.SetView(TableId::Tabela, &view);
+        QList<int> positions;
+        for (int i = 0; i < p.Tabela.RowCount(); ++i) {
+            const int key = *p.Tabela.IntegerAt(i, Tabela::nr_adr);
+            if (key == 5 || key == 12 || key == 300) {
+                positions << i + 1;
+            }
+        }
+        for (int i = 0; i < 3; ++i) {
+            rig.session.SelectionList[size_t(kAddressSlots + i)] = positions[i];
+        }
+        auto engine = rig.Start();
+        QCOMPARE(engine->selectedCount, 3);
+        QList<int> numbers;
+        for (const TransferJob& job : engine->Jobs()) {
+            numbers << job.requestData.left(4).toInt(nullptr, 16);
+        }
+        QCOMPARE(numbers, sent);
+        TickUntilDone(*engine);
+        QTRY_VERIFY(engine->Closed());
+        QCOMPARE(FieldOf(rig.panel.project().Tabela, 300, Tabela::nazwa_adr), QByteArray("A           "));
+        p.SetView(TableId::Tabela, nullptr);
+    }
+
+    void readSelectedZonesChangesOnlyThose() {
+        Rig rig(GetSelectedZones);
+        Project& panel = rig.panel.project();
+        for (int zone : {3, 5, 7}) {
+            EditRow(panel.Strefy, zone, [](TableStore& s) { s.SetText(Strefy::nazwa_strefy, "Z"); });
+        }
+        Project& p = rig.session.project;
+        struct Selection : TableView {
+            using TableView::TableView;
+            int SelectedRowCount() const override { return 2; }
+        } view(p, TableId::Strefy);
+        p.SetView(TableId::Strefy, &view);
+        rig.session.SelectionList[kZoneSlots] = 3;
+        rig.session.SelectionList[kZoneSlots + 1] = 7;
+        auto engine = rig.Start();
+        TickUntilDone(*engine);
+        QTRY_VERIFY(engine->Closed());
+        QCOMPARE(FieldOf(p.Strefy, 3, Strefy::nazwa_strefy), QByteArray("Z           "));
+        QCOMPARE(FieldOf(p.Strefy, 7, Strefy::nazwa_strefy), QByteArray("Z           "));
+        QCOMPARE(FieldOf(p.Strefy, 5, Strefy::nazwa_strefy), QByteArray("STREFA NR 05"));
+        p.SetView(TableId::Strefy, nullptr);
+    }
+
+    void lastJobClosesAfterTheGaugeIsFull() {
+        Rig rig(SendPasswords);
+        auto engine = rig.Start();
+        TickUntilDone(*engine);
+        QCOMPARE(rig.display.jobsDone, 3);
+        QVERIFY(!engine->Closed());
+        QVERIFY(!engine->TimerRunning());
+        QElapsedTimer t;
+        t.start();
+        QTRY_VERIFY(engine->Closed());
+        QVERIFY(t.elapsed() >= 150);
+        QCOMPARE(rig.panel.project().globals.passwordLevel3, rig.session.project.globals.passwordLevel3);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestEngine)
+#include "test_engine.moc"
