@@ -473,6 +473,20 @@ void TransferEngine::ZCommDataAvailable() {
     while (!frameComplete && port_.ReadComm(&byte, 1) == 1) {
         frameComplete = AssembleReplyByte(rxBuffer, byte);
     }
+    if (frameComplete && timerRunning_ && !manualTicks_ && !frameTickPending_) {
+        // A complete frame is processed at a tick; let that tick come now rather than up
+        // to 10 ms later, and count the three settle ticks from it.
+        frameTickPending_ = true;
+        timer_.start();
+        QMetaObject::invokeMethod(this, &TransferEngine::FrameTick, Qt::QueuedConnection);
+    }
+}
+
+void TransferEngine::FrameTick() {
+    frameTickPending_ = false;
+    if (frameComplete) {
+        Timer1Timer();
+    }
 }
 
 void TransferEngine::SpeedButton1Click() {

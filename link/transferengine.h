@@ -127,6 +127,7 @@ class TransferEngine : public QObject {
     void StartTimer();
     void StopTimer();
     void ProcessFrame();
+    void FrameTick();
     void FormClose();
     void ApplyReplies();
     int MaxAttempts() const;
@@ -137,6 +138,7 @@ class TransferEngine : public QObject {
     bool manualTicks_;
     QTimer timer_;
     bool timerRunning_ = false;
+    bool frameTickPending_ = false;
     bool closing_ = false;
     bool closed_ = false;
     std::vector<TransferJob> jobs_;

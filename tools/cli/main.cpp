@@ -3,6 +3,7 @@
 #include "cli.h"
 #include "listing.h"
 #include "model.h"
+#include "panelcommands.h"
 #include "projectfile.h"
 #include "session.h"
 
@@ -21,9 +22,21 @@ const char kUsage[] =
     "  kvn80-cli show WEJ.prc [--csv] [--show-passwords]\n"
     "      ustawienia i cztery tabele; --csv dla arkusza kalkulacyjnego;\n"
     "      hasła poziomów są zakryte, chyba że podano --show-passwords\n"
+    "  kvn80-cli send PROJEKT.prc --port PORT [--what CO] [--items LISTA] [--attempts N]\n"
+    "      wysyła do centrali; CO: all (domyślnie), clock, limits, staff, passwords,\n"
+    "      addresses, zones, devices, subpanels\n"
+    "  kvn80-cli read PROJEKT.prc --port PORT [--what CO] [--items LISTA] [--attempts N]\n"
+    "                [--out WYJ.prc]\n"
+    "      pobiera z centrali; CO jak wyżej bez passwords; po pełnym odczycie zapisuje\n"
+    "      projekt do WYJ.prc (domyślnie do PROJEKT.prc); clock wypisuje datę i czas\n"
     "\n"
-    "Kod wyjścia: 0 sukces, 4 plik projektu odrzucony, 64 błędne wywołanie,\n"
-    "74 pliku nie można odczytać lub zapisać.\n";
+    "  PORT: COM1 do COM8 albo ścieżka urządzenia (/dev/ttyUSB0, /dev/pts/3)\n"
+    "  LISTA: numery elementów tabeli, np. 3,7,12 (z addresses, zones, devices, subpanels)\n"
+    "  N: liczba prób jednego polecenia (domyślnie 3)\n"
+    "\n"
+    "Kod wyjścia: 0 sukces; 1 błąd portu szeregowego; 2 brak odpowiedzi centrali;\n"
+    "3 błędna odpowiedź centrali; 4 plik projektu odrzucony; 64 błędne wywołanie;\n"
+    "74 pliku nie można odczytać lub zapisać; 130 przerwano (Ctrl+C).\n";
 
 // Prints why a file could not be used and returns the matching exit status.
 int ReportLoadFailure(const QString& path, const LoadResult& result) {
@@ -138,6 +151,12 @@ int main(int argc, char** argv) {
     }
     if (command == QLatin1String("show")) {
         return CommandShow(args);
+    }
+    if (command == QLatin1String("send")) {
+        return CommandSend(args);
+    }
+    if (command == QLatin1String("read")) {
+        return CommandRead(args);
     }
     return UsageError(QStringLiteral("nieznane polecenie %1").arg(command));
 }
