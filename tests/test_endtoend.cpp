@@ -1,0 +1,241 @@
+// kvn80-cli against kvn80-sim over a pseudo-terminal: the program's transfers end to end.
+
+#include "simprocess.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct Run {
+    int status = -1;
+    QString out;
+    QString err;
+    qint64 ms = 0;
+};
+
+Run Cli(const QStringList& args, int timeoutMs = 120000) {
+    QProcess process;
+    QElapsedTimer timer;
+    timer.start();
+    process.start(qEnvironmentVariable("KVN80_BIN_DIR") + QStringLiteral("/kvn80-cli"), args);
+    if (!process.waitForFinished(timeoutMs)) {
+        process.kill();
+        process.waitForFinished();
+        return {-2, {}, QStringLiteral("timed out"), timer.elapsed()};
+    }
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError()),
+            timer.elapsed()};
+}
+
+QByteArray ReadFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+QList<QByteArray> Lines(const QByteArray& file) {
+    QList<QByteArray> lines = file.split('\n');
+    for (QByteArray& l : lines) {
+        if (l.endsWith('\r')) {
+            l.chop(1);
+        }
+    }
+    return lines;
+}
+
+} // namespace
+
+class TestEndToEnd : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir_;
+    QString Path(const QString& name) const { return dir_.filePath(name); }
+
+    // A project with names using every Windows-1250 letter the panel can show, zones,
+    // devices and settings away from the defaults.
+    QString BusyProject() {
+        const QString path = Path(QStringLiteral("busy.prc"));
+        if (QFile::exists(path)) {
+            return path;
+        }
+        if (Cli({QStringLiteral("new"), path}).status != 0) {
+            return {};
+        }
+        QList<QByteArray> lines = Lines(ReadFile(path));
+        lines[1] = "00:03:20";
+        lines[5] = "7_";
+        lines[8] = "1";
+        lines[10] = "21:15:00";
+        lines[17] = "\xa5\xb9\xc6\xe6\xca\xea\xa3\xb3\xd1\xf1\xd3\xf3"; // ĄąĆćĘęŁłŃńÓó
+        lines[11 + 1] = "1";  // device 1 in the system
+        lines[11 + 8] = "1234";
+        lines[271 + 4] = "\x8c\x9c\x8f\x9f\xaf\xbf\x81\x83\x88\x90\x98_"; // zone 1
+        lines[271 + 2] = "1";                                            // zone 1 type
+        for (int a = 0; a < 500; a += 7) {
+            lines[521 + a * 6 + 1] = QByteArray::number(1 + a % 3);
+            lines[521 + a * 6 + 4] = QByteArray::number(1 + a % 50);        // zone
+            lines[521 + a * 6 + 5] = "CZ_" + QByteArray::number(a);
+        }
+        lines[3521 + 3] = "1"; // subordinate panel 2
+        QByteArray out;
+        for (int i = 0; i < 3543; ++i) {
+            out += lines[i] + "\r\n";
+        }
+        WriteFile(path, out);
+        // Loaded and saved once, so that its derived values are the program's own.
+        if (Cli({QStringLiteral("resave"), path, path}).status != 0) {
+            return {};
+        }
+        return path;
+    }
+
+  private slots:
+    void sendAllThenReadAllGivesTheSameProject() {
+        const QString busy = BusyProject();
+        QVERIFY(!busy.isEmpty());
+        SimProcess sim({QStringLiteral("--save"), Path(QStringLiteral("panel.prc"))});
+        QVERIFY2(sim.Started(), qPrintable(sim.ErrorText()));
+        Run run = Cli({QStringLiteral("send"), busy, QStringLiteral("--port"), sim.PortPath()});
+        QVERIFY2(run.status == 0, qPrintable(run.err));
+        QVERIFY(run.err.contains(QStringLiteral("Ustawianie konfiguracji adresu 499")));
+
+        // Read back into a new project: everything the panel holds comes back.
+        const QString fresh = Path(QStringLiteral("fresh.prc"));
+        QCOMPARE(Cli({QStringLiteral("new"), fresh}).status, 0);
+        run = Cli({QStringLiteral("read"), fresh, QStringLiteral("--port"), sim.PortPath(), QStringLiteral("--out"),
+                   Path(QStringLiteral("back.prc"))});
+        QVERIFY2(run.status == 0, qPrintable(run.err));
+        // Names come back padded to 12 characters; apart from that, the same project.
+        QList<QByteArray> sent = Lines(ReadFile(busy));
+        QList<QByteArray> back = Lines(ReadFile(Path(QStringLiteral("back.prc"))));
+        QCOMPARE(back.size(), sent.size());
+        for (int i = 0; i < sent.size(); ++i) {
+            if (i >= 5 && i <= 7) {
+                continue; // the level passwords cannot be read from the panel
+            }
+            QByteArray expected = sent[i];
+            if (back[i] != expected && back[i].startsWith(expected) && back[i].size() == 12 &&
+                back[i].mid(expected.size()) == QByteArray(12 - expected.size(), '_')) {
+                continue;
+            }
+            QVERIFY2(back[i] == expected, qPrintable(QStringLiteral("line %1: %2 / %3")
+                                                         .arg(i + 1)
+                                                         .arg(QString::fromLatin1(back[i].toHex()),
+                                                              QString::fromLatin1(expected.toHex()))));
+        }
+        QCOMPARE(ReadFile(fresh), ReadFile(Path(QStringLiteral("fresh.prc")))); // --out left it alone
+    }
+
+    void faultsGiveTheirErrorKinds_data() {
+        QTest::addColumn<QStringList>("simArgs");
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("message");
+        const QString noAnswer = QStringLiteral("Wystąpił bład podczas próby połączna z centralą. \n"
+                                                "Sprawdź czy wszystkie kable są dobrze połączone.");
+        const QString wrongAnswer = QStringLiteral("Wystąpił bład podczas próby połączna z centralą.\n");
+        QTest::newRow("silent") << QStringList{QStringLiteral("--fault"), QStringLiteral("silent")}
+                                << QStringLiteral("staff") << 2 << noAnswer;
+        QTest::newRow("bad checksum") << QStringList{QStringLiteral("--fault"), QStringLiteral("bad-crc")}
+                                      << QStringLiteral("limits") << 2 << noAnswer;
+        QTest::newRow("wrong echo") << QStringList{QStringLiteral("--fault"), QStringLiteral("wrong-echo")}
+                                    << QStringLiteral("limits") << 3 << wrongAnswer;
+        QTest::newRow("wrong reply to a read") << QStringList{QStringLiteral("--fault"), QStringLiteral("wrong-echo")}
+                                               << QStringLiteral("clock") << 3 << wrongAnswer;
+        QTest::newRow("hang-up") << QStringList{QStringLiteral("--fault"), QStringLiteral("hang-up"),
+                                                QStringLiteral("--fault-after"), QStringLiteral("2")}
+                                 << QStringLiteral("limits") << 2 << noAnswer;
+        QTest::newRow("wrong, then right") << QStringList{QStringLiteral("--fault"), QStringLiteral("wrong-echo"),
+                                                          QStringLiteral("--fault-count"), QStringLiteral("1")}
+                                           << QStringLiteral("limits") << 0 << QString();
+        QTest::newRow("noise before the colon") << QStringList{QStringLiteral("--fault"), QStringLiteral("noise")}
+                                                << QStringLiteral("limits") << 0 << QString();
+    }
+    void faultsGiveTheirErrorKinds() {
+        QFETCH(QStringList, simArgs);
+        QFETCH(QString, what);
+        QFETCH(int, status);
+        QFETCH(QString, message);
+        const QString project = Path(QStringLiteral("f.prc"));
+        QCOMPARE(Cli({QStringLiteral("new"), project}).status, 0);
+        const QByteArray before = ReadFile(project);
+        SimProcess sim(simArgs);
+        QVERIFY2(sim.Started(), qPrintable(sim.ErrorText()));
+        const bool read = what == QLatin1String("clock");
+        const Run run = Cli({read ? QStringLiteral("read") : QStringLiteral("send"), project, QStringLiteral("--port"),
+                             sim.PortPath(), QStringLiteral("--what"), what, QStringLiteral("--attempts"),
+                             QStringLiteral("2")});
+        QVERIFY2(run.status == status, qPrintable(QStringLiteral("%1: %2").arg(run.status).arg(run.err)));
+        if (!message.isEmpty()) {
+            QVERIFY2(run.err.contains(message), qPrintable(run.err));
+        }
+        QCOMPARE(ReadFile(project), before);
+        // No hang: a silent line costs 2 attempts of about 3 s each, nothing more.
+        QVERIFY2(run.ms < 15000, qPrintable(QString::number(run.ms)));
+    }
+
+    void readThatFailsAtJob400ChangesNothing() {
+        SimProcess sim({QStringLiteral("--fault"), QStringLiteral("silent"), QStringLiteral("--fault-after"),
+                        QStringLiteral("399")});
+        QVERIFY2(sim.Started(), qPrintable(sim.ErrorText()));
+        const QString busy = BusyProject();
+        const QByteArray before = ReadFile(busy);
+        const Run run = Cli({QStringLiteral("read"), busy, QStringLiteral("--port"), sim.PortPath(),
+                             QStringLiteral("--attempts"), QStringLiteral("1"), QStringLiteral("--out"),
+                             Path(QStringLiteral("never.prc"))});
+        QCOMPARE(run.status, 2);
+        QVERIFY(run.err.contains(QStringLiteral("Pobieranie konfiguracji adresu 392")));
+        QVERIFY(!run.err.contains(QStringLiteral("Pobieranie konfiguracji adresu 393")));
+        QCOMPARE(ReadFile(busy), before);
+        QVERIFY(!QFile::exists(Path(QStringLiteral("never.prc"))));
+    }
+
+    void selectedItemsAndTheClock() {
+        SimProcess sim({QStringLiteral("--save"), Path(QStringLiteral("items.prc"))});
+        QVERIFY2(sim.Started(), qPrintable(sim.ErrorText()));
+        const QString busy = BusyProject();
+        Run run = Cli({QStringLiteral("send"), busy, QStringLiteral("--port"), sim.PortPath(), QStringLiteral("--what"),
+                       QStringLiteral("addresses"), QStringLiteral("--items"), QStringLiteral("14,7,0")});
+        QVERIFY2(run.status == 0, qPrintable(run.err));
+        const QStringList captions = run.err.split(QChar('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(captions, (QStringList{QStringLiteral("Ustawianie konfiguracji adresu   0"),
+                                        QStringLiteral("Ustawianie konfiguracji adresu   7"),
+                                        QStringLiteral("Ustawianie konfiguracji adresu  14")}));
+        const QList<QByteArray> panel = Lines(ReadFile(Path(QStringLiteral("items.prc"))));
+        QVERIFY(panel.contains("CZ_7________"));
+        QVERIFY(!panel.contains("CZ_21_______"));
+
+        run = Cli({QStringLiteral("read"), busy, QStringLiteral("--port"), sim.PortPath(), QStringLiteral("--what"),
+                   QStringLiteral("clock")});
+        QCOMPARE(run.status, 0);
+        QVERIFY(run.out.startsWith(QStringLiteral("Data centrali: ")));
+    }
+
+    void portProblems() {
+        const QString project = Path(QStringLiteral("p.prc"));
+        QCOMPARE(Cli({QStringLiteral("new"), project}).status, 0);
+        Run run = Cli({QStringLiteral("send"), project, QStringLiteral("--port"), Path(QStringLiteral("no-such-port"))});
+        QCOMPARE(run.status, 1);
+        QVERIFY(run.err.contains(QStringLiteral("Wystąpił bład podczas próby połączna z portem szeregowym.")));
+        run = Cli({QStringLiteral("read"), project, QStringLiteral("--port"), QStringLiteral("/dev/null"),
+                   QStringLiteral("--what"), QStringLiteral("passwords")});
+        QCOMPARE(run.status, 64);
+        run = Cli({QStringLiteral("send"), project, QStringLiteral("--port"), QStringLiteral("COM1"),
+                   QStringLiteral("--what"), QStringLiteral("zones"), QStringLiteral("--items"), QStringLiteral("0")});
+        QCOMPARE(run.status, 64);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestEndToEnd)
+#include "test_endtoend.moc"
