@@ -10,12 +10,15 @@ SerialLink::SerialLink(QObject* parent) : PanelPort(parent) {
     connect(&port_, &QSerialPort::errorOccurred, this, &SerialLink::OnError);
 }
 
-SerialLink::~SerialLink() { CloseConnection(); }
+SerialLink::~SerialLink() {
+    CloseConnection();
+}
 
 void SerialLink::OpenConnection(const QString& portOption) {
     CloseConnection();
     errorText_.clear();
-    port_.setPortName(PortDeviceName(portOption));
+    const QString device = PortDeviceName(portOption);
+    port_.setPortName(device);
     port_.setBaudRate(QSerialPort::Baud9600);
     port_.setDataBits(QSerialPort::Data8);
     port_.setParity(QSerialPort::NoParity);
@@ -23,9 +26,11 @@ void SerialLink::OpenConnection(const QString& portOption) {
     port_.setFlowControl(QSerialPort::NoFlowControl);
     // QSerialPort takes a lock file for the device name: a second user is refused.
     if (!port_.open(QIODevice::ReadWrite)) {
-        errorText_ = port_.portName() + QStringLiteral(": ") + port_.errorString();
+        errorText_ = device + QStringLiteral(": ") + port_.errorString();
         return;
     }
+    // Bytes left in the driver from before this session are no reply to anything of ours.
+    port_.clear(QSerialPort::AllDirections);
     // Modem lines may be missing (a pseudo-terminal has none); that is not a failure.
     port_.setDataTerminalReady(true);
     port_.setRequestToSend(true);
@@ -40,7 +45,9 @@ void SerialLink::CloseConnection() {
     port_.close();
 }
 
-bool SerialLink::Connected() const { return port_.isOpen(); }
+bool SerialLink::Connected() const {
+    return port_.isOpen();
+}
 
 void SerialLink::WriteComm(const QByteArray& bytes) {
     if (!port_.isOpen() || bytes.isEmpty()) {
@@ -68,7 +75,7 @@ void SerialLink::OnError(QSerialPort::SerialPortError error) {
     case QSerialPort::ResourceError:
         // The device went away. Qt 6.4 keeps reporting this at full speed for as long as
         // the port stays open, so close it here; from now on the line is silent.
-        errorText_ = port_.portName() + QStringLiteral(": ") + port_.errorString();
+        errorText_ = QStringLiteral("the port went away (%1)").arg(port_.errorString());
         if (port_.isOpen()) {
             port_.close();
         }

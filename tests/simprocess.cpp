@@ -4,7 +4,13 @@
 #include <QDir>
 
 QString SimProcess::Executable() {
-    return QDir(qEnvironmentVariable("KVN80_BIN_DIR")).filePath(QStringLiteral("kvn80-sim"));
+    QString dir = qEnvironmentVariable("KVN80_BIN_DIR");
+#ifdef KVN80_DEFAULT_BIN_DIR
+    if (dir.isEmpty()) {
+        dir = QStringLiteral(KVN80_DEFAULT_BIN_DIR);
+    }
+#endif
+    return QDir(dir).filePath(QStringLiteral("kvn80-sim"));
 }
 
 SimProcess::SimProcess(const QStringList& arguments, int timeoutMs) {
@@ -33,7 +39,9 @@ SimProcess::SimProcess(const QStringList& arguments, int timeoutMs) {
     }
 }
 
-SimProcess::~SimProcess() { Stop(); }
+SimProcess::~SimProcess() {
+    Stop();
+}
 
 int SimProcess::Stop(int timeoutMs) {
     if (process_.state() != QProcess::NotRunning) {

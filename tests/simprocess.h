@@ -6,8 +6,10 @@
 //   QVERIFY2(sim.Started(), qPrintable(sim.ErrorText()));
 //   link.OpenConnection(sim.PortPath());
 //
-// The simulator is taken from KVN80_BIN_DIR (set by the test registration). The
-// destructor stops it (SIGTERM, then SIGKILL if it lingers) and waits for it.
+// A test links kvn80_simprocess (kvn80_add_test(... LIBS kvn80_simprocess)), which also
+// has the simulator built first. The simulator is taken from KVN80_BIN_DIR (set by the
+// test registration), else from this build's tools folder. The destructor stops it
+// (SIGTERM, then SIGKILL if it lingers) and waits for it.
 
 #include <QProcess>
 #include <QString>

@@ -125,18 +125,30 @@ class TestSerialLink : public QObject {
 void TestSerialLink::portDeviceName_data() {
     QTest::addColumn<QString>("option");
     QTest::addColumn<QString>("device");
-    QTest::newRow("COM1") << "COM1" << "/dev/ttyS0";
-    QTest::newRow("COM5") << "COM5" << "/dev/ttyS4";
-    QTest::newRow("COM8") << "COM8" << "/dev/ttyS7";
-    QTest::newRow("COM9 is no COM option") << "COM9" << "COM9";
-    QTest::newRow("COM0") << "COM0" << "COM0";
-    QTest::newRow("COM10") << "COM10" << "COM10";
-    QTest::newRow("lower case") << "com1" << "com1";
-    QTest::newRow("trailing blank") << "COM1 " << "COM1 ";
-    QTest::newRow("USB adapter") << "/dev/ttyUSB0" << "/dev/ttyUSB0";
-    QTest::newRow("pseudo-terminal") << "/dev/pts/5" << "/dev/pts/5";
-    QTest::newRow("symlink") << "/tmp/kvn80-panel" << "/tmp/kvn80-panel";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("COM1") << "COM1"
+                          << "/dev/ttyS0";
+    QTest::newRow("COM5") << "COM5"
+                          << "/dev/ttyS4";
+    QTest::newRow("COM8") << "COM8"
+                          << "/dev/ttyS7";
+    QTest::newRow("COM9 is no COM option") << "COM9"
+                                           << "COM9";
+    QTest::newRow("COM0") << "COM0"
+                          << "COM0";
+    QTest::newRow("COM10") << "COM10"
+                           << "COM10";
+    QTest::newRow("lower case") << "com1"
+                                << "com1";
+    QTest::newRow("trailing blank") << "COM1 "
+                                    << "COM1 ";
+    QTest::newRow("USB adapter") << "/dev/ttyUSB0"
+                                 << "/dev/ttyUSB0";
+    QTest::newRow("pseudo-terminal") << "/dev/pts/5"
+                                     << "/dev/pts/5";
+    QTest::newRow("symlink") << "/tmp/kvn80-panel"
+                             << "/tmp/kvn80-panel";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void TestSerialLink::portDeviceName() {

@@ -44,7 +44,9 @@ void Fail(const QString& message) {
     std::fprintf(stderr, "kvn80-sim: %s\n", qPrintable(message));
 }
 
-QString SystemError() { return QString::fromLocal8Bit(std::strerror(errno)); }
+QString SystemError() {
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
 
 // A frame as one log line: printable ASCII as it is, anything else as \xNN.
 QByteArray Printable(QByteArrayView bytes) {
@@ -170,10 +172,14 @@ class PanelLine : public QObject {
 
     void Close() {
         paceTimer_.stop();
-        delete readNotifier_;
-        readNotifier_ = nullptr;
-        delete writeNotifier_;
-        writeNotifier_ = nullptr;
+        // Later: this may run inside the read notifier's own signal.
+        for (QSocketNotifier** notifier : {&readNotifier_, &writeNotifier_}) {
+            if (*notifier) {
+                (*notifier)->setEnabled(false);
+                (*notifier)->deleteLater();
+                *notifier = nullptr;
+            }
+        }
         if (master_ >= 0) {
             ::close(master_);
             master_ = -1;
@@ -189,8 +195,9 @@ class PanelLine : public QObject {
         if (!log_.isOpen()) {
             return;
         }
-        const QByteArray stamp =
-            QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddThh:mm:ss.zzz")).toLatin1();
+        const QByteArray stamp = QDateTime::currentDateTime()
+                                     .toString(QStringLiteral("yyyy-MM-ddThh:mm:ss.zzz"))
+                                     .toLatin1();
         log_.write(stamp + ' ' + direction.toByteArray() + ' ' + text.toByteArray() + '\n');
         log_.flush();
     }
@@ -382,8 +389,7 @@ Arguments ParseArguments(const QCoreApplication& app) {
     parser.addOptions({help, project, save, link, pace, fault, faultCount, faultAfter, log});
 
     const auto usageError = [&](const QString& message) {
-        Fail(message);
-        std::fprintf(stderr, "%s", qPrintable(parser.helpText()));
+        Fail(message + QStringLiteral(" (see --help)"));
         std::exit(kExitUsage);
     };
     if (!parser.parse(app.arguments())) {
@@ -433,8 +439,7 @@ bool CatchTerminationSignals() {
     ::sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     return ::sigaction(SIGTERM, &action, nullptr) == 0 &&
-           ::sigaction(SIGINT, &action, nullptr) == 0 &&
-           ::sigaction(SIGHUP, &action, nullptr) == 0;
+           ::sigaction(SIGINT, &action, nullptr) == 0 && ::sigaction(SIGHUP, &action, nullptr) == 0;
 }
 
 } // namespace

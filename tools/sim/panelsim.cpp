@@ -13,7 +13,9 @@ std::optional<quint8> ByteAt(QByteArrayView hex, int index) {
 }
 
 // The digits are checked before anything is stored, so a missing value cannot happen here.
-int ByteValue(QByteArrayView hex, int index) { return ByteAt(hex, index).value_or(0); }
+int ByteValue(QByteArrayView hex, int index) {
+    return ByteAt(hex, index).value_or(0);
+}
 
 QByteArray Bytes(std::initializer_list<int> values) {
     QByteArray hex;
@@ -33,8 +35,12 @@ struct TableItem {
     int (*requestedKey)(QByteArrayView requestData);
 };
 
-int KeyFromNumber(QByteArrayView data) { return 256 * ByteValue(data, 0) + ByteValue(data, 1); }
-int KeyFromIndex(QByteArrayView data) { return ByteValue(data, 0) + 1; }
+int KeyFromNumber(QByteArrayView data) {
+    return 256 * ByteValue(data, 0) + ByteValue(data, 1);
+}
+int KeyFromIndex(QByteArrayView data) {
+    return ByteValue(data, 0) + 1;
+}
 
 const TableItem kTableItems[] = {
     {PanelCommand::SetAddress, PanelCommand::GetAddress, TableId::Tabela, EncodeAddress,
@@ -67,7 +73,9 @@ std::optional<QByteArray> EncodeRow(Project& project, const TableItem& item, int
     return item.encode(store);
 }
 
-bool IsPasswordCharacter(int byte) { return (byte >= '0' && byte <= '9') || byte == ' '; }
+bool IsPasswordCharacter(int byte) {
+    return (byte >= '0' && byte <= '9') || byte == ' ';
+}
 
 char OtherHexDigit(char digit) {
     static const char kDigits[] = "0123456789ABCDEF";
@@ -134,7 +142,9 @@ std::optional<QString> PanelSimulator::LoadProjectFile(const QString& path) {
     return result.detail.isEmpty() ? QStringLiteral("the file was rejected") : result.detail;
 }
 
-bool PanelSimulator::TakeChanged() { return std::exchange(changed_, false); }
+bool PanelSimulator::TakeChanged() {
+    return std::exchange(changed_, false);
+}
 
 QDateTime PanelSimulator::PanelDateTime() const {
     if (!clockBase_) {
@@ -281,9 +291,9 @@ std::optional<FaultKind> FaultKindFromName(QStringView name) {
         const char* name;
         FaultKind kind;
     } kNames[] = {
-        {"none", FaultKind::None},           {"silent", FaultKind::Silent},
-        {"bad-crc", FaultKind::BadCrc},      {"wrong-echo", FaultKind::WrongEcho},
-        {"noise", FaultKind::Noise},         {"hang-up", FaultKind::HangUp},
+        {"none", FaultKind::None},      {"silent", FaultKind::Silent},
+        {"bad-crc", FaultKind::BadCrc}, {"wrong-echo", FaultKind::WrongEcho},
+        {"noise", FaultKind::Noise},    {"hang-up", FaultKind::HangUp},
     };
     for (const auto& entry : kNames) {
         if (name == QLatin1StringView(entry.name)) {
@@ -336,8 +346,8 @@ QByteArray WithWrongEcho(const QByteArray& reply) {
         return BuildFrame(command, data);
     }
     // The matching set command has a reply of the same length, so the frame stays sound.
-    const quint8 other = command == PanelCommand::GetStaff ? quint8(PanelCommand::SetStaff)
-                                                           : quint8(command - 1);
+    const quint8 other =
+        command == PanelCommand::GetStaff ? quint8(PanelCommand::SetStaff) : quint8(command - 1);
     return BuildFrame(other, data);
 }
 
