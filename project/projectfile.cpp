@@ -373,6 +373,7 @@ namespace {
 
 class FileWriter {
   public:
+    FileWriter() { out_.reserve(40000); } // a full project is about 19 kB
     void Line(QByteArrayView value) {
         out_.append(value);
         out_.append("\r\n");

@@ -140,9 +140,12 @@ std::set<int> ParseItems(const QString& list, TableId table, QString* error) {
 class ProgressDisplay : public TransferDisplay {
   public:
     ProgressDisplay() : terminal_(::isatty(STDERR_FILENO) != 0) {}
-    ~ProgressDisplay() override {
+    ~ProgressDisplay() override { EndLine(); }
+    // Ends the bar's line, so that a message printed next starts on a line of its own.
+    void EndLine() {
         if (terminal_ && drawn_) {
             PrintErr(QStringLiteral("\n"));
+            drawn_ = false;
         }
     }
     void SetJobGaugeMaximum(int jobs) override { jobs_ = jobs; }
@@ -193,11 +196,17 @@ void OnSignal(int) {
 class CliUi : public SessionUi {
   public:
     explicit CliUi(Session& session) : session_(session) { session.ui = this; }
-    void ShowErrorDialog() override { PrintErr(ErrorMessage(session_.ErrorKind) + QChar('\n')); }
+    void ShowErrorDialog() override {
+        if (display_) {
+            display_->EndLine();
+        }
+        PrintErr(ErrorMessage(session_.ErrorKind) + QChar('\n'));
+    }
     bool ConfirmTransfer() override { return true; }
     void RunTransfer() override {
         SerialLink port;
         ProgressDisplay display;
+        display_ = &display;
         TransferEngine engine(session_, port, &display);
         QEventLoop loop;
         QObject::connect(&engine, &TransferEngine::Finished, &loop, &QEventLoop::quit);
@@ -223,6 +232,7 @@ class CliUi : public SessionUi {
         ::close(signalPipe[0]);
         ::close(signalPipe[1]);
         interrupted = engine.cancelled;
+        display_ = nullptr;
         if (session_.ErrorKind == 1 && !port.ErrorText().isEmpty()) {
             PrintErr(QStringLiteral("kvn80-cli: %1: %2\n").arg(session_.options.Port, port.ErrorText()));
         }
@@ -231,6 +241,7 @@ class CliUi : public SessionUi {
 
   private:
     Session& session_;
+    ProgressDisplay* display_ = nullptr;
 };
 
 // Loads the project, runs the transfer as a command of the program does and reports how
