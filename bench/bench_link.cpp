@@ -123,45 +123,42 @@ int main(int argc, char** argv) {
         {"GetAllZones", GetAllZones, {QStringLiteral("read"), QStringLiteral("--what"), QStringLiteral("zones")}},
     };
 
-    if (!noPaceOnly) {
-        std::printf("With --pace (9600 baud timing)\n");
-        std::printf("%-14s %5s %9s %9s %9s %7s %8s %6s\n", "mode", "jobs", "wall s", "line s", "settle s",
-                    "ratio", "cli cpu", "cpu %");
-        for (const Case& c : cases) {
-            QProcess sim;
-            const QString port = StartSim(sim, true);
-            const Workload w = Measure(c.mode);
-            QStringList command{cli};
-            command << c.args.first() << project << QStringLiteral("--port") << port << c.args.mid(1);
-            if (c.args.first() == QLatin1String("read")) {
-                command << QStringLiteral("--out") << dir.filePath(QStringLiteral("out.prc"));
-            }
-            const Result r = RunTimed(command);
-            const double line = double(w.lineBytes) * 10.0 / 9600.0;
-            const double settle = 0.030 * w.jobs;
-            std::printf("%-14s %5d %9.2f %9.2f %9.2f %7.3f %8.3f %6.2f%s\n", c.name, w.jobs, r.wallS, line, settle,
-                        r.wallS / (line + settle), r.cpuS, 100.0 * r.cpuS / r.wallS,
-                        r.status == 0 ? "" : "  (failed)");
-            sim.terminate();
-            sim.waitForFinished();
-        }
-    }
-
-    std::printf("\nWithout --pace\n%-14s %5s %9s %12s\n", "mode", "jobs", "wall s", "ms per job");
-    for (const Case& c : cases) {
+    // Runs one case against a fresh simulator; the CLI's output file, if any, goes aside.
+    auto runCase = [&](const Case& c, bool pace) {
         QProcess sim;
-        const QString port = StartSim(sim, false);
-        const Workload w = Measure(c.mode);
+        const QString port = StartSim(sim, pace);
         QStringList command{cli};
         command << c.args.first() << project << QStringLiteral("--port") << port << c.args.mid(1);
         if (c.args.first() == QLatin1String("read")) {
             command << QStringLiteral("--out") << dir.filePath(QStringLiteral("out.prc"));
         }
         const Result r = RunTimed(command);
-        std::printf("%-14s %5d %9.2f %12.1f%s\n", c.name, w.jobs, r.wallS, 1000.0 * r.wallS / w.jobs,
-                    r.status == 0 ? "" : "  (failed)");
         sim.terminate();
         sim.waitForFinished();
+        return r;
+    };
+
+    if (!noPaceOnly) {
+        std::printf("With --pace (9600 baud timing)\n");
+        std::printf("%-14s %5s %9s %9s %9s %7s %8s %6s\n", "mode", "jobs", "wall s", "line s", "settle s",
+                    "ratio", "cli cpu", "cpu %");
+        for (const Case& c : cases) {
+            const Workload w = Measure(c.mode);
+            const Result r = runCase(c, true);
+            const double line = double(w.lineBytes) * 10.0 / 9600.0;
+            const double settle = 0.030 * w.jobs;
+            std::printf("%-14s %5d %9.2f %9.2f %9.2f %7.3f %8.3f %6.2f%s\n", c.name, w.jobs, r.wallS, line, settle,
+                        r.wallS / (line + settle), r.cpuS, 100.0 * r.cpuS / r.wallS,
+                        r.status == 0 ? "" : "  (failed)");
+        }
+    }
+
+    std::printf("\nWithout --pace\n%-14s %5s %9s %12s\n", "mode", "jobs", "wall s", "ms per job");
+    for (const Case& c : cases) {
+        const Workload w = Measure(c.mode);
+        const Result r = runCase(c, false);
+        std::printf("%-14s %5d %9.2f %12.1f%s\n", c.name, w.jobs, r.wallS, 1000.0 * r.wallS / w.jobs,
+                    r.status == 0 ? "" : "  (failed)");
     }
     return 0;
 }

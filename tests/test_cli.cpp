@@ -5,37 +5,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
+#include "testfiles.h"
 
-struct Run {
-    int status = -1;
-    QString out;
-    QString err;
-};
-
-Run Cli(const QStringList& args) {
-    QProcess process;
-    process.start(qEnvironmentVariable("KVN80_BIN_DIR") + QStringLiteral("/kvn80-cli"), args);
-    if (!process.waitForFinished(30000)) {
-        return {};
-    }
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
-}
-
-QByteArray ReadFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void WriteFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
-
-} // namespace
 
 class TestCli : public QObject {
     Q_OBJECT
@@ -45,7 +16,7 @@ class TestCli : public QObject {
 
   private slots:
     void newWritesANewProject() {
-        const Run run = Cli({QStringLiteral("new"), Path(QStringLiteral("n.prc"))});
+        const CliRun run = Cli({QStringLiteral("new"), Path(QStringLiteral("n.prc"))});
         QCOMPARE(run.status, 0);
         const QByteArray file = ReadFile(Path(QStringLiteral("n.prc")));
         QVERIFY(file.startsWith("#ver:1.7\r\n00:00:40\r\n"));
@@ -59,7 +30,7 @@ class TestCli : public QObject {
         lines.remove(8, 3);
         lines[8 + 6] = "SYRENA_1\r"; // device 1's name in the older layout
         WriteFile(Path(QStringLiteral("old.prc")), lines.join('\n'));
-        const Run run = Cli({QStringLiteral("resave"), Path(QStringLiteral("old.prc")), Path(QStringLiteral("new.prc"))});
+        const CliRun run = Cli({QStringLiteral("resave"), Path(QStringLiteral("old.prc")), Path(QStringLiteral("new.prc"))});
         QCOMPARE(run.status, 0);
         const QList<QByteArray> out = ReadFile(Path(QStringLiteral("new.prc"))).split('\n');
         QCOMPARE(out[0], QByteArray("#ver:1.7\r"));
@@ -69,7 +40,7 @@ class TestCli : public QObject {
 
     void showListsDisplayTexts() {
         QVERIFY(Cli({QStringLiteral("new"), Path(QStringLiteral("s.prc"))}).status == 0);
-        Run run = Cli({QStringLiteral("show"), Path(QStringLiteral("s.prc"))});
+        CliRun run = Cli({QStringLiteral("show"), Path(QStringLiteral("s.prc"))});
         QCOMPARE(run.status, 0);
         QVERIFY(run.out.contains(QStringLiteral("Urządzenia wykonawcze")));
         QVERIFY(run.out.contains(QStringLiteral("alarm 2-go stopna")));
@@ -93,7 +64,7 @@ class TestCli : public QObject {
 
     void rejectedFileGivesStatus4AndNoOutput() {
         WriteFile(Path(QStringLiteral("bad.prc")), "ver:1.7\r\n00:00:40\r\n");
-        const Run run = Cli({QStringLiteral("resave"), Path(QStringLiteral("bad.prc")), Path(QStringLiteral("out.prc"))});
+        const CliRun run = Cli({QStringLiteral("resave"), Path(QStringLiteral("bad.prc")), Path(QStringLiteral("out.prc"))});
         QCOMPARE(run.status, 4);
         QVERIFY(run.err.startsWith(QStringLiteral("Wystąpił bład podczas próby załadowania pliku. \n"
                                                   "Zostanie stworzony nowy pusty projekt.\n")));
@@ -101,7 +72,7 @@ class TestCli : public QObject {
     }
 
     void fileErrorsGiveStatus74() {
-        Run run = Cli({QStringLiteral("show"), Path(QStringLiteral("nothing.prc"))});
+        CliRun run = Cli({QStringLiteral("show"), Path(QStringLiteral("nothing.prc"))});
         QCOMPARE(run.status, 74);
         QVERIFY(run.err.contains(Path(QStringLiteral("nothing.prc"))));
         run = Cli({QStringLiteral("new"), Path(QStringLiteral("no/such/folder/x.prc"))});
@@ -119,7 +90,7 @@ class TestCli : public QObject {
     }
     void usageErrorsGiveStatus64() {
         QFETCH(QStringList, args);
-        const Run run = Cli(args);
+        const CliRun run = Cli(args);
         QCOMPARE(run.status, 64);
         QVERIFY(run.err.contains(QStringLiteral("Użycie:")));
     }

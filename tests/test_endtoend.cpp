@@ -1,6 +1,7 @@
 // kvn80-cli against kvn80-sim over a pseudo-terminal: the program's transfers end to end.
 
 #include "simprocess.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -9,52 +10,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
-
-struct Run {
-    int status = -1;
-    QString out;
-    QString err;
-    qint64 ms = 0;
-};
-
-Run Cli(const QStringList& args, int timeoutMs = 120000) {
-    QProcess process;
-    QElapsedTimer timer;
-    timer.start();
-    process.start(qEnvironmentVariable("KVN80_BIN_DIR") + QStringLiteral("/kvn80-cli"), args);
-    if (!process.waitForFinished(timeoutMs)) {
-        process.kill();
-        process.waitForFinished();
-        return {-2, {}, QStringLiteral("timed out"), timer.elapsed()};
-    }
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError()),
-            timer.elapsed()};
-}
-
-QByteArray ReadFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void WriteFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
-
-QList<QByteArray> Lines(const QByteArray& file) {
-    QList<QByteArray> lines = file.split('\n');
-    for (QByteArray& l : lines) {
-        if (l.endsWith('\r')) {
-            l.chop(1);
-        }
-    }
-    return lines;
-}
-
-} // namespace
 
 class TestEndToEnd : public QObject {
     Q_OBJECT
@@ -106,7 +61,7 @@ class TestEndToEnd : public QObject {
         QVERIFY(!busy.isEmpty());
         SimProcess sim({QStringLiteral("--save"), Path(QStringLiteral("panel.prc"))});
         QVERIFY2(sim.Started(), qPrintable(sim.ErrorText()));
-        Run run = Cli({QStringLiteral("send"), busy, QStringLiteral("--port"), sim.PortPath()});
+        CliRun run = Cli({QStringLiteral("send"), busy, QStringLiteral("--port"), sim.PortPath()});
         QVERIFY2(run.status == 0, qPrintable(run.err));
         QVERIFY(run.err.contains(QStringLiteral("Ustawianie konfiguracji adresu 499")));
 
@@ -173,7 +128,7 @@ class TestEndToEnd : public QObject {
         SimProcess sim(simArgs);
         QVERIFY2(sim.Started(), qPrintable(sim.ErrorText()));
         const bool read = what == QLatin1String("clock");
-        const Run run = Cli({read ? QStringLiteral("read") : QStringLiteral("send"), project, QStringLiteral("--port"),
+        const CliRun run = Cli({read ? QStringLiteral("read") : QStringLiteral("send"), project, QStringLiteral("--port"),
                              sim.PortPath(), QStringLiteral("--what"), what, QStringLiteral("--attempts"),
                              QStringLiteral("2")});
         QVERIFY2(run.status == status, qPrintable(QStringLiteral("%1: %2").arg(run.status).arg(run.err)));
@@ -191,7 +146,7 @@ class TestEndToEnd : public QObject {
         QVERIFY2(sim.Started(), qPrintable(sim.ErrorText()));
         const QString busy = BusyProject();
         const QByteArray before = ReadFile(busy);
-        const Run run = Cli({QStringLiteral("read"), busy, QStringLiteral("--port"), sim.PortPath(),
+        const CliRun run = Cli({QStringLiteral("read"), busy, QStringLiteral("--port"), sim.PortPath(),
                              QStringLiteral("--attempts"), QStringLiteral("1"), QStringLiteral("--out"),
                              Path(QStringLiteral("never.prc"))});
         QCOMPARE(run.status, 2);
@@ -205,7 +160,7 @@ class TestEndToEnd : public QObject {
         SimProcess sim({QStringLiteral("--save"), Path(QStringLiteral("items.prc"))});
         QVERIFY2(sim.Started(), qPrintable(sim.ErrorText()));
         const QString busy = BusyProject();
-        Run run = Cli({QStringLiteral("send"), busy, QStringLiteral("--port"), sim.PortPath(), QStringLiteral("--what"),
+        CliRun run = Cli({QStringLiteral("send"), busy, QStringLiteral("--port"), sim.PortPath(), QStringLiteral("--what"),
                        QStringLiteral("addresses"), QStringLiteral("--items"), QStringLiteral("14,7,0")});
         QVERIFY2(run.status == 0, qPrintable(run.err));
         const QStringList captions = run.err.split(QChar('\n'), Qt::SkipEmptyParts);
@@ -225,7 +180,7 @@ class TestEndToEnd : public QObject {
     void portProblems() {
         const QString project = Path(QStringLiteral("p.prc"));
         QCOMPARE(Cli({QStringLiteral("new"), project}).status, 0);
-        Run run = Cli({QStringLiteral("send"), project, QStringLiteral("--port"), Path(QStringLiteral("no-such-port"))});
+        CliRun run = Cli({QStringLiteral("send"), project, QStringLiteral("--port"), Path(QStringLiteral("no-such-port"))});
         QCOMPARE(run.status, 1);
         QVERIFY(run.err.contains(QStringLiteral("Wystąpił bład podczas próby połączna z portem szeregowym.")));
         run = Cli({QStringLiteral("read"), project, QStringLiteral("--port"), QStringLiteral("/dev/null"),

@@ -3,6 +3,7 @@
 #include "projecttesting.h"
 #include "propagation.h"
 #include "session.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,41 +26,6 @@ class RecordingUi : public SessionUi {
   private:
     Session& session_;
 };
-
-QByteArray ReadFile(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        return {};
-    }
-    return f.readAll();
-}
-
-void WriteFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
-
-QList<QByteArray> Lines(const QByteArray& file) {
-    QList<QByteArray> lines = file.split('\n');
-    if (!lines.isEmpty() && lines.last().isEmpty()) {
-        lines.removeLast();
-    }
-    for (QByteArray& l : lines) {
-        if (l.endsWith('\r')) {
-            l.chop(1);
-        }
-    }
-    return lines;
-}
-
-QByteArray JoinCrLf(const QList<QByteArray>& lines) {
-    QByteArray out;
-    for (const QByteArray& l : lines) {
-        out += l + "\r\n";
-    }
-    return out;
-}
 
 // A project with something in every part of the file that differs from the defaults.
 void MakeBusyProject(Project& p) {
