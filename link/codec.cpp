@@ -15,10 +15,14 @@ constexpr int kPasswordLength = 4;
 
 // ---- encoding -----------------------------------------------------------------------
 
-void AppendByte(QByteArray& data, int value) { data.append(HexByte(quint8(value))); }
+void AppendByte(QByteArray& data, int value) {
+    data.append(HexByte(quint8(value)));
+}
 
 // A code field as the number it holds; a field that holds no number counts as 0.
-int CodeOf(const TableStore& table, int field) { return table.AsInteger(field).value_or(0); }
+int CodeOf(const TableStore& table, int field) {
+    return table.AsInteger(field).value_or(0);
+}
 
 void AppendName(QByteArray& data, QByteArrayView name) {
     for (int i = 0; i < kNameLength; ++i) {
@@ -65,7 +69,9 @@ std::optional<QByteArray> ReplyBytes(quint8 command, QByteArrayView replyData) {
     return bytes;
 }
 
-int ByteAt(const QByteArray& bytes, int number) { return quint8(bytes[number - 1]); }
+int ByteAt(const QByteArray& bytes, int number) {
+    return quint8(bytes[number - 1]);
+}
 
 int WordAt(const QByteArray& bytes, int number) {
     return ByteAt(bytes, number) * 256 + ByteAt(bytes, number + 1);

@@ -1,54 +1,55 @@
 #include "frame.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
 
 // Data bytes of a request and of its reply, indexed by the command code.
 constexpr std::array<int, kCommandCount> kRequestLength = {
-    0,  // 0
-    2,  // 1 SetSubPanel
-    1,  // 2 GetSubPanel
-    16, // 3 SetAddress
-    2,  // 4 GetAddress
-    14, // 5 SetZone
-    1,  // 6 GetZone
-    25, // 7 SetDevice
-    1,  // 8 GetDevice
-    3,  // 9 SetLimit
-    1,  // 10 GetLimit
-    5,  // 11 SetPassword
-    5,  // 12 (never sent)
-    3,  // 13 SetTime
-    0,  // 14 GetTime
-    3,  // 15 SetDate
-    0,  // 16 GetDate
+    0,                                            // 0
+    2,                                            // 1 SetSubPanel
+    1,                                            // 2 GetSubPanel
+    16,                                           // 3 SetAddress
+    2,                                            // 4 GetAddress
+    14,                                           // 5 SetZone
+    1,                                            // 6 GetZone
+    25,                                           // 7 SetDevice
+    1,                                            // 8 GetDevice
+    3,                                            // 9 SetLimit
+    1,                                            // 10 GetLimit
+    5,                                            // 11 SetPassword
+    5,                                            // 12 (never sent)
+    3,                                            // 13 SetTime
+    0,                                            // 14 GetTime
+    3,                                            // 15 SetDate
+    0,                                            // 16 GetDate
     0,  0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, // 17-31
-    4,  // 32 SetStaff
-    0,  // 33 GetStaff
+    4,                                            // 32 SetStaff
+    0,                                            // 33 GetStaff
 };
 
 constexpr std::array<int, kCommandCount> kReplyLength = {
-    0,  // 0
-    2,  // 1 SetSubPanel
-    2,  // 2 GetSubPanel
-    16, // 3 SetAddress
-    16, // 4 GetAddress
-    14, // 5 SetZone
-    14, // 6 GetZone
-    25, // 7 SetDevice
-    25, // 8 GetDevice
-    3,  // 9 SetLimit
-    3,  // 10 GetLimit
-    5,  // 11 SetPassword
-    1,  // 12 (never sent)
-    3,  // 13 SetTime
-    3,  // 14 GetTime
-    3,  // 15 SetDate
-    3,  // 16 GetDate
+    0,                                            // 0
+    2,                                            // 1 SetSubPanel
+    2,                                            // 2 GetSubPanel
+    16,                                           // 3 SetAddress
+    16,                                           // 4 GetAddress
+    14,                                           // 5 SetZone
+    14,                                           // 6 GetZone
+    25,                                           // 7 SetDevice
+    25,                                           // 8 GetDevice
+    3,                                            // 9 SetLimit
+    3,                                            // 10 GetLimit
+    5,                                            // 11 SetPassword
+    1,                                            // 12 (never sent)
+    3,                                            // 13 SetTime
+    3,                                            // 14 GetTime
+    3,                                            // 15 SetDate
+    3,                                            // 16 GetDate
     0,  0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, // 17-31
-    4,  // 32 SetStaff
-    4,  // 33 GetStaff
+    4,                                            // 32 SetStaff
+    4,                                            // 33 GetStaff
 };
 
 // CRC-16/ARC: width 16, polynomial 0x8005 processed bit-reflected (0xA001), initial value
@@ -208,13 +209,13 @@ ParsedReply ParseReplyFrame(QByteArrayView frame) {
         return reply;
     }
     const auto command = HexPairValue(frame[3], frame[4]);
-    if (!command || *command == 0 || *command >= kCommandCount) {
-        if (command) {
-            reply.replyCommand = *command;
-        }
+    if (!command) {
         return reply;
     }
     reply.replyCommand = *command;
+    if (*command == 0 || *command >= kCommandCount) {
+        return reply; // no request has such a code, so nothing else is taken
+    }
 
     const qsizetype dataLength = 2 * ReplyLength(*command);
     reply.replyData = frame.sliced(5, std::min(dataLength, frame.size() - 5)).toByteArray();

@@ -449,6 +449,9 @@ void TransferEngine::Timer1Timer() {
 void TransferEngine::ProcessFrame() {
     TransferJob& job = jobs_[size_t(jobIndex)];
     const ParsedReply reply = ParseReplyFrame(rxBuffer);
+    // Start the next frame afresh: stray bytes ending in ";" must not complete this one
+    // again and confirm the next job with this job's reply.
+    rxBuffer.clear();
     job.replyCommand = reply.replyCommand;
     job.replyData = reply.replyData;
     crcOk = reply.crcOk;

@@ -10,10 +10,14 @@ Q_DECLARE_METATYPE(RowSearch)
 namespace {
 
 // Hex text written with blanks between the bytes for readability.
-QByteArray Hex(const char* spaced) { return QByteArray(spaced).replace(' ', ""); }
+QByteArray Hex(const char* spaced) {
+    return QByteArray(spaced).replace(' ', "");
+}
 
 // The hex text of a name's bytes, as a frame carries it.
-QByteArray NameHex(const QByteArray& name) { return name.toHex().toUpper(); }
+QByteArray NameHex(const QByteArray& name) {
+    return name.toHex().toUpper();
+}
 
 // Assignments "field=value" written through the store's text conversion.
 bool Assign(TableStore& table, const QByteArrayList& assignments) {
@@ -74,8 +78,7 @@ QByteArrayList Snapshot(const Project& project) {
     const GlobalSettings& g = project.globals;
     QByteArrayList parts{g.panelTime.toString().toLatin1(),
                          g.panelDate.toString(Qt::ISODate).toLatin1(),
-                         g.staffPresent ? "present" : "absent",
-                         g.autoChange ? "auto" : "manual",
+                         g.staffPresent ? "present" : "absent", g.autoChange ? "auto" : "manual",
                          g.autoChangeTime.toString().toLatin1()};
     for (int which = 0; which < 4; ++which) {
         parts.append(g.Limit(which).toString("HH:mm:ss.zzz").toLatin1());
@@ -93,12 +96,19 @@ QByteArrayList Snapshot(const Project& project) {
     return parts;
 }
 
-QByteArray RepeatByte(char c, int count) { return QByteArray(count, c); }
-
-// A GetDevice reply: number byte, flags, switching, delay and elements as given, then a
-// name of twelve blanks.
-QByteArray DeviceReply(const char* head) { return Hex(head) + RepeatByte('2', 1) + "0" +
-                                                  QByteArray("20").repeated(11); }
+int ReadCommandOf(TableId table) {
+    switch (table) {
+    case TableId::Tabela:
+        return PanelCommand::GetAddress;
+    case TableId::Strefy:
+        return PanelCommand::GetZone;
+    case TableId::MUW:
+        return PanelCommand::GetDevice;
+    case TableId::CP:
+        return PanelCommand::GetSubPanel;
+    }
+    return 0;
+}
 
 } // namespace
 
@@ -254,9 +264,8 @@ void TestCodec::encodeRow_data() {
     QTest::addColumn<QByteArrayList>("assignments");
     QTest::addColumn<QByteArray>("expected");
 
-    QTest::newRow("default address 7")
-        << TableId::Tabela << 7 << QByteArrayList{}
-        << Hex("00 07 00 32 41 44 52 45 53 20 4E 52 20 30 30 37");
+    QTest::newRow("default address 7") << TableId::Tabela << 7 << QByteArrayList{}
+                                       << Hex("00 07 00 32 41 44 52 45 53 20 4E 52 20 30 30 37");
     QTest::newRow("address 300 in zone 12")
         << TableId::Tabela << 300
         << QByteArrayList{"nr_str=12", "typ_adr=2", "w_systemie=3", "blok_adr=1"}
@@ -284,7 +293,7 @@ void TestCodec::encodeRow_data() {
                                              "55 52 5A 20 57 59 20 4E 52 20 31 31");
     QTest::newRow("device 1 fully set")
         << TableId::MUW << 1
-        << QByteArrayList{"w_systemie=1", "styki=1",        "test_petli=1",   "zalaczanie=7",
+        << QByteArrayList{"w_systemie=1", "styki=1",           "test_petli=1",  "zalaczanie=7",
                           "wylaczanie=0", "czas_t_d=00:01:30", "el_zal_1=1007", "el_zal_2=212"}
         << Hex("00 0D 38 01 1E 03 EF 00 D4 00 00 00 00 "
                "55 52 5A 20 57 59 20 4E 52 20 30 31");
@@ -319,14 +328,12 @@ void TestCodec::requestFrames_data() {
     QTest::newRow("GetLimit TAR") << 10 << GetLimitRequest(0) << QByteArray(":050A00A116;");
     QTest::newRow("GetAddress 7") << 4 << GetAddressRequest(7) << QByteArray(":05040007CF00;");
     QTest::newRow("GetSubPanel 1") << 2 << GetSubPanelRequest(1) << QByteArray(":0502006111;");
-    QTest::newRow("SetLimit TAR 00:40") << 9 << EncodeLimit(p, 0)
-                                        << QByteArray(":050900002882CF;");
+    QTest::newRow("SetLimit TAR 00:40") << 9 << EncodeLimit(p, 0) << QByteArray(":050900002882CF;");
     QVERIFY(SetRow(p.CP, 1, {"w_systemie=1"}));
     QTest::newRow("SetSubPanel 1 in the system")
         << 1 << EncodeRow(p, TableId::CP, 1) << QByteArray(":05010001CC90;");
     // The item numbers sit in the data unchanged or less one.
-    QTest::newRow("GetAddress 300") << 4 << GetAddressRequest(300)
-                                    << BuildFrame(4, Hex("01 2C"));
+    QTest::newRow("GetAddress 300") << 4 << GetAddressRequest(300) << BuildFrame(4, Hex("01 2C"));
     QTest::newRow("GetZone 1") << 6 << GetZoneRequest(1) << BuildFrame(6, Hex("00"));
     QTest::newRow("GetZone 50") << 6 << GetZoneRequest(50) << BuildFrame(6, Hex("31"));
     QTest::newRow("GetDevice 20") << 8 << GetDeviceRequest(20) << BuildFrame(8, Hex("13"));
@@ -382,13 +389,15 @@ void TestCodec::decodeGlobals_data() {
         << 10 << Hex("12 05 00") << QByteArrayList{"7=00:05:00.000"};
     QTest::newRow("limit 5 changes nothing") << 10 << Hex("05 01 30") << QByteArrayList{};
     QTest::newRow("limit 15 changes nothing") << 10 << Hex("0F 01 30") << QByteArrayList{};
+    // The staff settings start present and manual.
     QTest::newRow("staff present, automatic, 06:30:00")
-        << 33 << Hex("03 06 1E 00")
-        << QByteArrayList{"2=present", "3=auto", "4=06:30:00"};
+        << 33 << Hex("03 06 1E 00") << QByteArrayList{"3=auto", "4=06:30:00"};
     QTest::newRow("staff absent, manual, 00:00:00")
-        << 33 << Hex("00 00 00 00") << QByteArrayList{"4=00:00:00"};
-    QTest::newRow("staff present only") << 33 << Hex("02 17 3B 3B")
-                                        << QByteArrayList{"2=present", "4=23:59:59"};
+        << 33 << Hex("00 00 00 00") << QByteArrayList{"2=absent", "4=00:00:00"};
+    QTest::newRow("staff present, manual")
+        << 33 << Hex("02 17 3B 3B") << QByteArrayList{"4=23:59:59"};
+    QTest::newRow("staff absent, automatic")
+        << 33 << Hex("01 00 00 01") << QByteArrayList{"2=absent", "3=auto", "4=00:00:01"};
 }
 
 void TestCodec::decodeGlobals() {
@@ -400,6 +409,8 @@ void TestCodec::decodeGlobals() {
     p.globals.panelTime = QTime(1, 1, 1);
     p.globals.panelDate = QDate(2001, 1, 1);
     p.globals.autoChangeTime = QTime(1, 1, 1);
+    p.globals.staffPresent = true;
+    p.globals.autoChange = false;
     p.ProjectChanged = false;
     QByteArrayList expected = Snapshot(p);
     for (const QByteArray& change : changes) {
@@ -437,7 +448,7 @@ void TestCodec::decodeRow_data() {
         << TableId::Tabela << 7
         << QByteArrayList{"nr_str=12", "typ_adr=2", "w_systemie=1", "blok_adr=1", "nazwa_adr=X"}
         << Hex("00 07 00 32 41 44 52 45 53 20 4E 52 20 30 30 37")
-        << QByteArrayList{"nr_adr=7",     "nr_str=51",   "typ_adr=0",
+        << QByteArrayList{"nr_adr=7",     "nr_str=51",  "typ_adr=0",
                           "w_systemie=0", "blok_adr=0", "nazwa_adr=ADRES NR 007"};
     QTest::newRow("address 300 in zone 12")
         << TableId::Tabela << 300 << QByteArrayList{}
@@ -455,11 +466,11 @@ void TestCodec::decodeRow_data() {
     QTest::newRow("address name control bytes stored as blanks")
         << TableId::Tabela << 1 << QByteArrayList{}
         << Hex("00 01 00 32 41 00 42 1F 0A 0D 01 7F 20 43 09 00")
-        << QByteArrayList{"nazwa_adr=A B     \x7F C  "};
+        << QByteArrayList{"nazwa_adr=A B    \x7F C  "};
     QTest::newRow("address does not write the zone columns")
         << TableId::Tabela << 8 << QByteArrayList{} << Hex("00 08 00 04") + NameHex("ADRES NR 008")
-        << QByteArrayList{"nr_str=5", "nazwa_strefy=------------", "typ_str=----",
-                          "zdef_str=---", "blok_str=---"};
+        << QByteArrayList{"nr_str=5", "nazwa_strefy=------------", "typ_str=----", "zdef_str=---",
+                          "blok_str=---"};
 
     QTest::newRow("zone 5 blocked, type 1")
         << TableId::Strefy << 5 << QByteArrayList{"zdef_str=1", "nazwa_strefy=OLD"}
@@ -468,26 +479,34 @@ void TestCodec::decodeRow_data() {
                           "nazwa_strefy=STREFA NR 05"};
     QTest::newRow("zone 50 unblocked, type 0")
         << TableId::Strefy << 50 << QByteArrayList{"typ_str=1", "blok_str=1"}
-        << Hex("31 00") + NameHex("Z\x01" "5")
+        << Hex("31 00") + NameHex("Z\x01"
+                                  "5")
                               .append(QByteArray("20").repeated(9))
-        << QByteArrayList{"nr_str=50", "typ_str=0", "blok_str=0",
-                          "nazwa_strefy=Z 5         "};
+        << QByteArrayList{"nr_str=50", "typ_str=0", "blok_str=0", "nazwa_strefy=Z 5         "};
 
     QTest::newRow("device 1 fully set")
         << TableId::MUW << 1 << QByteArrayList{}
         << Hex("00 0D 38 01 1E 03 EF 00 D4 00 00 00 00 55 52 5A 20 57 59 20 4E 52 20 30 31")
-        << QByteArrayList{"nr_uw=1",        "w_systemie=1",   "styki=1",
-                          "wyl_stop=0",     "test_petli=1",   "zalaczanie=7",
-                          "wylaczanie=0",   "czas_t_d=00:01:30", "el_zal_1=1007",
-                          "el_zal_2=212",   "el_zal_3=0",     "el_zal_4=0",
+        << QByteArrayList{"nr_uw=1",
+                          "w_systemie=1",
+                          "styki=1",
+                          "wyl_stop=0",
+                          "test_petli=1",
+                          "zalaczanie=7",
+                          "wylaczanie=0",
+                          "czas_t_d=00:01:30",
+                          "el_zal_1=1007",
+                          "el_zal_2=212",
+                          "el_zal_3=0",
+                          "el_zal_4=0",
                           "nazwa_uw=URZ WY NR 01"};
     QTest::newRow("device 20, STOP, last elements")
         << TableId::MUW << 20 << QByteArrayList{"w_systemie=1", "el_zal_1=1000"}
         << Hex("13 02 21 27 32 00 00 00 C8 00 F9 05 DB") + NameHex("POMPA       ")
-        << QByteArrayList{"w_systemie=0",    "styki=0",       "wyl_stop=1",
-                          "test_petli=0",    "zalaczanie=4",  "wylaczanie=1",
-                          "czas_t_d=00:39:50", "el_zal_1=0",  "el_zal_2=200",
-                          "el_zal_3=249",    "el_zal_4=1499", "nazwa_uw=POMPA       "};
+        << QByteArrayList{"w_systemie=0",      "styki=0",       "wyl_stop=1",
+                          "test_petli=0",      "zalaczanie=4",  "wylaczanie=1",
+                          "czas_t_d=00:39:50", "el_zal_1=0",    "el_zal_2=200",
+                          "el_zal_3=249",      "el_zal_4=1499", "nazwa_uw=POMPA       "};
     QTest::newRow("device 5 keeps its fixed outputs")
         << TableId::MUW << 5 << QByteArrayList{}
         << Hex("04 0C 00 00 00 00 00 00 00 00 00 00 00") + NameHex("SYRENA      ")
@@ -518,9 +537,7 @@ void TestCodec::decodeRow() {
     QVERIFY(SetRow(store, key, before));
     const int rows = store.RowCount();
 
-    QVERIFY(ReplyValueValid(PanelCommand::GetAddress + 2 * int(table) -
-                                (table == TableId::CP ? 8 : 0),
-                            reply));
+    QVERIFY(ReplyValueValid(quint8(ReadCommandOf(table)), reply));
     QVERIFY(DecodeRow(p, table, reply, RowSearch::WholeTable));
 
     QVERIFY(GoTo(store, key));
@@ -545,27 +562,27 @@ void TestCodec::rowSearch_data() {
     // Address 8 is in the system, address 7 is not; subordinate panel 2 is, 3 is not.
     const QByteArray address7 = Hex("00 07 00 05") + NameHex("NOWY 7      ");
     const QByteArray address8 = Hex("00 08 08 05") + NameHex("NOWY 8      ");
-    QTest::newRow("view hides the row") << TableId::Tabela << QByteArray("w_systemie <> 0")
-                                        << QByteArray("i_nr_str") << RowSearch::View << 7
-                                        << address7 << false;
+    QTest::newRow("view hides the row")
+        << TableId::Tabela << QByteArray("w_systemie <> 0") << QByteArray("i_nr_str")
+        << RowSearch::View << 7 << address7 << false;
     QTest::newRow("whole table finds the hidden row")
         << TableId::Tabela << QByteArray("w_systemie <> 0") << QByteArray("i_nr_str")
         << RowSearch::WholeTable << 7 << address7 << true;
     QTest::newRow("view shows the row")
         << TableId::Tabela << QByteArray("w_systemie <> 0") << QByteArray("i_nazwa_adr")
         << RowSearch::View << 8 << address8 << true;
-    QTest::newRow("view without a filter") << TableId::Tabela << QByteArray()
-                                           << QByteArray("i_w_systemie") << RowSearch::View << 7
-                                           << address7 << true;
-    QTest::newRow("blocked filter hides the panel")
+    QTest::newRow("view without a filter")
+        << TableId::Tabela << QByteArray() << QByteArray("i_w_systemie") << RowSearch::View << 7
+        << address7 << true;
+    QTest::newRow("view hides the panel")
         << TableId::CP << QByteArray("w_systemie <> 0") << QByteArray("i_w_systemie")
         << RowSearch::View << 3 << Hex("02 01") << false;
     QTest::newRow("whole table finds the panel")
         << TableId::CP << QByteArray("w_systemie <> 0") << QByteArray("i_nr_cp")
         << RowSearch::WholeTable << 3 << Hex("02 01") << true;
     QTest::newRow("panel taken out of the view by its reply")
-        << TableId::CP << QByteArray("w_systemie <> 0") << QByteArray("i_nr_cp")
-        << RowSearch::View << 2 << Hex("01 00") << true;
+        << TableId::CP << QByteArray("w_systemie <> 0") << QByteArray("i_nr_cp") << RowSearch::View
+        << 2 << Hex("01 00") << true;
 }
 
 void TestCodec::rowSearch() {
@@ -772,7 +789,8 @@ void TestCodec::replyItemNumber() {
 void TestCodec::nameBytesSurviveRoundTrip_data() {
     QTest::addColumn<QByteArray>("name");
     QTest::newRow("undefined in Windows-1250") << QByteArray("\x81\x83\x88\x90\x98");
-    QTest::newRow("Polish letters") << QByteArray("\xA5\xB9\xC6\xE6\xCA\xEA\xA3\xB3\xD1\xF1\xD3\xF3");
+    QTest::newRow("Polish letters")
+        << QByteArray("\xA5\xB9\xC6\xE6\xCA\xEA\xA3\xB3\xD1\xF1\xD3\xF3");
     for (int first = 0x20; first <= 0xFF; first += 12) {
         QByteArray name;
         for (int c = first; c < first + 12 && c <= 0xFF; ++c) {

@@ -335,6 +335,22 @@ class TestEngine : public QObject {
         QVERIFY(engine->frameComplete); // the second frame, read at that tick
     }
 
+    void strayBytesDoNotCompleteTheLastFrameAgain() {
+        Rig rig(GetAllAddresses);
+        rig.port.hold = true;
+        auto engine = rig.Start();
+        rig.port.Release();
+        engine->Timer1Timer();
+        Ticks(*engine, 3); // address 0 confirmed, address 1 asked
+        QCOMPARE(engine->jobIndex, 1);
+        rig.port.held.clear();
+        rig.port.Deliver("xx;"); // line noise with an end mark, no start mark
+        engine->Timer1Timer();
+        QVERIFY(engine->unconfirmed);
+        QVERIFY(engine->lastReplyMismatch);
+        QVERIFY(engine->Jobs()[1].replyData.isEmpty());
+    }
+
     void noiseBeforeTheColonIsIgnored() {
         Rig rig(SendStaffSettings);
         FaultPolicy policy(FaultKind::Noise);

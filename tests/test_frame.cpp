@@ -8,7 +8,9 @@
 namespace {
 
 // Hex text written with blanks between the bytes for readability.
-QByteArray Hex(const char* spaced) { return QByteArray(spaced).replace(' ', ""); }
+QByteArray Hex(const char* spaced) {
+    return QByteArray(spaced).replace(' ', "");
+}
 
 // Bit by bit CRC-16/ARC, written independently of the table-driven one under test.
 quint16 ReferenceCrc(const QByteArray& bytes) {
@@ -130,7 +132,9 @@ void TestFrame::hexPairs_data() {
     QTest::newRow("slash") << QByteArray("/0") << -1;
     QTest::newRow("at") << QByteArray("@0") << -1;
     QTest::newRow("zero byte") << QByteArray("0\0", 2) << -1;
-    QTest::newRow("high byte") << QByteArray("\xB0" "0") << -1;
+    QTest::newRow("high byte") << QByteArray("\xB0"
+                                             "0")
+                               << -1;
 }
 
 void TestFrame::hexPairs() {
@@ -204,8 +208,8 @@ void TestFrame::checksumExamples() {
     QFETCH(QByteArray, covered);
     QFETCH(QByteArray, checksum);
 
-    const quint16 expected = quint16(checksum.left(2).toInt(nullptr, 16) * 256 +
-                                     checksum.mid(2).toInt(nullptr, 16));
+    const quint16 expected =
+        quint16(checksum.left(2).toInt(nullptr, 16) * 256 + checksum.mid(2).toInt(nullptr, 16));
     QCOMPARE(FrameCrc(QByteArray::fromHex(covered)), expected);
 
     const QByteArray frame = ":" + covered + checksum + ";";
@@ -242,18 +246,21 @@ void TestFrame::requestFrameUsesLeadingData() {
 
 void TestFrame::malformedDataGivesNoFrame_data() {
     QTest::addColumn<int>("command");
-    QTest::addColumn<QByteArray>("requestData");
-    QTest::newRow("too short") << 4 << QByteArray("000");
-    QTest::newRow("empty for a command with data") << 9 << QByteArray();
-    QTest::newRow("lower-case digit") << 1 << QByteArray("000a");
-    QTest::newRow("not a digit") << 3 << QByteArray("01G4") + QByteArray(28, '0');
+    QTest::addColumn<QByteArray>("buffer");
+    QTest::addColumn<int>("size"); // characters of the buffer handed over as request data
+    // The buffers go on with hex digits, so that data taken beyond the size would pass.
+    QTest::newRow("too short") << 4 << QByteArray("00070000") << 3;
+    QTest::newRow("none for a command with data") << 9 << QByteArray("000028") << 0;
+    QTest::newRow("lower-case digit") << 1 << QByteArray("000a") << 4;
+    QTest::newRow("not a digit") << 3 << QByteArray("01G4") + QByteArray(28, '0') << 32;
 }
 
 void TestFrame::malformedDataGivesNoFrame() {
     QFETCH(int, command);
-    QFETCH(QByteArray, requestData);
+    QFETCH(QByteArray, buffer);
+    QFETCH(int, size);
     // A frame whose checksum does not describe its data must not go out.
-    QVERIFY(BuildRequestFrame(quint8(command), requestData).isEmpty());
+    QVERIFY(BuildRequestFrame(quint8(command), QByteArrayView(buffer.constData(), size)).isEmpty());
 }
 
 void TestFrame::assembly_data() {
@@ -264,15 +271,16 @@ void TestFrame::assembly_data() {
     QTest::newRow("noise and a started frame before it")
         << "xy:05" + timeReply << QList<QByteArray>{timeReply};
     QTest::newRow("second colon inside the frame")
-        << ":050E0C:050E0C22389917;" << QList<QByteArray>{timeReply};
+        << QByteArray(":050E0C:050E0C22389917;") << QList<QByteArray>{timeReply};
     QTest::newRow("frame ends at the first semicolon")
-        << ":050E0C2238;9917;" << QList<QByteArray>{":050E0C2238;", ":050E0C2238;9917;"};
+        << QByteArray(":050E0C2238;9917;")
+        << QList<QByteArray>{":050E0C2238;", ":050E0C2238;9917;"};
     QTest::newRow("two frames") << timeReply + ":05109C02;"
                                 << QList<QByteArray>{timeReply, ":05109C02;"};
     QTest::newRow("no end") << QByteArray(":050E0C223899") << QList<QByteArray>{};
     QTest::newRow("noise alone") << QByteArray("ab;") << QList<QByteArray>{"ab;"};
-    QTest::newRow("zero bytes kept") << QByteArray(":0\0;", 4)
-                                     << QList<QByteArray>{QByteArray(":0\0;", 4)};
+    QTest::newRow("zero bytes kept")
+        << QByteArray(":0\0;", 4) << QList<QByteArray>{QByteArray(":0\0;", 4)};
 }
 
 void TestFrame::assembly() {
@@ -289,17 +297,17 @@ void TestFrame::parse_data() {
 
     const QByteArray device = Hex("08 00 0D 38 01 1E 03 EF 00 D4 00 00 00 00 "
                                   "55 52 5A 20 57 59 20 4E 52 20 30 31");
-    QTest::newRow("GetTime reply") << QByteArray(":050E0C22389917;") << 14 << Hex("0C 22 38")
-                                   << true;
+    QTest::newRow("GetTime reply")
+        << QByteArray(":050E0C22389917;") << 14 << Hex("0C 22 38") << true;
     QTest::newRow("longest reply") << ReferenceFrame("05", device) << 8 << device.mid(2) << true;
-    QTest::newRow("wrong checksum") << QByteArray(":050E0C22389918;") << 14 << Hex("0C 22 38")
-                                    << false;
+    QTest::newRow("wrong checksum")
+        << QByteArray(":050E0C22389918;") << 14 << Hex("0C 22 38") << false;
     QTest::newRow("checksum of other data")
         << QByteArray(":050E0C22399917;") << 14 << Hex("0C 22 39") << false;
     QTest::newRow("header not examined")
         << ReferenceFrame("05", "0E0C2238").replace(1, 2, "7F") << 14 << Hex("0C 22 38") << true;
-    QTest::newRow("header not hex") << QByteArray(":zz0E0C22389917;") << 14 << Hex("0C 22 38")
-                                    << true;
+    QTest::newRow("header not hex")
+        << QByteArray(":zz0E0C22389917;") << 14 << Hex("0C 22 38") << true;
     QTest::newRow("first character not examined")
         << QByteArray("#050E0C22389917;") << 14 << Hex("0C 22 38") << true;
     QTest::newRow("trailing characters not examined")
@@ -310,28 +318,28 @@ void TestFrame::parse_data() {
         << ReferenceFrame("05", "0E0C2238").toLower() << 0 << QByteArray() << false;
     QTest::newRow("lower-case checksum")
         << QByteArray(":0510080F07300d;") << 16 << Hex("08 0F 07") << false;
-    QTest::newRow("upper-case checksum") << QByteArray(":0510080F07300D;") << 16 << Hex("08 0F 07")
-                                         << true;
-    QTest::newRow("checksum not hex") << QByteArray(":050E0C2238;;;;;") << 14 << Hex("0C 22 38")
-                                      << false;
+    QTest::newRow("upper-case checksum")
+        << QByteArray(":0510080F07300D;") << 16 << Hex("08 0F 07") << true;
+    QTest::newRow("checksum not hex")
+        << QByteArray(":050E0C2238;;;;;") << 14 << Hex("0C 22 38") << false;
     QTest::newRow("code 34 with a valid checksum")
         << ReferenceFrame("05", "22") << 34 << QByteArray() << false;
     QTest::newRow("code 34 followed by data")
         << ReferenceFrame("05", "220C2238") << 34 << QByteArray() << false;
     QTest::newRow("code 0") << ReferenceFrame("05", "00") << 0 << QByteArray() << false;
     QTest::newRow("code FF") << ReferenceFrame("05", "FF") << 255 << QByteArray() << false;
-    QTest::newRow("command not hex") << QByteArray(":050G0C22389917;") << 0 << QByteArray()
-                                     << false;
-    QTest::newRow("command lower-case") << QByteArray(":050e0C22389917;") << 0 << QByteArray()
-                                        << false;
+    QTest::newRow("command not hex")
+        << QByteArray(":050G0C22389917;") << 0 << QByteArray() << false;
+    QTest::newRow("command lower-case")
+        << QByteArray(":050e0C22389917;") << 0 << QByteArray() << false;
     QTest::newRow("code without a command, no data")
         << ReferenceFrame("05", "11") << 17 << QByteArray() << true;
     QTest::newRow("empty") << QByteArray() << 0 << QByteArray() << false;
     QTest::newRow("colon only") << QByteArray(":") << 0 << QByteArray() << false;
     QTest::newRow("cut in the command") << QByteArray(":050") << 0 << QByteArray() << false;
     QTest::newRow("command only") << QByteArray(":050E") << 14 << QByteArray() << false;
-    QTest::newRow("cut in the data") << QByteArray(":050E0C2;") << 14 << QByteArray("0C2;")
-                                     << false;
+    QTest::newRow("cut in the data")
+        << QByteArray(":050E0C2;") << 14 << QByteArray("0C2;") << false;
     QTest::newRow("cut in the checksum")
         << QByteArray(":050E0C2238991") << 14 << Hex("0C 22 38") << false;
     QTest::newRow("one checksum digit missing")
@@ -368,18 +376,17 @@ void TestFrame::matches_data() {
     QTest::newRow("SetAddress echo") << 3 << address << 3 << address << true;
     QTest::newRow("SetAddress other data")
         << 3 << address << 3 << QByteArray(address).replace(0, 4, "0008") << false;
-    QTest::newRow("SetAddress answered by another command") << 3 << address << 4 << address
-                                                            << false;
-    QTest::newRow("SetStaff echo") << 32 << Hex("03 06 1E 00") << 32 << Hex("03 06 1E 00")
-                                   << true;
+    QTest::newRow("SetAddress answered by another command")
+        << 3 << address << 4 << address << false;
+    QTest::newRow("SetStaff echo") << 32 << Hex("03 06 1E 00") << 32 << Hex("03 06 1E 00") << true;
     QTest::newRow("SetStaff echo in lower case")
         << 32 << Hex("03 06 1E 00") << 32 << QByteArray("03061e00") << false;
     QTest::newRow("SetSubPanel echo shorter")
         << 1 << Hex("00 01") << 1 << QByteArray("000") << false;
     QTest::newRow("SetSubPanel echo longer")
         << 1 << Hex("00 01") << 1 << QByteArray("00010") << false;
-    QTest::newRow("SetPassword empty echo") << 11 << Hex("02 31 31 30 30") << 11 << QByteArray()
-                                            << false;
+    QTest::newRow("SetPassword empty echo")
+        << 11 << Hex("02 31 31 30 30") << 11 << QByteArray() << false;
     QTest::newRow("SetTime echo") << 13 << Hex("0C 22 38") << 13 << Hex("0C 22 38") << true;
     QTest::newRow("SetTime seconds low digit differs")
         << 13 << Hex("0C 22 38") << 13 << Hex("0C 22 3A") << true;
@@ -389,8 +396,8 @@ void TestFrame::matches_data() {
         << 13 << Hex("0C 22 38") << 13 << Hex("0C 23 38") << false;
     QTest::newRow("SetTime hour differs")
         << 13 << Hex("0C 22 38") << 13 << Hex("0D 22 38") << false;
-    QTest::newRow("SetTime reply shorter") << 13 << Hex("0C 22 38") << 13 << QByteArray("0C223")
-                                           << false;
+    QTest::newRow("SetTime reply shorter")
+        << 13 << Hex("0C 22 38") << 13 << QByteArray("0C223") << false;
     QTest::newRow("SetTime answered by GetTime")
         << 13 << Hex("0C 22 38") << 14 << Hex("0C 22 38") << false;
     QTest::newRow("GetAddress reply for another address")
@@ -415,9 +422,9 @@ void TestFrame::unknownCommandNeverMatches() {
     const ParsedReply reply = ParseReplyFrame(ReferenceFrame("05", "22"));
     QCOMPARE(int(reply.replyCommand), 34);
     for (int command = 0; command < 256; ++command) {
-        QVERIFY2(!ReplyMatches(quint8(command), reply.replyData, reply.replyCommand,
-                               reply.replyData),
-                 qPrintable(QString::number(command)));
+        QVERIFY2(
+            !ReplyMatches(quint8(command), reply.replyData, reply.replyCommand, reply.replyData),
+            qPrintable(QString::number(command)));
     }
 }
 
