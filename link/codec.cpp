@@ -32,22 +32,6 @@ void AppendName(QByteArray& data, QByteArrayView name) {
 
 // ---- replies ------------------------------------------------------------------------
 
-bool IsReadCommand(int command) {
-    switch (command) {
-    case PanelCommand::GetSubPanel:
-    case PanelCommand::GetAddress:
-    case PanelCommand::GetZone:
-    case PanelCommand::GetDevice:
-    case PanelCommand::GetLimit:
-    case PanelCommand::GetTime:
-    case PanelCommand::GetDate:
-    case PanelCommand::GetStaff:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // The bytes of a reply of a set or read command, when it is exactly its command's length
 // in upper-case hex digits.
 std::optional<QByteArray> ReplyBytes(quint8 command, QByteArrayView replyData) {

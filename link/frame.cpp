@@ -68,22 +68,6 @@ constexpr std::array<quint16, 256> MakeCrcTable() {
 
 constexpr std::array<quint16, 256> kCrcTable = MakeCrcTable();
 
-bool IsReadCommand(int command) {
-    switch (command) {
-    case PanelCommand::GetSubPanel:
-    case PanelCommand::GetAddress:
-    case PanelCommand::GetZone:
-    case PanelCommand::GetDevice:
-    case PanelCommand::GetLimit:
-    case PanelCommand::GetTime:
-    case PanelCommand::GetDate:
-    case PanelCommand::GetStaff:
-        return true;
-    default:
-        return false;
-    }
-}
-
 std::optional<int> HexDigitValue(char c) {
     if (c >= '0' && c <= '9') {
         return c - '0';
@@ -135,6 +119,22 @@ bool IsSetCommand(int command) {
     case PanelCommand::SetTime:
     case PanelCommand::SetDate:
     case PanelCommand::SetStaff:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsReadCommand(int command) {
+    switch (command) {
+    case PanelCommand::GetSubPanel:
+    case PanelCommand::GetAddress:
+    case PanelCommand::GetZone:
+    case PanelCommand::GetDevice:
+    case PanelCommand::GetLimit:
+    case PanelCommand::GetTime:
+    case PanelCommand::GetDate:
+    case PanelCommand::GetStaff:
         return true;
     default:
         return false;

@@ -38,6 +38,8 @@ int ReplyLength(int command);
 
 // Whether a command sets something in the panel (its reply is an echo).
 bool IsSetCommand(int command);
+// Whether a command reads something from the panel (its reply is a record).
+bool IsReadCommand(int command);
 
 // The byte as two upper-case hex digits, high nibble first.
 QByteArray HexByte(quint8 value);

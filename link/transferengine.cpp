@@ -196,7 +196,7 @@ int TransferEngine::JobCount(const Session& session, int mode) {
         return RowCountOf(table);
     }
     if (SelectedItemsTable(mode, &table)) {
-        return const_cast<Session&>(session).project.View(table).SelectedRowCount();
+        return session.project.View(table).SelectedRowCount();
     }
     return 0;
 }
@@ -236,11 +236,8 @@ void TransferEngine::BuildSelectedItems(TableId table, bool send) {
     TableStore& store = session_.project.Table(table);
     selectedCount = session_.project.View(table).SelectedRowCount();
     const int firstSlot = SelectionSectionStart(table);
-    const int slotCount = table == TableId::Tabela   ? kZoneSlots - kAddressSlots
-                      : table == TableId::Strefy ? kDeviceSlots - kZoneSlots
-                      : table == TableId::MUW    ? kSubPanelSlots - kDeviceSlots
-                                                 : kSelectionListSize - kSubPanelSlots;
-    selectedCount = std::clamp(selectedCount, 0, slotCount);
+    // A window's section of the list has a slot for each row of its table.
+    selectedCount = std::clamp(selectedCount, 0, RowCountOf(table));
     store.DisableControls();
     store.First();
     int made = 0;

@@ -172,7 +172,7 @@ const TableStore& Project::Table(TableId table) const {
     return const_cast<Project*>(this)->Table(table);
 }
 
-TableView& Project::View(TableId table) { return *views_[size_t(table)]; }
+TableView& Project::View(TableId table) const { return *views_[size_t(table)]; }
 
 void Project::SetView(TableId table, TableView* view) {
     views_[size_t(table)] = view ? view : builtInViews_[size_t(table)].get();

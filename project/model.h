@@ -95,7 +95,7 @@ class Project {
     const TableStore& Table(TableId table) const;
 
     // The window that shows a table; a store-only view until a window registers itself.
-    TableView& View(TableId table);
+    TableView& View(TableId table) const;
     void SetView(TableId table, TableView* view); // nullptr restores the built-in view
 
     // The after-post hooks of the four tables.
