@@ -229,21 +229,7 @@ void Decode(Project& project, quint8 command, const QByteArray& data, RowSearch 
         store.SetFiltered(false);
         Check(store.Locate(ReplyItemNumber(command, data)), "the decoded row is gone");
     }
-    QByteArray encoded;
-    switch (table) {
-    case TableId::Tabela:
-        encoded = EncodeAddress(store);
-        break;
-    case TableId::Strefy:
-        encoded = EncodeZone(store);
-        break;
-    case TableId::MUW:
-        encoded = EncodeDevice(store);
-        break;
-    case TableId::CP:
-        encoded = EncodeSubPanel(store);
-        break;
-    }
+    const QByteArray encoded = EncodeRow(table, store);
     Check(encoded == ExpectedEcho(command, bytes), "row not stored as the reply carried it");
     store.SetFiltered(filtered);
 }

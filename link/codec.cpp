@@ -395,3 +395,31 @@ bool DecodeSubPanel(Project& project, QByteArrayView replyData, RowSearch search
     t.SetInteger(CP::w_systemie, ByteAt(*b, 2));
     return t.Post();
 }
+
+QByteArray EncodeRow(TableId table, const TableStore& store) {
+    switch (table) {
+    case TableId::Tabela:
+        return EncodeAddress(store);
+    case TableId::Strefy:
+        return EncodeZone(store);
+    case TableId::MUW:
+        return EncodeDevice(store);
+    case TableId::CP:
+        return EncodeSubPanel(store);
+    }
+    return {};
+}
+
+QByteArray ItemRequest(TableId table, int number) {
+    switch (table) {
+    case TableId::Tabela:
+        return GetAddressRequest(number);
+    case TableId::Strefy:
+        return GetZoneRequest(number);
+    case TableId::MUW:
+        return GetDeviceRequest(number);
+    case TableId::CP:
+        return GetSubPanelRequest(number);
+    }
+    return {};
+}

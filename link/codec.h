@@ -4,6 +4,7 @@
 
 class Project;
 class TableStore;
+enum class TableId;
 
 // Request data of the set commands, from the project as it stands, and the reply
 // decoders of the read commands. Every text here is hex digits, two per byte.
@@ -18,6 +19,8 @@ QByteArray EncodeAddress(const TableStore& tabela);
 QByteArray EncodeZone(const TableStore& strefy);
 QByteArray EncodeDevice(const TableStore& muw);
 QByteArray EncodeSubPanel(const TableStore& cp);
+// The encoder of the table's set command, for its current row.
+QByteArray EncodeRow(TableId table, const TableStore& store);
 
 // Request data of the read commands that name an item.
 QByteArray GetLimitRequest(int which);
@@ -25,6 +28,8 @@ QByteArray GetAddressRequest(int nr_adr);
 QByteArray GetZoneRequest(int nr_str);
 QByteArray GetDeviceRequest(int nr_uw);
 QByteArray GetSubPanelRequest(int nr_cp);
+// The request of the table's read command for one item number.
+QByteArray ItemRequest(TableId table, int number);
 
 // Whether a read reply holds only values the project can hold: times and dates that
 // exist, item numbers of the table, codes of their fields. A reply that fails this is

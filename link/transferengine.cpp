@@ -57,34 +57,6 @@ quint8 ItemCommand(TableId table, bool send) {
     return 0;
 }
 
-QByteArray ItemRequest(TableId table, int number) {
-    switch (table) {
-    case TableId::Tabela:
-        return GetAddressRequest(number);
-    case TableId::Strefy:
-        return GetZoneRequest(number);
-    case TableId::MUW:
-        return GetDeviceRequest(number);
-    case TableId::CP:
-        return GetSubPanelRequest(number);
-    }
-    return {};
-}
-
-QByteArray EncodeRow(TableId table, const TableStore& store) {
-    switch (table) {
-    case TableId::Tabela:
-        return EncodeAddress(store);
-    case TableId::Strefy:
-        return EncodeZone(store);
-    case TableId::MUW:
-        return EncodeDevice(store);
-    case TableId::CP:
-        return EncodeSubPanel(store);
-    }
-    return {};
-}
-
 // Tables read item by item in the order of the full runs.
 constexpr TableId kReadOrder[] = {TableId::Tabela, TableId::Strefy, TableId::CP, TableId::MUW};
 

@@ -46,17 +46,7 @@ QByteArray EncodeRow(Project& project, TableId table, int key) {
     if (!GoTo(store, key)) {
         return "row not found";
     }
-    switch (table) {
-    case TableId::Tabela:
-        return EncodeAddress(store);
-    case TableId::Strefy:
-        return EncodeZone(store);
-    case TableId::MUW:
-        return EncodeDevice(store);
-    case TableId::CP:
-        return EncodeSubPanel(store);
-    }
-    return {};
+    return ::EncodeRow(table, store);
 }
 
 bool DecodeRow(Project& project, TableId table, const QByteArray& reply, RowSearch search) {
