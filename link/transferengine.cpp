@@ -18,10 +18,6 @@ namespace Cmd = PanelCommand;
 
 const char* const kLimitNames[] = {"TAR", "TP", "TS", "TSA"};
 
-QByteArray KeyIndexName(TableId table) {
-    return "i_" + QByteArray(SchemaOf(table).fields[size_t(SchemaOf(table).keyField)].name);
-}
-
 QString ItemCaption(TableId table, bool send, int number) {
     switch (table) {
     case TableId::Tabela:

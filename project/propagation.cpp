@@ -39,7 +39,6 @@ void PropagateZoneInfo(Project& project) {
         addresses.SetReadOnly(field, false);
     }
 
-    zones.First();
     for (int i = 0; i < zones.RowCount(); ++i) {
         zones.GoToRecord(i + 1);
         zones.Edit();

@@ -129,4 +129,9 @@ int RowCountOf(TableId table) {
     Q_UNREACHABLE();
 }
 
+QByteArray KeyIndexName(TableId table) {
+    const TableSchema& schema = SchemaOf(table);
+    return "i_" + QByteArray(schema.fields[size_t(schema.keyField)].name);
+}
+
 int FirstKeyOf(TableId table) { return table == TableId::Tabela ? 0 : 1; }

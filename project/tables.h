@@ -65,5 +65,7 @@ enum class TableId { Tabela, Strefy, MUW, CP };
 constexpr TableId kAllTables[] = {TableId::Tabela, TableId::Strefy, TableId::MUW, TableId::CP};
 
 const TableSchema& SchemaOf(TableId table);
+// The index that orders a table by its key ("i_nr_adr", ...).
+QByteArray KeyIndexName(TableId table);
 int RowCountOf(TableId table);
 int FirstKeyOf(TableId table);

@@ -86,6 +86,11 @@ class TableStore : public QObject {
     std::optional<int> TimeAt(int position, int field) const;
     bool IsNullAt(int position, int field) const;
 
+    // The text of a field of a row handed out by ForEachRowInOrder, as AsText gives it.
+    QByteArray FieldText(const Row& row, int field) const {
+        return CellText(row[size_t(field)], schema_.fields[size_t(field)].type);
+    }
+
     // Cursor over the rows that pass the filter, in the order of the active index.
     void First();
     bool Next(); // false (and Eof) when already on the last row

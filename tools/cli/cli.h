@@ -15,5 +15,12 @@ enum ExitStatus : int {
 void PrintOut(const QString& text);
 void PrintErr(const QString& text);
 
+struct LoadResult;
+
+// Prints why a project file could not be used and returns the matching exit status:
+// kExitIo when it could not be read, kExitRejected (after the program's message) when
+// it was rejected.
+int ReportLoadFailure(const QString& path, const LoadResult& result);
+
 // A usage error: prints the message and the usage text, returns kExitUsage.
 int UsageError(const QString& message);

@@ -49,22 +49,7 @@ Listing TableListing(const Project& project, TableId table, const char* title,
     store.ForEachRowInOrder([&](const Row& row) {
         QStringList cells;
         for (const Column& c : columns) {
-            const Cell& cell = row[size_t(c.field)];
-            QByteArray stored;
-            if (!cell.isNull) {
-                switch (store.Schema().fields[size_t(c.field)].type) {
-                case FieldType::Integer:
-                    stored = QByteArray::number(cell.number);
-                    break;
-                case FieldType::Time:
-                    stored = QTime::fromMSecsSinceStartOfDay(cell.number).toString(QStringLiteral("HH:mm:ss")).toLatin1();
-                    break;
-                case FieldType::Text:
-                    stored = cell.text;
-                    break;
-                }
-            }
-            cells << DisplayText(table, c.field, stored);
+            cells << DisplayText(table, c.field, store.FieldText(row, c.field));
         }
         byKey.emplace(row[size_t(key)].number, cells);
     });

@@ -38,17 +38,6 @@ const char kUsage[] =
     "3 błędna odpowiedź centrali; 4 plik projektu odrzucony; 64 błędne wywołanie;\n"
     "74 pliku nie można odczytać lub zapisać; 130 przerwano (Ctrl+C).\n";
 
-// Prints why a file could not be used and returns the matching exit status.
-int ReportLoadFailure(const QString& path, const LoadResult& result) {
-    if (result.status == LoadStatus::Unreadable) {
-        PrintErr(QStringLiteral("kvn80-cli: %1: %2\n").arg(path, result.detail));
-        return kExitIo;
-    }
-    PrintErr(ErrorMessage(4) + QChar('\n'));
-    PrintErr(QStringLiteral("kvn80-cli: %1: %2\n").arg(path, result.detail));
-    return kExitRejected;
-}
-
 // Loads a project file as the program does; returns 0 or the exit status of the failure.
 int Load(Session& session, const QString& path) {
     session.project.ProjectFileName = path;
@@ -124,6 +113,16 @@ void PrintErr(const QString& text) {
     const QByteArray bytes = text.toUtf8();
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
     std::fflush(stderr);
+}
+
+int ReportLoadFailure(const QString& path, const LoadResult& result) {
+    if (result.status == LoadStatus::Unreadable) {
+        PrintErr(QStringLiteral("kvn80-cli: %1: %2\n").arg(path, result.detail));
+        return kExitIo;
+    }
+    PrintErr(ErrorMessage(4) + QChar('\n'));
+    PrintErr(QStringLiteral("kvn80-cli: %1: %2\n").arg(path, result.detail));
+    return kExitRejected;
 }
 
 int UsageError(const QString& message) {

@@ -96,7 +96,10 @@ int ParseArguments(const QString& command, const QStringList& args, bool allowOu
             }
         } else if (arg == QLatin1String("--attempts")) {
             bool ok = false;
-            if (!value(&text) || (a->attempts = text.toInt(&ok), !ok) || a->attempts < 1 || a->attempts > 100) {
+            if (value(&text)) {
+                a->attempts = text.toInt(&ok);
+            }
+            if (!ok || a->attempts < 1 || a->attempts > 100) {
                 return UsageError(command + QStringLiteral(": --attempts wymaga liczby od 1 do 100"));
             }
         } else if (allowOut && arg == QLatin1String("--out")) {
@@ -277,11 +280,7 @@ int RunPanelCommand(const QString& command, const QStringList& args, bool read, 
     const LoadResult loaded = LoadProject(session);
     session.ui = &ui;
     if (loaded.status != LoadStatus::Loaded) {
-        if (loaded.status == LoadStatus::Rejected) {
-            PrintErr(ErrorMessage(4) + QChar('\n'));
-        }
-        PrintErr(QStringLiteral("kvn80-cli: %1: %2\n").arg(a->project, loaded.detail));
-        return loaded.status == LoadStatus::Unreadable ? kExitIo : kExitRejected;
+        return ReportLoadFailure(a->project, loaded);
     }
 
     session.options.Port = a->port;
@@ -300,7 +299,7 @@ int RunPanelCommand(const QString& command, const QStringList& args, bool read, 
         const TableId table = choice->second.table;
         TableStore& store = session.project.Table(table);
         store.SetFiltered(false);
-        store.SetIndex("i_" + QByteArray(store.Schema().fields[size_t(store.Schema().keyField)].name));
+        store.SetIndex(KeyIndexName(table));
         int slot = SelectionSectionStart(table);
         for (int number : items) {
             session.SelectionList[size_t(slot++)] = number - FirstKeyOf(table) + 1;
