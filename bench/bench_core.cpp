@@ -74,9 +74,8 @@ int main(int argc, char** argv) {
         }));
     row("SaveProject (with fsync)", MedianMs(runs, [&] { SaveProject(p); }));
     row("  of which formatting", MedianMs(runs, [&] { FormatProjectFile(p); }));
-    row("  of which writing (with fsync)", MedianMs(runs, [&] {
-            WriteFileAtomically(p.ProjectFileName, FormatProjectFile(p));
-        }));
+    row("  of which writing (with fsync)",
+        MedianMs(runs, [&] { WriteFileAtomically(p.ProjectFileName, FormatProjectFile(p)); }));
     row("PropagateZoneInfo", MedianMs(runs, [&] { PropagateZoneInfo(p); }));
     int zone = 1;
     p.EditHooksEnabled = true;

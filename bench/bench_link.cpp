@@ -119,8 +119,12 @@ int main(int argc, char** argv) {
     const std::vector<Case> cases{
         {"SendAll", SendAll, {QStringLiteral("send")}},
         {"GetAll", GetAll, {QStringLiteral("read")}},
-        {"SendAllZones", SendAllZones, {QStringLiteral("send"), QStringLiteral("--what"), QStringLiteral("zones")}},
-        {"GetAllZones", GetAllZones, {QStringLiteral("read"), QStringLiteral("--what"), QStringLiteral("zones")}},
+        {"SendAllZones",
+         SendAllZones,
+         {QStringLiteral("send"), QStringLiteral("--what"), QStringLiteral("zones")}},
+        {"GetAllZones",
+         GetAllZones,
+         {QStringLiteral("read"), QStringLiteral("--what"), QStringLiteral("zones")}},
     };
 
     // Runs one case against a fresh simulator; the CLI's output file, if any, goes aside.
@@ -140,16 +144,16 @@ int main(int argc, char** argv) {
 
     if (!noPaceOnly) {
         std::printf("With --pace (9600 baud timing)\n");
-        std::printf("%-14s %5s %9s %9s %9s %7s %8s %6s\n", "mode", "jobs", "wall s", "line s", "settle s",
-                    "ratio", "cli cpu", "cpu %");
+        std::printf("%-14s %5s %9s %9s %9s %7s %8s %6s\n", "mode", "jobs", "wall s", "line s",
+                    "settle s", "ratio", "cli cpu", "cpu %");
         for (const Case& c : cases) {
             const Workload w = Measure(c.mode);
             const Result r = runCase(c, true);
             const double line = double(w.lineBytes) * 10.0 / 9600.0;
             const double settle = 0.030 * w.jobs;
-            std::printf("%-14s %5d %9.2f %9.2f %9.2f %7.3f %8.3f %6.2f%s\n", c.name, w.jobs, r.wallS, line, settle,
-                        r.wallS / (line + settle), r.cpuS, 100.0 * r.cpuS / r.wallS,
-                        r.status == 0 ? "" : "  (failed)");
+            std::printf("%-14s %5d %9.2f %9.2f %9.2f %7.3f %8.3f %6.2f%s\n", c.name, w.jobs,
+                        r.wallS, line, settle, r.wallS / (line + settle), r.cpuS,
+                        100.0 * r.cpuS / r.wallS, r.status == 0 ? "" : "  (failed)");
         }
     }
 
@@ -157,8 +161,8 @@ int main(int argc, char** argv) {
     for (const Case& c : cases) {
         const Workload w = Measure(c.mode);
         const Result r = runCase(c, false);
-        std::printf("%-14s %5d %9.2f %12.1f%s\n", c.name, w.jobs, r.wallS, 1000.0 * r.wallS / w.jobs,
-                    r.status == 0 ? "" : "  (failed)");
+        std::printf("%-14s %5d %9.2f %12.1f%s\n", c.name, w.jobs, r.wallS,
+                    1000.0 * r.wallS / w.jobs, r.status == 0 ? "" : "  (failed)");
     }
     return 0;
 }

@@ -21,10 +21,12 @@ const char* const kLimitNames[] = {"TAR", "TP", "TS", "TSA"};
 QString ItemCaption(TableId table, bool send, int number) {
     switch (table) {
     case TableId::Tabela:
-        return QString::asprintf(send ? "Ustawianie konfiguracji adresu %3d" : "Pobieranie konfiguracji adresu %3d",
+        return QString::asprintf(send ? "Ustawianie konfiguracji adresu %3d"
+                                      : "Pobieranie konfiguracji adresu %3d",
                                  number);
     case TableId::Strefy:
-        return QString::asprintf(send ? "Ustawianie konfiguracji strefy %2d" : "Pobieranie konfiguracji strefy %2d",
+        return QString::asprintf(send ? "Ustawianie konfiguracji strefy %2d"
+                                      : "Pobieranie konfiguracji strefy %2d",
                                  number);
     case TableId::CP:
         return QString::asprintf(send ? "Ustawianie konfiguracji centrali podrzędnej %d"
@@ -32,7 +34,8 @@ QString ItemCaption(TableId table, bool send, int number) {
                                  number);
     case TableId::MUW: {
         const UwPlace place = UwPlaceOf(number);
-        return QString::asprintf(send ? "Ustawianie konfiguracji UW %d%d" : "Pobieranie konfiguracji UW %d%d",
+        return QString::asprintf(send ? "Ustawianie konfiguracji UW %d%d"
+                                      : "Pobieranie konfiguracji UW %d%d",
                                  place.group, place.position);
     }
     }
@@ -213,7 +216,8 @@ void TransferEngine::BuildSelectedItems(TableId table, bool send) {
     for (int position = 1; made < selectedCount && position <= store.RowCount(); ++position) {
         if (session_.SelectionList[size_t(firstSlot + made)] == position) {
             const int number = store.AsInteger(store.Schema().keyField).value_or(0);
-            AddJob(ItemCommand(table, send), send ? EncodeRow(table, store) : ItemRequest(table, number),
+            AddJob(ItemCommand(table, send),
+                   send ? EncodeRow(table, store) : ItemRequest(table, number),
                    ItemCaption(table, send, number));
             ++made;
         }
@@ -243,16 +247,19 @@ void TransferEngine::BuildJobList() {
         for (int which = 0; which < 4; ++which) {
             if (send) {
                 AddJob(Cmd::SetLimit, EncodeLimit(p, which),
-                       QStringLiteral("Ustawianie czasu konfiguracyjnego ") + QLatin1String(kLimitNames[which]));
+                       QStringLiteral("Ustawianie czasu konfiguracyjnego ") +
+                           QLatin1String(kLimitNames[which]));
             } else {
                 AddJob(Cmd::GetLimit, GetLimitRequest(which),
-                       QStringLiteral("Pobieranie czasu konfiguracyjnego ") + QLatin1String(kLimitNames[which]));
+                       QStringLiteral("Pobieranie czasu konfiguracyjnego ") +
+                           QLatin1String(kLimitNames[which]));
             }
         }
     };
     auto staff = [&](bool send) {
         if (send) {
-            AddJob(Cmd::SetStaff, EncodeStaff(p), QStringLiteral("Ustawianie konfiguracji personelu"));
+            AddJob(Cmd::SetStaff, EncodeStaff(p),
+                   QStringLiteral("Ustawianie konfiguracji personelu"));
         } else {
             AddJob(Cmd::GetStaff, {}, QStringLiteral("Pobieranie czasu konfiguracji presonelu"));
         }
@@ -264,7 +271,8 @@ void TransferEngine::BuildJobList() {
         }
         const int first = FirstKeyOf(table);
         for (int number = first; number < first + RowCountOf(table); ++number) {
-            AddJob(ItemCommand(table, false), ItemRequest(table, number), ItemCaption(table, false, number));
+            AddJob(ItemCommand(table, false), ItemRequest(table, number),
+                   ItemCaption(table, false, number));
         }
     };
 
@@ -314,7 +322,9 @@ void TransferEngine::BuildJobList() {
 
 // ---- the run ------------------------------------------------------------------------
 
-int TransferEngine::MaxAttempts() const { return std::max(1, session_.options.IloscProb); }
+int TransferEngine::MaxAttempts() const {
+    return std::max(1, session_.options.IloscProb);
+}
 
 void TransferEngine::StartTimer() {
     timerRunning_ = true;
@@ -370,7 +380,8 @@ void TransferEngine::Timer1Timer() {
             ++attempt;
             SendCurrentJob();
             if (display_) {
-                display_->ShowCaption(jobs_[size_t(jobIndex)].caption + QStringLiteral(" [%1]").arg(attempt));
+                display_->ShowCaption(jobs_[size_t(jobIndex)].caption +
+                                      QStringLiteral(" [%1]").arg(attempt));
             }
             tickCount = 0;
             unconfirmed = true;
@@ -422,7 +433,8 @@ void TransferEngine::ProcessFrame() {
     crcOk = reply.crcOk;
     bool matches = ReplyMatches(job.command, job.requestData, reply.replyCommand, reply.replyData);
     // A read reply carrying a value the project cannot hold is a wrong answer.
-    if (matches && crcOk && !IsSetCommand(job.command) && !ReplyValueValid(reply.replyCommand, reply.replyData)) {
+    if (matches && crcOk && !IsSetCommand(job.command) &&
+        !ReplyValueValid(reply.replyCommand, reply.replyData)) {
         matches = false;
     }
     lastReplyMismatch = !matches;
@@ -491,7 +503,8 @@ void TransferEngine::FormClose() {
 void TransferEngine::ApplyReplies() {
     Project& p = session_.project;
     TableId selectedTable;
-    const RowSearch search = SelectedItemsTable(mode, &selectedTable) ? RowSearch::View : RowSearch::WholeTable;
+    const RowSearch search =
+        SelectedItemsTable(mode, &selectedTable) ? RowSearch::View : RowSearch::WholeTable;
     for (TableId table : kAllTables) {
         p.Table(table).DisableControls();
     }

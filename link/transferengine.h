@@ -63,8 +63,8 @@ class TransferDisplay {
   public:
     virtual ~TransferDisplay();
     virtual void SetJobGaugeMaximum(int jobs) {}
-    virtual void ShowJobGauge(int jobsDone) {}  // jobs done
-    virtual void ShowWaitGauge(int ticks) {}    // ticks of the current attempt, 0 to 300
+    virtual void ShowJobGauge(int jobsDone) {} // jobs done
+    virtual void ShowWaitGauge(int ticks) {}   // ticks of the current attempt, 0 to 300
     virtual void ShowCaption(const QString& caption) {}
 };
 

@@ -41,7 +41,8 @@ const List& Elements() {
 } // namespace
 
 const std::vector<CodeEntry>& Codes(TableId table, int field) {
-    static const List addressType{{0, "ROP"}, {2, "czujka z kasowaniem"}, {1, "czujka bez kasowania"}};
+    static const List addressType{
+        {0, "ROP"}, {2, "czujka z kasowaniem"}, {1, "czujka bez kasowania"}};
     static const List loops{{0, "NIE"}, {1, "LA"}, {2, "LB"}, {3, "LA i LB"}};
     static const List switchOn{{0, "nigdy"},
                                {1, "alarm 1-go stopnia do potwierdzenia"},

@@ -26,5 +26,9 @@ std::optional<QString> CodeText(TableId table, int field, int code);
 QString DisplayText(TableId table, int field, const QByteArray& stored);
 
 // Code of a switching element that names a zone (1-50) or an address (0-499).
-constexpr int ZoneElementCode(int zone) { return 199 + zone; }
-constexpr int AddressElementCode(int address) { return 1000 + address; }
+constexpr int ZoneElementCode(int zone) {
+    return 199 + zone;
+}
+constexpr int AddressElementCode(int address) {
+    return 1000 + address;
+}

@@ -52,7 +52,9 @@ int& ViewState::Filter(TableId table) {
     Q_UNREACHABLE();
 }
 
-int ViewState::Filter(TableId table) const { return const_cast<ViewState*>(this)->Filter(table); }
+int ViewState::Filter(TableId table) const {
+    return const_cast<ViewState*>(this)->Filter(table);
+}
 
 int& ViewState::SortColumn(TableId table) {
     switch (table) {
@@ -80,17 +82,16 @@ namespace {
 
 // The grid columns of each window, left to right; each sorts by the index of its field.
 const std::vector<int>& GridColumns(TableId table) {
-    static const std::vector<int> addresses{Tabela::nr_str,   Tabela::nazwa_strefy, Tabela::typ_str,
-                                            Tabela::zdef_str, Tabela::blok_str,     Tabela::nr_adr,
-                                            Tabela::nazwa_adr, Tabela::typ_adr,     Tabela::w_systemie,
-                                            Tabela::blok_adr};
+    static const std::vector<int> addresses{
+        Tabela::nr_str,     Tabela::nazwa_strefy, Tabela::typ_str,   Tabela::zdef_str,
+        Tabela::blok_str,   Tabela::nr_adr,       Tabela::nazwa_adr, Tabela::typ_adr,
+        Tabela::w_systemie, Tabela::blok_adr};
     static const std::vector<int> zones{Strefy::nr_str, Strefy::nazwa_strefy, Strefy::typ_str,
                                         Strefy::zdef_str, Strefy::blok_str};
-    static const std::vector<int> devices{MUW::nr_uw,      MUW::nazwa_uw,   MUW::w_systemie,
-                                          MUW::styki,      MUW::zalaczanie, MUW::wylaczanie,
-                                          MUW::czas_t_d,   MUW::wyl_stop,   MUW::el_zal_1,
-                                          MUW::el_zal_2,   MUW::el_zal_3,   MUW::el_zal_4,
-                                          MUW::test_petli};
+    static const std::vector<int> devices{
+        MUW::nr_uw,      MUW::nazwa_uw, MUW::w_systemie, MUW::styki,    MUW::zalaczanie,
+        MUW::wylaczanie, MUW::czas_t_d, MUW::wyl_stop,   MUW::el_zal_1, MUW::el_zal_2,
+        MUW::el_zal_3,   MUW::el_zal_4, MUW::test_petli};
     static const std::vector<int> panels{CP::nr_cp, CP::w_systemie};
     switch (table) {
     case TableId::Tabela:
@@ -107,7 +108,9 @@ const std::vector<int>& GridColumns(TableId table) {
 
 } // namespace
 
-int SortColumnCount(TableId table) { return int(GridColumns(table).size()); }
+int SortColumnCount(TableId table) {
+    return int(GridColumns(table).size());
+}
 
 QByteArray SortIndexName(TableId table, int sortColumn) {
     const auto& columns = GridColumns(table);
@@ -123,9 +126,9 @@ QByteArray FilterExpressionOf(TableId table, int filterChoice) {
         return filterChoice == 1 ? "w_systemie <> 0" : filterChoice == 2 ? "blok_adr = 1" : "";
     case TableId::Strefy:
         // With no option selected the zones window filters as for "Zablokowane".
-        return filterChoice == 1                                         ? "zdef_str <> 0"
+        return filterChoice == 1                                      ? "zdef_str <> 0"
                : filterChoice == 2 || filterChoice == kNoFilterChoice ? "blok_str = 1"
-                                                                       : "";
+                                                                      : "";
     case TableId::MUW:
     case TableId::CP:
         return filterChoice == 1 ? "w_systemie <> 0" : "";
@@ -172,7 +175,9 @@ const TableStore& Project::Table(TableId table) const {
     return const_cast<Project*>(this)->Table(table);
 }
 
-TableView& Project::View(TableId table) const { return *views_[size_t(table)]; }
+TableView& Project::View(TableId table) const {
+    return *views_[size_t(table)];
+}
 
 void Project::SetView(TableId table, TableView* view) {
     views_[size_t(table)] = view ? view : builtInViews_[size_t(table)].get();
@@ -201,9 +206,13 @@ void Project::StrefyAfterPost() {
 // The fixed switching values are forced before the row is stored (see the MUW
 // before-post hook), so that they also hold for a row that the filter hides after the
 // post; what remains here is marking the change.
-void Project::MUWAfterPost() { ProjectChanged = true; }
+void Project::MUWAfterPost() {
+    ProjectChanged = true;
+}
 
-void Project::CPAfterPost() { ProjectChanged = true; }
+void Project::CPAfterPost() {
+    ProjectChanged = true;
+}
 
 // ---- rules --------------------------------------------------------------------------
 
@@ -308,9 +317,9 @@ void NewProject(Project& project) {
         const int nr = i + 1;
         t.SetInteger(MUW::nr_uw, nr);
         t.SetText(MUW::nazwa_uw, "URZ WY NR " + UwLabel(nr).toLatin1());
-        for (int f : {MUW::w_systemie, MUW::zalaczanie, MUW::wylaczanie, MUW::test_petli,
-                      MUW::el_zal_1, MUW::el_zal_2, MUW::el_zal_3, MUW::el_zal_4, MUW::styki,
-                      MUW::wyl_stop}) {
+        for (int f :
+             {MUW::w_systemie, MUW::zalaczanie, MUW::wylaczanie, MUW::test_petli, MUW::el_zal_1,
+              MUW::el_zal_2, MUW::el_zal_3, MUW::el_zal_4, MUW::styki, MUW::wyl_stop}) {
             t.SetInteger(f, 0);
         }
         t.SetTime(MUW::czas_t_d, 0);

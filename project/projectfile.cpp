@@ -28,7 +28,9 @@ bool VersionAtLeast(QByteArrayView version, QByteArrayView reference) {
 
 namespace {
 
-bool IsSeparator(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool IsSeparator(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 
 class TokenReader {
   public:
@@ -140,7 +142,8 @@ class FileParser {
                              .arg(reader_.TokenLine())
                              .arg(QString::fromLatin1(what), QString::fromUtf8(problem));
         if (!token.isEmpty()) {
-            reason += QStringLiteral(" \"%1\"").arg(QString::fromLatin1(token.first(std::min<qsizetype>(token.size(), kMaxTokenLength))));
+            reason += QStringLiteral(" \"%1\"").arg(QString::fromLatin1(
+                token.first(std::min<qsizetype>(token.size(), kMaxTokenLength))));
         }
         throw Rejected{reason};
     }
@@ -161,7 +164,8 @@ ProjectFileData Parse(FileParser& in) {
 
     static const char* const kLimitNames[] = {"TAR", "TP", "TS", "TSA"};
     for (int i = 0; i < 4; ++i) {
-        d.limits[size_t(i)] = NormaliseTimeLimit(QTime::fromMSecsSinceStartOfDay(in.Time(kLimitNames[i])));
+        d.limits[size_t(i)] =
+            NormaliseTimeLimit(QTime::fromMSecsSinceStartOfDay(in.Time(kLimitNames[i])));
     }
     d.passwords[0] = in.Text("hasło poziomu 1");
     d.passwords[1] = in.Text("hasło poziomu 2");
@@ -445,7 +449,8 @@ QByteArray FormatProjectFile(const Project& project) {
 
     project.MUW.ForEachRowInOrder([&](const Row& r) {
         w.Field(MUW::Schema(), r, MUW::nr_uw);
-        for (int f : {MUW::w_systemie, MUW::zalaczanie, MUW::wylaczanie, MUW::test_petli, MUW::styki}) {
+        for (int f :
+             {MUW::w_systemie, MUW::zalaczanie, MUW::wylaczanie, MUW::test_petli, MUW::styki}) {
             w.Code(r, f);
         }
         w.Field(MUW::Schema(), r, MUW::nazwa_uw);
@@ -511,7 +516,8 @@ std::optional<QString> WriteFileAtomically(const QString& path, const QByteArray
 }
 
 SaveResult SaveProject(Project& project) {
-    if (const auto error = WriteFileAtomically(project.ProjectFileName, FormatProjectFile(project))) {
+    if (const auto error =
+            WriteFileAtomically(project.ProjectFileName, FormatProjectFile(project))) {
         return {false, *error};
     }
     PropagateZoneInfo(project);

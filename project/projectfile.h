@@ -21,8 +21,8 @@ bool VersionAtLeast(QByteArrayView version, QByteArrayView reference);
 // Everything a project file holds, read and checked but not yet applied.
 struct ProjectFileData {
     QByteArray version;
-    std::array<QTime, 4> limits;             // TAR, TP, TS, TSA, already snapped
-    std::array<QByteArray, 3> passwords;     // levels 1 to 3
+    std::array<QTime, 4> limits;         // TAR, TP, TS, TSA, already snapped
+    std::array<QByteArray, 3> passwords; // levels 1 to 3
     bool staffPresent = false;
     bool autoChange = false;
     QTime autoChangeTime{0, 0, 0};

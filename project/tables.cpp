@@ -134,4 +134,6 @@ QByteArray KeyIndexName(TableId table) {
     return "i_" + QByteArray(schema.fields[size_t(schema.keyField)].name);
 }
 
-int FirstKeyOf(TableId table) { return table == TableId::Tabela ? 0 : 1; }
+int FirstKeyOf(TableId table) {
+    return table == TableId::Tabela ? 0 : 1;
+}

@@ -201,9 +201,13 @@ bool TableStore::SetTime(int field, int msecs) {
     return true;
 }
 
-void TableStore::SetReadOnly(int field, bool readOnly) { readOnly_[size_t(field)] = readOnly; }
+void TableStore::SetReadOnly(int field, bool readOnly) {
+    readOnly_[size_t(field)] = readOnly;
+}
 
-bool TableStore::IsReadOnly(int field) const { return readOnly_[size_t(field)]; }
+bool TableStore::IsReadOnly(int field) const {
+    return readOnly_[size_t(field)];
+}
 
 QByteArray TableStore::TextAt(int position, int field) const {
     const auto& view = View();
@@ -341,7 +345,8 @@ bool TableStore::SetIndex(QByteArrayView indexName) {
         return false;
     }
     if (number != index_) {
-        const int current = cursor_ >= 0 && cursor_ < int(View().size()) ? View()[size_t(cursor_)] : -1;
+        const int current =
+            cursor_ >= 0 && cursor_ < int(View().size()) ? View()[size_t(cursor_)] : -1;
         index_ = number;
         RebuildOrder();
         PlaceCursorOn(current, 0);
@@ -447,9 +452,13 @@ bool TableStore::Next() {
     return false;
 }
 
-int TableStore::RowCount() const { return int(View().size()); }
+int TableStore::RowCount() const {
+    return int(View().size());
+}
 
-int TableStore::RecordNumber() const { return cursor_ >= 0 ? cursor_ + 1 : 0; }
+int TableStore::RecordNumber() const {
+    return cursor_ >= 0 ? cursor_ + 1 : 0;
+}
 
 bool TableStore::GoToRecord(int recordNumber) {
     if (recordNumber < 1 || recordNumber > int(View().size())) {
@@ -648,7 +657,9 @@ void TableStore::Touch() {
     }
 }
 
-void TableStore::DisableControls() { ++disabled_; }
+void TableStore::DisableControls() {
+    ++disabled_;
+}
 
 void TableStore::EnableControls() {
     if (disabled_ == 0) {

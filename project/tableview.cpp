@@ -6,7 +6,9 @@ TableView::TableView(Project& project, TableId table) : project_(project), table
 
 TableView::~TableView() = default;
 
-TableStore& TableView::Store() { return project_.Table(table_); }
+TableStore& TableView::Store() {
+    return project_.Table(table_);
+}
 
 void TableView::ApplySort() {
     TableStore& store = Store();
@@ -30,7 +32,9 @@ void TableView::FilterRadioClick() {
     UpdateGridEnabled();
 }
 
-TableView::GridPosition TableView::SaveGridPosition() { return {Store().RecordNumber(), 0}; }
+TableView::GridPosition TableView::SaveGridPosition() {
+    return {Store().RecordNumber(), 0};
+}
 
 void TableView::RestoreGridPosition(const GridPosition& position) {
     Store().GoToRecord(position.recordNumber);

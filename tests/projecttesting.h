@@ -52,7 +52,8 @@ inline QByteArray FieldOf(const TableStore& store, int key, int field) {
 inline std::map<int, Row> RowsByKey(const TableStore& store) {
     std::map<int, Row> rows;
     const int keyField = store.Schema().keyField;
-    store.ForEachRowInOrder([&](const Row& row) { rows.emplace(row[size_t(keyField)].number, row); });
+    store.ForEachRowInOrder(
+        [&](const Row& row) { rows.emplace(row[size_t(keyField)].number, row); });
     return rows;
 }
 
@@ -88,13 +89,19 @@ inline void CompareProjects(const Project& a, const Project& b, bool withViewSta
             const auto it = rowsB.find(key);
             QVERIFY2(it != rowsB.end(), qPrintable(QStringLiteral("row %1 missing").arg(key)));
             for (size_t f = 0; f < row.size(); ++f) {
-                QVERIFY2(row[f] == it->second[f],
-                         qPrintable(QStringLiteral("%1 row %2 field %3: %4 / %5")
-                                        .arg(QString::fromLatin1(a.Table(table).Schema().name))
-                                        .arg(key)
-                                        .arg(QString::fromLatin1(a.Table(table).Schema().fields[f].name))
-                                        .arg(QString::fromLatin1(row[f].text.isNull() ? QByteArray::number(row[f].number) : row[f].text.toHex()))
-                                        .arg(QString::fromLatin1(it->second[f].text.isNull() ? QByteArray::number(it->second[f].number) : it->second[f].text.toHex()))));
+                QVERIFY2(
+                    row[f] == it->second[f],
+                    qPrintable(
+                        QStringLiteral("%1 row %2 field %3: %4 / %5")
+                            .arg(QString::fromLatin1(a.Table(table).Schema().name))
+                            .arg(key)
+                            .arg(QString::fromLatin1(a.Table(table).Schema().fields[f].name))
+                            .arg(QString::fromLatin1(row[f].text.isNull()
+                                                         ? QByteArray::number(row[f].number)
+                                                         : row[f].text.toHex()))
+                            .arg(QString::fromLatin1(it->second[f].text.isNull()
+                                                         ? QByteArray::number(it->second[f].number)
+                                                         : it->second[f].text.toHex()))));
             }
         }
     }

@@ -10,7 +10,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-
 class TestEndToEnd : public QObject {
     Q_OBJECT
 
@@ -33,13 +32,13 @@ class TestEndToEnd : public QObject {
         lines[8] = "1";
         lines[10] = "21:15:00";
         lines[17] = "\xa5\xb9\xc6\xe6\xca\xea\xa3\xb3\xd1\xf1\xd3\xf3"; // ĄąĆćĘęŁłŃńÓó
-        lines[11 + 1] = "1";  // device 1 in the system
+        lines[11 + 1] = "1";                                            // device 1 in the system
         lines[11 + 8] = "1234";
         lines[271 + 4] = "\x8c\x9c\x8f\x9f\xaf\xbf\x81\x83\x88\x90\x98_"; // zone 1
-        lines[271 + 2] = "1";                                            // zone 1 type
+        lines[271 + 2] = "1";                                             // zone 1 type
         for (int a = 0; a < 500; a += 7) {
             lines[521 + a * 6 + 1] = QByteArray::number(1 + a % 3);
-            lines[521 + a * 6 + 4] = QByteArray::number(1 + a % 50);        // zone
+            lines[521 + a * 6 + 4] = QByteArray::number(1 + a % 50); // zone
             lines[521 + a * 6 + 5] = "CZ_" + QByteArray::number(a);
         }
         lines[3521 + 3] = "1"; // subordinate panel 2
@@ -68,8 +67,8 @@ class TestEndToEnd : public QObject {
         // Read back into a new project: everything the panel holds comes back.
         const QString fresh = Path(QStringLiteral("fresh.prc"));
         QCOMPARE(Cli({QStringLiteral("new"), fresh}).status, 0);
-        run = Cli({QStringLiteral("read"), fresh, QStringLiteral("--port"), sim.PortPath(), QStringLiteral("--out"),
-                   Path(QStringLiteral("back.prc"))});
+        run = Cli({QStringLiteral("read"), fresh, QStringLiteral("--port"), sim.PortPath(),
+                   QStringLiteral("--out"), Path(QStringLiteral("back.prc"))});
         QVERIFY2(run.status == 0, qPrintable(run.err));
         // Names come back padded to 12 characters; apart from that, the same project.
         QList<QByteArray> sent = Lines(ReadFile(busy));
@@ -84,12 +83,14 @@ class TestEndToEnd : public QObject {
                 back[i].mid(expected.size()) == QByteArray(12 - expected.size(), '_')) {
                 continue;
             }
-            QVERIFY2(back[i] == expected, qPrintable(QStringLiteral("line %1: %2 / %3")
-                                                         .arg(i + 1)
-                                                         .arg(QString::fromLatin1(back[i].toHex()),
-                                                              QString::fromLatin1(expected.toHex()))));
+            QVERIFY2(back[i] == expected,
+                     qPrintable(QStringLiteral("line %1: %2 / %3")
+                                    .arg(i + 1)
+                                    .arg(QString::fromLatin1(back[i].toHex()),
+                                         QString::fromLatin1(expected.toHex()))));
         }
-        QCOMPARE(ReadFile(fresh), ReadFile(Path(QStringLiteral("fresh.prc")))); // --out left it alone
+        QCOMPARE(ReadFile(fresh),
+                 ReadFile(Path(QStringLiteral("fresh.prc")))); // --out left it alone
     }
 
     void faultsGiveTheirErrorKinds_data() {
@@ -97,25 +98,34 @@ class TestEndToEnd : public QObject {
         QTest::addColumn<QString>("what");
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("message");
-        const QString noAnswer = QStringLiteral("Wystąpił bład podczas próby połączna z centralą. \n"
-                                                "Sprawdź czy wszystkie kable są dobrze połączone.");
-        const QString wrongAnswer = QStringLiteral("Wystąpił bład podczas próby połączna z centralą.\n");
+        const QString noAnswer =
+            QStringLiteral("Wystąpił bład podczas próby połączna z centralą. \n"
+                           "Sprawdź czy wszystkie kable są dobrze połączone.");
+        const QString wrongAnswer =
+            QStringLiteral("Wystąpił bład podczas próby połączna z centralą.\n");
         QTest::newRow("silent") << QStringList{QStringLiteral("--fault"), QStringLiteral("silent")}
                                 << QStringLiteral("staff") << 2 << noAnswer;
-        QTest::newRow("bad checksum") << QStringList{QStringLiteral("--fault"), QStringLiteral("bad-crc")}
-                                      << QStringLiteral("limits") << 2 << noAnswer;
-        QTest::newRow("wrong echo") << QStringList{QStringLiteral("--fault"), QStringLiteral("wrong-echo")}
-                                    << QStringLiteral("limits") << 3 << wrongAnswer;
-        QTest::newRow("wrong reply to a read") << QStringList{QStringLiteral("--fault"), QStringLiteral("wrong-echo")}
-                                               << QStringLiteral("clock") << 3 << wrongAnswer;
-        QTest::newRow("hang-up") << QStringList{QStringLiteral("--fault"), QStringLiteral("hang-up"),
-                                                QStringLiteral("--fault-after"), QStringLiteral("2")}
+        QTest::newRow("bad checksum")
+            << QStringList{QStringLiteral("--fault"), QStringLiteral("bad-crc")}
+            << QStringLiteral("limits") << 2 << noAnswer;
+        QTest::newRow("wrong echo")
+            << QStringList{QStringLiteral("--fault"), QStringLiteral("wrong-echo")}
+            << QStringLiteral("limits") << 3 << wrongAnswer;
+        QTest::newRow("wrong reply to a read")
+            << QStringList{QStringLiteral("--fault"), QStringLiteral("wrong-echo")}
+            << QStringLiteral("clock") << 3 << wrongAnswer;
+        QTest::newRow("hang-up") << QStringList{QStringLiteral("--fault"),
+                                                QStringLiteral("hang-up"),
+                                                QStringLiteral("--fault-after"),
+                                                QStringLiteral("2")}
                                  << QStringLiteral("limits") << 2 << noAnswer;
-        QTest::newRow("wrong, then right") << QStringList{QStringLiteral("--fault"), QStringLiteral("wrong-echo"),
-                                                          QStringLiteral("--fault-count"), QStringLiteral("1")}
-                                           << QStringLiteral("limits") << 0 << QString();
-        QTest::newRow("noise before the colon") << QStringList{QStringLiteral("--fault"), QStringLiteral("noise")}
-                                                << QStringLiteral("limits") << 0 << QString();
+        QTest::newRow("wrong, then right")
+            << QStringList{QStringLiteral("--fault"), QStringLiteral("wrong-echo"),
+                           QStringLiteral("--fault-count"), QStringLiteral("1")}
+            << QStringLiteral("limits") << 0 << QString();
+        QTest::newRow("noise before the colon")
+            << QStringList{QStringLiteral("--fault"), QStringLiteral("noise")}
+            << QStringLiteral("limits") << 0 << QString();
     }
     void faultsGiveTheirErrorKinds() {
         QFETCH(QStringList, simArgs);
@@ -128,10 +138,11 @@ class TestEndToEnd : public QObject {
         SimProcess sim(simArgs);
         QVERIFY2(sim.Started(), qPrintable(sim.ErrorText()));
         const bool read = what == QLatin1String("clock");
-        const CliRun run = Cli({read ? QStringLiteral("read") : QStringLiteral("send"), project, QStringLiteral("--port"),
-                             sim.PortPath(), QStringLiteral("--what"), what, QStringLiteral("--attempts"),
-                             QStringLiteral("2")});
-        QVERIFY2(run.status == status, qPrintable(QStringLiteral("%1: %2").arg(run.status).arg(run.err)));
+        const CliRun run = Cli({read ? QStringLiteral("read") : QStringLiteral("send"), project,
+                                QStringLiteral("--port"), sim.PortPath(), QStringLiteral("--what"),
+                                what, QStringLiteral("--attempts"), QStringLiteral("2")});
+        QVERIFY2(run.status == status,
+                 qPrintable(QStringLiteral("%1: %2").arg(run.status).arg(run.err)));
         if (!message.isEmpty()) {
             QVERIFY2(run.err.contains(message), qPrintable(run.err));
         }
@@ -141,14 +152,14 @@ class TestEndToEnd : public QObject {
     }
 
     void readThatFailsAtJob400ChangesNothing() {
-        SimProcess sim({QStringLiteral("--fault"), QStringLiteral("silent"), QStringLiteral("--fault-after"),
-                        QStringLiteral("399")});
+        SimProcess sim({QStringLiteral("--fault"), QStringLiteral("silent"),
+                        QStringLiteral("--fault-after"), QStringLiteral("399")});
         QVERIFY2(sim.Started(), qPrintable(sim.ErrorText()));
         const QString busy = BusyProject();
         const QByteArray before = ReadFile(busy);
-        const CliRun run = Cli({QStringLiteral("read"), busy, QStringLiteral("--port"), sim.PortPath(),
-                             QStringLiteral("--attempts"), QStringLiteral("1"), QStringLiteral("--out"),
-                             Path(QStringLiteral("never.prc"))});
+        const CliRun run = Cli({QStringLiteral("read"), busy, QStringLiteral("--port"),
+                                sim.PortPath(), QStringLiteral("--attempts"), QStringLiteral("1"),
+                                QStringLiteral("--out"), Path(QStringLiteral("never.prc"))});
         QCOMPARE(run.status, 2);
         QVERIFY(run.err.contains(QStringLiteral("Pobieranie konfiguracji adresu 392")));
         QVERIFY(!run.err.contains(QStringLiteral("Pobieranie konfiguracji adresu 393")));
@@ -160,8 +171,9 @@ class TestEndToEnd : public QObject {
         SimProcess sim({QStringLiteral("--save"), Path(QStringLiteral("items.prc"))});
         QVERIFY2(sim.Started(), qPrintable(sim.ErrorText()));
         const QString busy = BusyProject();
-        CliRun run = Cli({QStringLiteral("send"), busy, QStringLiteral("--port"), sim.PortPath(), QStringLiteral("--what"),
-                       QStringLiteral("addresses"), QStringLiteral("--items"), QStringLiteral("14,7,0")});
+        CliRun run = Cli({QStringLiteral("send"), busy, QStringLiteral("--port"), sim.PortPath(),
+                          QStringLiteral("--what"), QStringLiteral("addresses"),
+                          QStringLiteral("--items"), QStringLiteral("14,7,0")});
         QVERIFY2(run.status == 0, qPrintable(run.err));
         const QStringList captions = run.err.split(QChar('\n'), Qt::SkipEmptyParts);
         QCOMPARE(captions, (QStringList{QStringLiteral("Ustawianie konfiguracji adresu   0"),
@@ -171,8 +183,8 @@ class TestEndToEnd : public QObject {
         QVERIFY(panel.contains("CZ_7________"));
         QVERIFY(!panel.contains("CZ_21_______"));
 
-        run = Cli({QStringLiteral("read"), busy, QStringLiteral("--port"), sim.PortPath(), QStringLiteral("--what"),
-                   QStringLiteral("clock")});
+        run = Cli({QStringLiteral("read"), busy, QStringLiteral("--port"), sim.PortPath(),
+                   QStringLiteral("--what"), QStringLiteral("clock")});
         QCOMPARE(run.status, 0);
         QVERIFY(run.out.startsWith(QStringLiteral("Data centrali: ")));
     }
@@ -180,14 +192,18 @@ class TestEndToEnd : public QObject {
     void portProblems() {
         const QString project = Path(QStringLiteral("p.prc"));
         QCOMPARE(Cli({QStringLiteral("new"), project}).status, 0);
-        CliRun run = Cli({QStringLiteral("send"), project, QStringLiteral("--port"), Path(QStringLiteral("no-such-port"))});
+        CliRun run = Cli({QStringLiteral("send"), project, QStringLiteral("--port"),
+                          Path(QStringLiteral("no-such-port"))});
         QCOMPARE(run.status, 1);
-        QVERIFY(run.err.contains(QStringLiteral("Wystąpił bład podczas próby połączna z portem szeregowym.")));
-        run = Cli({QStringLiteral("read"), project, QStringLiteral("--port"), QStringLiteral("/dev/null"),
-                   QStringLiteral("--what"), QStringLiteral("passwords")});
+        QVERIFY(run.err.contains(
+            QStringLiteral("Wystąpił bład podczas próby połączna z portem szeregowym.")));
+        run = Cli({QStringLiteral("read"), project, QStringLiteral("--port"),
+                   QStringLiteral("/dev/null"), QStringLiteral("--what"),
+                   QStringLiteral("passwords")});
         QCOMPARE(run.status, 64);
-        run = Cli({QStringLiteral("send"), project, QStringLiteral("--port"), QStringLiteral("COM1"),
-                   QStringLiteral("--what"), QStringLiteral("zones"), QStringLiteral("--items"), QStringLiteral("0")});
+        run = Cli({QStringLiteral("send"), project, QStringLiteral("--port"),
+                   QStringLiteral("COM1"), QStringLiteral("--what"), QStringLiteral("zones"),
+                   QStringLiteral("--items"), QStringLiteral("0")});
         QCOMPARE(run.status, 64);
     }
 };

@@ -138,13 +138,27 @@ class TestEngine : public QObject {
     void jobCounts_data() {
         QTest::addColumn<int>("mode");
         QTest::addColumn<int>("count");
-        const QList<std::pair<int, int>> counts{{GetAll, 581},         {SendAll, 581},          {GetClock, 2},
-                                                {SendClock, 2},        {GetLimits, 4},          {SendLimits, 4},
-                                                {GetStaffSettings, 1}, {SendStaffSettings, 1},  {GetAllDevices, 20},
-                                                {SendAllDevices, 20},  {SendPasswords, 3},      {GetAllAddresses, 500},
-                                                {SendAllAddresses, 500}, {GetAllZones, 50},     {SendAllZones, 50},
-                                                {GetAllSubPanels, 4},  {SendAllSubPanels, 4},   {9, 0},
-                                                {10, 0},               {0, 0},                  {28, 0}};
+        const QList<std::pair<int, int>> counts{{GetAll, 581},
+                                                {SendAll, 581},
+                                                {GetClock, 2},
+                                                {SendClock, 2},
+                                                {GetLimits, 4},
+                                                {SendLimits, 4},
+                                                {GetStaffSettings, 1},
+                                                {SendStaffSettings, 1},
+                                                {GetAllDevices, 20},
+                                                {SendAllDevices, 20},
+                                                {SendPasswords, 3},
+                                                {GetAllAddresses, 500},
+                                                {SendAllAddresses, 500},
+                                                {GetAllZones, 50},
+                                                {SendAllZones, 50},
+                                                {GetAllSubPanels, 4},
+                                                {SendAllSubPanels, 4},
+                                                {9, 0},
+                                                {10, 0},
+                                                {0, 0},
+                                                {28, 0}};
         for (auto [mode, count] : counts) {
             QTest::addRow("mode %d", mode) << mode << count;
         }
@@ -163,7 +177,8 @@ class TestEngine : public QObject {
     void sendAllOrderAndCaptions() {
         Rig rig(SendAll);
         // The devices window sorted by name must not change what is sent first.
-        EditRow(rig.session.project.MUW, 1, [](TableStore& s) { s.SetText(MUW::nazwa_uw, "ZZZ 12 ZNAKI"); });
+        EditRow(rig.session.project.MUW, 1,
+                [](TableStore& s) { s.SetText(MUW::nazwa_uw, "ZZZ 12 ZNAKI"); });
         rig.session.project.view.muwSortColumn = 1;
         rig.session.project.View(TableId::MUW).ApplySort();
         auto engine = rig.Start();
@@ -174,11 +189,14 @@ class TestEngine : public QObject {
         QCOMPARE(jobs[6].caption, QStringLiteral("Ustawianie konfiguracji personelu"));
         QCOMPARE(jobs[7 + 7].caption, QStringLiteral("Ustawianie konfiguracji adresu   7"));
         QCOMPARE(jobs[7 + 500 + 2].caption, QStringLiteral("Ustawianie konfiguracji strefy  3"));
-        QCOMPARE(jobs[557 + 1].caption, QStringLiteral("Ustawianie konfiguracji centrali podrzędnej 2"));
+        QCOMPARE(jobs[557 + 1].caption,
+                 QStringLiteral("Ustawianie konfiguracji centrali podrzędnej 2"));
         QCOMPARE(jobs[561].command, quint8(PanelCommand::SetDevice));
         QCOMPARE(jobs[561].requestData.left(2), QByteArray("00")); // device 1 first
         QCOMPARE(jobs[561 + 4].caption, QStringLiteral("Ustawianie konfiguracji UW 11"));
-        QCOMPARE(jobs[7 + 7].requestData, QByteArray("0007003241445245532" "04E52203030" "37"));
+        QCOMPARE(jobs[7 + 7].requestData, QByteArray("0007003241445245532"
+                                                     "04E52203030"
+                                                     "37"));
         QCOMPARE(rig.display.maximum, 581);
         QCOMPARE(TickUntilDone(*engine) > 581 * 3, true);
         QTRY_VERIFY(engine->Closed());
@@ -198,7 +216,8 @@ class TestEngine : public QObject {
         const auto& jobs = engine.Jobs();
         QCOMPARE(jobs[6].caption, QStringLiteral("Pobieranie czasu konfiguracji presonelu"));
         QCOMPARE(jobs[7 + 500 + 2].caption, QStringLiteral("Pobieranie konfiguracji strefy  3"));
-        QCOMPARE(jobs[557 + 1].caption, QStringLiteral("Pobieranie konfiguracji centrali podrzędnej 2"));
+        QCOMPARE(jobs[557 + 1].caption,
+                 QStringLiteral("Pobieranie konfiguracji centrali podrzędnej 2"));
         QCOMPARE(jobs[561 + 4].caption, QStringLiteral("Pobieranie konfiguracji UW 11"));
         QCOMPARE(jobs[7 + 499].caption, QStringLiteral("Pobieranie konfiguracji adresu 499"));
         QCOMPARE(jobs[7 + 7].requestData, QByteArray("0007"));
@@ -282,7 +301,8 @@ class TestEngine : public QObject {
         QCOMPARE(rig.session.ErrorKind, 0);
         QCOMPARE(rig.port.written.size(), 5); // the first limit twice
         QCOMPARE(rig.port.written[0], rig.port.written[1]);
-        QCOMPARE(rig.display.captions[1], QStringLiteral("Ustawianie czasu konfiguracyjnego TAR [2]"));
+        QCOMPARE(rig.display.captions[1],
+                 QStringLiteral("Ustawianie czasu konfiguracyjnego TAR [2]"));
     }
 
     void replyDecidesThreeTicksLater() {
@@ -425,7 +445,8 @@ class TestEngine : public QObject {
     void failedReadAppliesNothing() {
         Rig rig(GetAll);
         rig.panel.project().globals.TAR = QTime(0, 5, 0);
-        EditRow(rig.panel.project().Tabela, 1, [](TableStore& s) { s.SetText(Tabela::nazwa_adr, "PANEL"); });
+        EditRow(rig.panel.project().Tabela, 1,
+                [](TableStore& s) { s.SetText(Tabela::nazwa_adr, "PANEL"); });
         FaultPolicy policy(FaultKind::Silent, 0, 400);
         rig.port.responder = [&](const QByteArray& request) {
             return policy.Apply(rig.panel.Answer(request)).bytes;
@@ -439,7 +460,8 @@ class TestEngine : public QObject {
         QCOMPARE(rig.ui.errors, QList<int>{2});
         QCOMPARE(rig.session.project.globals.panelDate, QDate(2001, 1, 1));
         QCOMPARE(rig.session.project.globals.TAR, QTime(0, 0, 40));
-        QCOMPARE(FieldOf(rig.session.project.Tabela, 1, Tabela::nazwa_adr), QByteArray("ADRES NR 001"));
+        QCOMPARE(FieldOf(rig.session.project.Tabela, 1, Tabela::nazwa_adr),
+                 QByteArray("ADRES NR 001"));
         Q_UNUSED(date);
     }
 
@@ -474,7 +496,9 @@ class TestEngine : public QObject {
     void invalidReadReplyIsAWrongAnswer() {
         Rig rig(GetAllSubPanels);
         // The panel claims panel 1's w_systemie is 7: no code of that field.
-        rig.port.responder = [](const QByteArray&) { return BuildFrame(PanelCommand::GetSubPanel, "0007"); };
+        rig.port.responder = [](const QByteArray&) {
+            return BuildFrame(PanelCommand::GetSubPanel, "0007");
+        };
         const QByteArray before = FieldOf(rig.session.project.CP, 1, CP::w_systemie);
         auto engine = rig.Start();
         TickUntilDone(*engine);
@@ -524,7 +548,8 @@ class TestEngine : public QObject {
         QCOMPARE(numbers, sent);
         TickUntilDone(*engine);
         QTRY_VERIFY(engine->Closed());
-        QCOMPARE(FieldOf(rig.panel.project().Tabela, 300, Tabela::nazwa_adr), QByteArray("A           "));
+        QCOMPARE(FieldOf(rig.panel.project().Tabela, 300, Tabela::nazwa_adr),
+                 QByteArray("A           "));
         p.SetView(TableId::Tabela, nullptr);
     }
 
@@ -532,7 +557,8 @@ class TestEngine : public QObject {
         Rig rig(GetSelectedZones);
         Project& panel = rig.panel.project();
         for (int zone : {3, 5, 7}) {
-            EditRow(panel.Strefy, zone, [](TableStore& s) { s.SetText(Strefy::nazwa_strefy, "Z"); });
+            EditRow(panel.Strefy, zone,
+                    [](TableStore& s) { s.SetText(Strefy::nazwa_strefy, "Z"); });
         }
         Project& p = rig.session.project;
         struct Selection : TableView {
@@ -562,7 +588,8 @@ class TestEngine : public QObject {
         t.start();
         QTRY_VERIFY(engine->Closed());
         QVERIFY(t.elapsed() >= 150);
-        QCOMPARE(rig.panel.project().globals.passwordLevel3, rig.session.project.globals.passwordLevel3);
+        QCOMPARE(rig.panel.project().globals.passwordLevel3,
+                 rig.session.project.globals.passwordLevel3);
     }
 };
 

@@ -50,7 +50,8 @@ class TestModel : public QObject {
         QCOMPARE(p.globals.passwordLevel1.size(), 2);
         QCOMPARE(p.globals.passwordLevel2.size(), 3);
         QCOMPARE(p.globals.passwordLevel3.size(), 4);
-        for (const QByteArray& pw : {p.globals.passwordLevel1, p.globals.passwordLevel2, p.globals.passwordLevel3}) {
+        for (const QByteArray& pw :
+             {p.globals.passwordLevel1, p.globals.passwordLevel2, p.globals.passwordLevel3}) {
             for (char c : pw) {
                 QVERIFY(c >= '0' && c <= '9');
             }

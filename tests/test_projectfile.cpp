@@ -81,7 +81,8 @@ class TestProjectFile : public QObject {
     QString Path(const QString& name) const { return dir_.filePath(name); }
 
     // Loads bytes as a project file into a session; returns the load status.
-    LoadResult LoadBytes(Session& s, const QByteArray& bytes, const QString& name = QStringLiteral("in.prc")) {
+    LoadResult LoadBytes(Session& s, const QByteArray& bytes,
+                         const QString& name = QStringLiteral("in.prc")) {
         WriteFile(Path(name), bytes);
         s.project.ProjectFileName = Path(name);
         return LoadProject(s);
@@ -102,7 +103,8 @@ class TestProjectFile : public QObject {
         QCOMPARE(file.count('\n'), 3543);
         const QList<QByteArray> lines = Lines(file);
         QCOMPARE(lines.size(), 3543);
-        QCOMPARE(lines.mid(0, 5), (QList<QByteArray>{"#ver:1.7", "00:00:40", "00:00:40", "00:01:30", "00:02:00"}));
+        QCOMPARE(lines.mid(0, 5),
+                 (QList<QByteArray>{"#ver:1.7", "00:00:40", "00:00:40", "00:01:30", "00:02:00"}));
         QCOMPARE(lines[8], QByteArray("0"));
         QCOMPARE(lines[10], QByteArray("00:00:00"));
         QCOMPARE(lines[11], QByteArray("1"));
@@ -110,7 +112,8 @@ class TestProjectFile : public QObject {
         QCOMPARE(lines[23], QByteArray("00:00:00"));
         QCOMPARE(lines[275], QByteArray("STREFA_NR_01"));
         QCOMPARE(lines[526], QByteArray("ADRES_NR_000"));
-        QCOMPARE(lines.mid(3529, 10), (QList<QByteArray>{"1", "0", "0", "1", "0", "0", "1", "0", "1", "0"}));
+        QCOMPARE(lines.mid(3529, 10),
+                 (QList<QByteArray>{"1", "0", "0", "1", "0", "0", "1", "0", "1", "0"}));
         QCOMPARE(lines.mid(3539, 4), (QList<QByteArray>{"0", "0", "0", "0"}));
         QVERIFY(!p.ProjectChanged);
     }
@@ -132,7 +135,8 @@ class TestProjectFile : public QObject {
         QCOMPARE(b.project.ProjectFileName, a.project.ProjectFileName);
         CompareProjects(a.project, b.project);
         QCOMPARE(b.project.globals.passwordLevel2, QByteArray(" 5 "));
-        QCOMPARE(FieldOf(b.project.Tabela, 499, Tabela::nazwa_adr), QByteArray("\x81\x83\x88\x90\x98\xa5\xb9\xff"));
+        QCOMPARE(FieldOf(b.project.Tabela, 499, Tabela::nazwa_adr),
+                 QByteArray("\x81\x83\x88\x90\x98\xa5\xb9\xff"));
         QCOMPARE(FieldOf(b.project.Tabela, 10, Tabela::nazwa_strefy), QByteArray("PARTER WSCH"));
 
         b.project.ProjectFileName = Path(QStringLiteral("busy2.prc"));
@@ -199,7 +203,8 @@ class TestProjectFile : public QObject {
         QCOMPARE(LoadBytes(s, JoinCrLf(lines)).status, LoadStatus::Loaded);
         QCOMPARE(s.project.globals.staffPresent, withStaffLines);
         QCOMPARE(s.project.globals.autoChange, withStaffLines);
-        QCOMPARE(s.project.globals.autoChangeTime, withStaffLines ? QTime(7, 0, 0) : QTime(0, 0, 0));
+        QCOMPARE(s.project.globals.autoChangeTime,
+                 withStaffLines ? QTime(7, 0, 0) : QTime(0, 0, 0));
         QCOMPARE(FieldOf(s.project.MUW, 2, MUW::nazwa_uw), QByteArray("SYRENA"));
     }
 
@@ -227,7 +232,8 @@ class TestProjectFile : public QObject {
         QCOMPARE(saved[526], QByteArray("A_B"));
         QCOMPARE(saved[275], QByteArray("PARTER_WSCHO"));
         QCOMPARE(saved[5], QByteArray("1_"));
-        EditRow(s.project.Strefy, 1, [](TableStore& t) { t.SetText(Strefy::nazwa_strefy, "PARTER WSCHOD"); });
+        EditRow(s.project.Strefy, 1,
+                [](TableStore& t) { t.SetText(Strefy::nazwa_strefy, "PARTER WSCHOD"); });
         QCOMPARE(Lines(FormatProjectFile(s.project))[275], QByteArray("PARTER_WSCHO"));
         EditRow(s.project.Strefy, 1, [](TableStore& t) { t.SetText(Strefy::nazwa_strefy, ""); });
         s.project.globals.passwordLevel3 = "";
@@ -275,10 +281,12 @@ class TestProjectFile : public QObject {
         QTest::addColumn<QList<int>>("rowCounts");
         QTest::addColumn<QList<QByteArray>>("savedFlags");
         const QList<QByteArray> plain{"1", "0", "0", "1", "0", "0", "1", "0", "1", "0"};
-        QTest::newRow("defaults") << plain << QList<int>{0, 0, 0, 0} << QList<int>{500, 50, 20, 4} << plain;
+        QTest::newRow("defaults") << plain << QList<int>{0, 0, 0, 0} << QList<int>{500, 50, 20, 4}
+                                  << plain;
         QTest::newRow("last flag wins")
-            << QList<QByteArray>{"1", "1", "0", "0", "1", "1", "1", "1", "0", "1"} << QList<int>{1, 2, 1, 1}
-            << QList<int>{1, 1, 1, 1} << QList<QByteArray>{"0", "1", "0", "0", "0", "1", "0", "1", "0", "1"};
+            << QList<QByteArray>{"1", "1", "0", "0", "1", "1", "1", "1", "0", "1"}
+            << QList<int>{1, 2, 1, 1} << QList<int>{1, 1, 1, 1}
+            << QList<QByteArray>{"0", "1", "0", "0", "0", "1", "0", "1", "0", "1"};
         QTest::newRow("none selected")
             << QList<QByteArray>{"0", "0", "0", "0", "0", "0", "0", "0", "0", "2"}
             << QList<int>{kNoFilterChoice, kNoFilterChoice, kNoFilterChoice, kNoFilterChoice}
@@ -414,10 +422,13 @@ class TestProjectFile : public QObject {
         QDir(dir_.path()).mkdir(QStringLiteral("locked"));
         const QString target = Path(QStringLiteral("locked/project.prc"));
         WriteFile(target, "old content");
-        QFile::setPermissions(Path(QStringLiteral("locked")), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(Path(QStringLiteral("locked")),
+                              QFileDevice::ReadOwner | QFileDevice::ExeOwner);
         p.ProjectFileName = target;
         result = SaveProject(p);
-        QFile::setPermissions(Path(QStringLiteral("locked")), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(Path(QStringLiteral("locked")), QFileDevice::ReadOwner |
+                                                                  QFileDevice::WriteOwner |
+                                                                  QFileDevice::ExeOwner);
         QVERIFY(!result.ok);
         QVERIFY(p.ProjectChanged);
         QCOMPARE(ReadFile(target), QByteArray("old content"));
@@ -431,7 +442,8 @@ class TestProjectFile : public QObject {
         p.ProjectFileName = target;
         QVERIFY(SaveProject(p).ok);
         QCOMPARE(ReadFile(target), FormatProjectFile(p));
-        QCOMPARE(QDir(Path(QStringLiteral("clean"))).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("p.prc")});
+        QCOMPARE(QDir(Path(QStringLiteral("clean"))).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("p.prc")});
     }
 };
 

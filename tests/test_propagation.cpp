@@ -44,10 +44,13 @@ class CountingUi : public SessionUi {
 };
 
 void SetZone(Project& p, int address, int zone) {
-    QVERIFY(EditRow(p.Tabela, address, [zone](TableStore& s) { s.SetInteger(Tabela::nr_str, zone); }));
+    QVERIFY(
+        EditRow(p.Tabela, address, [zone](TableStore& s) { s.SetInteger(Tabela::nr_str, zone); }));
 }
 
-QByteArray ZoneDefined(const Project& p, int zone) { return FieldOf(p.Strefy, zone, Strefy::zdef_str); }
+QByteArray ZoneDefined(const Project& p, int zone) {
+    return FieldOf(p.Strefy, zone, Strefy::zdef_str);
+}
 
 } // namespace
 
@@ -121,7 +124,8 @@ class TestPropagation : public QObject {
         Project p;
         SetZone(p, 0, number);
         QCOMPARE(ZoneDefined(p, zone), QByteArray("1"));
-        QCOMPARE(FieldOf(p.Tabela, 0, Tabela::nazwa_strefy), FieldOf(p.Strefy, zone, Strefy::nazwa_strefy));
+        QCOMPARE(FieldOf(p.Tabela, 0, Tabela::nazwa_strefy),
+                 FieldOf(p.Strefy, zone, Strefy::nazwa_strefy));
     }
 
     void hooksDoNothingWhileDisabled() {
@@ -168,8 +172,9 @@ class TestPropagation : public QObject {
         PropagateZoneInfo(p);
         for (const auto& [address, row] : RowsByKey(p.Tabela)) {
             const int zone = row[Tabela::nr_str].number;
-            const QByteArray expected =
-                zone == NO_ZONE ? QByteArray("------------") : FieldOf(p.Strefy, zone, Strefy::nazwa_strefy);
+            const QByteArray expected = zone == NO_ZONE
+                                            ? QByteArray("------------")
+                                            : FieldOf(p.Strefy, zone, Strefy::nazwa_strefy);
             QCOMPARE(row[Tabela::nazwa_strefy].text, expected);
         }
         // "----" (no zone) sorts before the zone names, "A" first among them.

@@ -60,6 +60,6 @@ inline CliRun Cli(const QStringList& args, int timeoutMs = 120000) {
         return {-2, {}, QStringLiteral("timed out"), timer.elapsed()};
     }
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError()),
-            timer.elapsed()};
+            QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError()), timer.elapsed()};
 }

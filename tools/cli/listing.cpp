@@ -9,7 +9,9 @@
 
 namespace {
 
-QString Minutes(const QTime& t) { return t.toString(QStringLiteral("mm:ss")); }
+QString Minutes(const QTime& t) {
+    return t.toString(QStringLiteral("mm:ss"));
+}
 
 QString Password(const QByteArray& password, bool show) {
     return show ? Cp1250::Decode(password) : QString(password.size(), QChar('*'));
@@ -17,17 +19,25 @@ QString Password(const QByteArray& password, bool show) {
 
 Listing Globals(const Project& project, const ListingOptions& options) {
     const GlobalSettings& g = project.globals;
-    Listing l{QStringLiteral("Ustawienia"), {QStringLiteral("Ustawienie"), QStringLiteral("Wartość")}, {}};
+    Listing l{QStringLiteral("Ustawienia"),
+              {QStringLiteral("Ustawienie"), QStringLiteral("Wartość")},
+              {}};
     l.rows.push_back({QStringLiteral("TAR"), Minutes(g.TAR)});
     l.rows.push_back({QStringLiteral("TP"), Minutes(g.TP)});
     l.rows.push_back({QStringLiteral("TS"), Minutes(g.TS)});
     l.rows.push_back({QStringLiteral("TSA"), Minutes(g.TSA)});
-    l.rows.push_back({QStringLiteral("Poziom 1"), Password(g.passwordLevel1, options.showPasswords)});
-    l.rows.push_back({QStringLiteral("Poziom 2"), Password(g.passwordLevel2, options.showPasswords)});
-    l.rows.push_back({QStringLiteral("Poziom 3"), Password(g.passwordLevel3, options.showPasswords)});
-    l.rows.push_back({QStringLiteral("Personel"), g.staffPresent ? QStringLiteral("obecny") : QStringLiteral("nieob.")});
-    l.rows.push_back({QStringLiteral("auto. zm."), g.autoChange ? QStringLiteral("tak") : QStringLiteral("nie")});
-    l.rows.push_back({QStringLiteral("Czas auto. zm."), g.autoChangeTime.toString(QStringLiteral("HH:mm:ss"))});
+    l.rows.push_back(
+        {QStringLiteral("Poziom 1"), Password(g.passwordLevel1, options.showPasswords)});
+    l.rows.push_back(
+        {QStringLiteral("Poziom 2"), Password(g.passwordLevel2, options.showPasswords)});
+    l.rows.push_back(
+        {QStringLiteral("Poziom 3"), Password(g.passwordLevel3, options.showPasswords)});
+    l.rows.push_back({QStringLiteral("Personel"),
+                      g.staffPresent ? QStringLiteral("obecny") : QStringLiteral("nieob.")});
+    l.rows.push_back({QStringLiteral("auto. zm."),
+                      g.autoChange ? QStringLiteral("tak") : QStringLiteral("nie")});
+    l.rows.push_back(
+        {QStringLiteral("Czas auto. zm."), g.autoChangeTime.toString(QStringLiteral("HH:mm:ss"))});
     return l;
 }
 
@@ -130,7 +140,8 @@ QString FormatAligned(const std::vector<Listing>& listings) {
         auto line = [&](const QStringList& cells) {
             QString text;
             for (qsizetype i = 0; i < cells.size(); ++i) {
-                text += i + 1 < cells.size() ? cells[i].leftJustified(widths[size_t(i)] + 2) : cells[i];
+                text +=
+                    i + 1 < cells.size() ? cells[i].leftJustified(widths[size_t(i)] + 2) : cells[i];
             }
             out += text + QChar('\n');
         };

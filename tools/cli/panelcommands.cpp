@@ -100,7 +100,8 @@ int ParseArguments(const QString& command, const QStringList& args, bool allowOu
                 a->attempts = text.toInt(&ok);
             }
             if (!ok || a->attempts < 1 || a->attempts > 100) {
-                return UsageError(command + QStringLiteral(": --attempts wymaga liczby od 1 do 100"));
+                return UsageError(command +
+                                  QStringLiteral(": --attempts wymaga liczby od 1 do 100"));
             }
         } else if (allowOut && arg == QLatin1String("--out")) {
             if (!value(&a->out)) {
@@ -130,7 +131,10 @@ std::set<int> ParseItems(const QString& list, TableId table, QString* error) {
         bool ok = false;
         const int n = part.trimmed().toInt(&ok);
         if (!ok || n < first || n > last) {
-            *error = QStringLiteral("--items: \"%1\" nie jest numerem od %2 do %3").arg(part).arg(first).arg(last);
+            *error = QStringLiteral("--items: \"%1\" nie jest numerem od %2 do %3")
+                         .arg(part)
+                         .arg(first)
+                         .arg(last);
             return {};
         }
         numbers.insert(n);
@@ -237,7 +241,8 @@ class CliUi : public SessionUi {
         interrupted = engine.cancelled;
         display_ = nullptr;
         if (session_.ErrorKind == 1 && !port.ErrorText().isEmpty()) {
-            PrintErr(QStringLiteral("kvn80-cli: %1: %2\n").arg(session_.options.Port, port.ErrorText()));
+            PrintErr(
+                QStringLiteral("kvn80-cli: %1: %2\n").arg(session_.options.Port, port.ErrorText()));
         }
     }
     bool interrupted = false;
@@ -261,12 +266,15 @@ int RunPanelCommand(const QString& command, const QStringList& args, bool read, 
         for (const auto& [name, c] : choices) {
             names << name;
         }
-        return UsageError(command + QStringLiteral(": --what przyjmuje: ") + names.join(QStringLiteral(", ")));
+        return UsageError(command + QStringLiteral(": --what przyjmuje: ") +
+                          names.join(QStringLiteral(", ")));
     }
     std::set<int> items;
     if (!a->items.isEmpty()) {
         if (choice->second.selected == 0) {
-            return UsageError(command + QStringLiteral(": --items tylko z addresses, zones, devices lub subpanels"));
+            return UsageError(
+                command +
+                QStringLiteral(": --items tylko z addresses, zones, devices lub subpanels"));
         }
         QString error;
         items = ParseItems(a->items, choice->second.table, &error);
@@ -350,7 +358,8 @@ int CommandRead(const QStringList& args) {
     session.project.ProjectFileName = a.out.isEmpty() ? a.project : a.out;
     const SaveResult saved = SaveProject(session.project);
     if (!saved.ok) {
-        PrintErr(QStringLiteral("kvn80-cli: %1: %2\n").arg(session.project.ProjectFileName, saved.error));
+        PrintErr(QStringLiteral("kvn80-cli: %1: %2\n")
+                     .arg(session.project.ProjectFileName, saved.error));
         return kExitIo;
     }
     return kExitOk;
