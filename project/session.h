@@ -9,13 +9,20 @@
 // The program-wide state around the one project: what the main window owns besides the
 // project and what the transfers and the error dialog read and set.
 
-// Options the core acts on, named after their settings keys.
+// The program's options, named after their settings keys, with the defaults of a fresh
+// installation. They stay integers as the settings file holds them: some act only when
+// exactly 1, others for any non-zero value.
 struct Options {
     QString Port = QStringLiteral("COM1");
     int IloscProb = 3;
     int PytajPo = 1;
     int PytajWy = 1;
     int PytajPrze = 1;
+    int WyswietlajPodpowiedzi = 1;
+    int MaskowanieHasel = 0;
+    int AutoKolumny = 1;
+    int CzasKomp = 0;
+    int PokazWyPo = 1;
 };
 
 // Messages of the error dialog, by ErrorKind (1 to 4); empty for any other kind.
@@ -50,6 +57,8 @@ class Session {
     int QuestionKind = 0;
     std::array<qint32, kSelectionListSize> SelectionList{};
     Options options;
+    // The screen shows more than 8 bits per pixel; the table windows pick their palette by it.
+    bool ColourDisplay = true;
     SessionUi* ui = nullptr;
 
     // Sets ErrorKind and shows the error dialog, if there is a user interface.
