@@ -58,8 +58,19 @@ TableWindow::TableWindow(Session& session, TableId table, QWidget* parent)
 }
 
 TableWindow::~TableWindow() {
-    // The window's widgets go before QObject would drop this connection.
+    // Nothing of the grid may call back into this window while QWidget tears it down:
+    // an open editor is dropped, the grid goes first, and with it every connection.
     disconnect(focusConnection_);
+    grid_->DiscardEditing();
+    if (model_) {
+        model_->SetPostPendingEdit(nullptr);
+        model_->disconnect(this);
+    }
+    delete grid_;
+    grid_ = nullptr;
+    if (Store().CurrentState() == TableStore::State::Edit) {
+        Store().Cancel();
+    }
     session_.project.SetView(Table(), nullptr);
 }
 

@@ -1,2 +1,4 @@
 # The table windows, with real widgets on the offscreen platform.
 kvn80_add_test(test_tablewindow test_tablewindow.cpp LIBS kvn80_tables)
+kvn80_add_test(test_addresseszones test_addresseszones.cpp LIBS kvn80_tables)
+kvn80_add_test(test_tabletransfers test_tabletransfers.cpp LIBS kvn80_tables kvn80_simprocess)
