@@ -10,6 +10,7 @@
 #include "tftabela.h"
 
 #include <QAccessible>
+#include <QComboBox>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -307,6 +308,30 @@ class TestTableWindow : public QObject {
         Press(Qt::Key_Return);
         QTRY_COMPARE(FieldOf(session.project.Tabela, 6, Tabela::typ_adr), QByteArray("2"));
         QCOMPARE(CellOf(w, 6, 7).data().toString(), QStringLiteral("czujka z kasowaniem"));
+    }
+
+    // A double click on a drop-down cell opens the list at once, 11 rows high.
+    void dropDownListOpensOnDoubleClick() {
+        Session session;
+        TFTabela w(session);
+        ShowAndActivate(w);
+        const QModelIndex cell = CellOf(w, 8, 0);
+        ClickCell(w, cell);
+        QTest::mouseDClick(w.Grid()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                           w.Grid()->visualRect(cell).center());
+        auto* list = qobject_cast<QComboBox*>(w.Grid()->indexWidget(cell));
+        QVERIFY(list);
+        QTRY_VERIFY(list->view()->isVisible());
+        QCOMPARE(list->count(), 51);
+        QCOMPARE(list->currentText(), QStringLiteral("BRAK"));
+        const int rows = list->view()->viewport()->height() / list->view()->sizeHintForRow(0);
+        QCOMPARE(rows, 11);
+        // A choice from the list is stored as soon as the list closes with it.
+        QTest::keyClick(list->view(), Qt::Key_Home);
+        QTest::keyClick(list->view(), Qt::Key_Return);
+        QTRY_VERIFY(!list->view()->isVisible());
+        Press(Qt::Key_Return);
+        QTRY_COMPARE(FieldOf(session.project.Tabela, 8, Tabela::nr_str), QByteArray("1"));
     }
 
     void readOnlyColumnsCannotBeEdited() {
