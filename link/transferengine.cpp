@@ -3,6 +3,7 @@
 #include "codec.h"
 #include "model.h"
 #include "panelport.h"
+#include "paneltable.h"
 #include "session.h"
 
 #include <QEventLoop>
@@ -16,98 +17,10 @@ namespace {
 using namespace TransferModes;
 namespace Cmd = PanelCommand;
 
-const char* const kLimitNames[] = {"TAR", "TP", "TS", "TSA"};
-
-QString ItemCaption(TableId table, bool send, int number) {
-    switch (table) {
-    case TableId::Tabela:
-        return QString::asprintf(send ? "Ustawianie konfiguracji adresu %3d"
-                                      : "Pobieranie konfiguracji adresu %3d",
-                                 number);
-    case TableId::Strefy:
-        return QString::asprintf(send ? "Ustawianie konfiguracji strefy %2d"
-                                      : "Pobieranie konfiguracji strefy %2d",
-                                 number);
-    case TableId::CP:
-        return QString::asprintf(send ? "Ustawianie konfiguracji centrali podrzędnej %d"
-                                      : "Pobieranie konfiguracji centrali podrzędnej %d",
-                                 number);
-    case TableId::MUW: {
-        const UwPlace place = UwPlaceOf(number);
-        return QString::asprintf(send ? "Ustawianie konfiguracji UW %d%d"
-                                      : "Pobieranie konfiguracji UW %d%d",
-                                 place.group, place.position);
-    }
-    }
-    return {};
-}
-
-quint8 ItemCommand(TableId table, bool send) {
-    switch (table) {
-    case TableId::Tabela:
-        return send ? Cmd::SetAddress : Cmd::GetAddress;
-    case TableId::Strefy:
-        return send ? Cmd::SetZone : Cmd::GetZone;
-    case TableId::MUW:
-        return send ? Cmd::SetDevice : Cmd::GetDevice;
-    case TableId::CP:
-        return send ? Cmd::SetSubPanel : Cmd::GetSubPanel;
-    }
-    return 0;
-}
-
 // Tables read item by item in the order of the full runs.
 constexpr TableId kReadOrder[] = {TableId::Tabela, TableId::Strefy, TableId::CP, TableId::MUW};
 
-// The table a whole-table mode works on.
-bool AllItemsTable(int mode, TableId* table, bool* send) {
-    switch (mode) {
-    case GetAllAddresses:
-    case SendAllAddresses:
-        *table = TableId::Tabela;
-        break;
-    case GetAllZones:
-    case SendAllZones:
-        *table = TableId::Strefy;
-        break;
-    case GetAllDevices:
-    case SendAllDevices:
-        *table = TableId::MUW;
-        break;
-    case GetAllSubPanels:
-    case SendAllSubPanels:
-        *table = TableId::CP;
-        break;
-    default:
-        return false;
-    }
-    *send = !IsReadMode(mode);
-    return true;
-}
-
 } // namespace
-
-bool SelectedItemsTable(int mode, TableId* table) {
-    switch (mode) {
-    case GetSelectedAddresses:
-    case SendSelectedAddresses:
-        *table = TableId::Tabela;
-        return true;
-    case GetSelectedZones:
-    case SendSelectedZones:
-        *table = TableId::Strefy;
-        return true;
-    case GetSelectedDevices:
-    case SendSelectedDevices:
-        *table = TableId::MUW;
-        return true;
-    case GetSelectedSubPanels:
-    case SendSelectedSubPanels:
-        *table = TableId::CP;
-        return true;
-    }
-    return false;
-}
 
 bool IsReadMode(int mode) {
     switch (mode) {
@@ -147,8 +60,13 @@ TransferEngine::~TransferEngine() {
 int TransferEngine::JobCount(const Session& session, int mode) {
     switch (mode) {
     case GetAll:
-    case SendAll:
-        return 7 + Tabela::kRows + Strefy::kRows + CP::kRows + MUW::kRows;
+    case SendAll: {
+        int jobs = 7; // time, date, four limits, staff
+        for (TableId table : kAllTables) {
+            jobs += Describe(table).rows;
+        }
+        return jobs;
+    }
     case GetClock:
     case SendClock:
         return 2;
@@ -161,13 +79,9 @@ int TransferEngine::JobCount(const Session& session, int mode) {
     case SendPasswords:
         return 3;
     }
-    TableId table;
-    bool send;
-    if (AllItemsTable(mode, &table, &send)) {
-        return RowCountOf(table);
-    }
-    if (SelectedItemsTable(mode, &table)) {
-        return session.project.View(table).SelectedRowCount();
+    bool selected = false;
+    if (const PanelTable* table = PanelTableForMode(mode, &selected)) {
+        return selected ? session.project.View(table->id()).SelectedRowCount() : table->table->rows;
     }
     return 0;
 }
@@ -186,15 +100,16 @@ void TransferEngine::AddJob(quint8 command, const QByteArray& requestData, const
 void TransferEngine::BuildAllItemsSend(TableId table) {
     // Every row in number order, whatever the window shows; the window's sort and filter
     // are applied again after the run.
+    const PanelTable& panel = PanelTableOf(table);
     TableStore& store = session_.project.Table(table);
     store.DisableControls();
     store.SetFiltered(false);
-    store.SetIndex(KeyIndexName(table));
+    store.SetIndex(panel.table->keyIndex);
     store.First();
     const int count = store.RowCount();
     for (int i = 0; i < count; ++i) {
-        const int number = store.AsInteger(store.Schema().keyField).value_or(0);
-        AddJob(ItemCommand(table, true), EncodeRow(table, store), ItemCaption(table, true, number));
+        const int number = store.AsInteger(panel.table->KeyField()).value_or(0);
+        AddJob(panel.setCommand, panel.encode(store), panel.caption(true, number));
         store.Next();
     }
     store.First();
@@ -204,21 +119,21 @@ void TransferEngine::BuildAllItemsSend(TableId table) {
 void TransferEngine::BuildSelectedItems(TableId table, bool send) {
     // The selection holds ascending positions in the view the window shows; walk that
     // view once and take the rows at those positions.
+    const PanelTable& panel = PanelTableOf(table);
     TableStore& store = session_.project.Table(table);
     selectedCount = session_.project.View(table).SelectedRowCount();
-    const int firstSlot = SelectionSectionStart(table);
+    const int firstSlot = panel.table->selectionStart;
     // A window's section of the list has a slot for each row of its table.
-    selectedCount = std::clamp(selectedCount, 0, RowCountOf(table));
+    selectedCount = std::clamp(selectedCount, 0, panel.table->rows);
     store.DisableControls();
     store.First();
     int made = 0;
     // The walk ends with the view: a position beyond its last row names no row.
     for (int position = 1; made < selectedCount && position <= store.RowCount(); ++position) {
         if (session_.SelectionList[size_t(firstSlot + made)] == position) {
-            const int number = store.AsInteger(store.Schema().keyField).value_or(0);
-            AddJob(ItemCommand(table, send),
-                   send ? EncodeRow(table, store) : ItemRequest(table, number),
-                   ItemCaption(table, send, number));
+            const int number = store.AsInteger(panel.table->KeyField()).value_or(0);
+            AddJob(send ? panel.setCommand : panel.getCommand,
+                   send ? panel.encode(store) : panel.request(number), panel.caption(send, number));
             ++made;
         }
         store.Next();
@@ -269,14 +184,13 @@ void TransferEngine::BuildJobList() {
             BuildAllItemsSend(table);
             return;
         }
-        const int first = FirstKeyOf(table);
-        for (int number = first; number < first + RowCountOf(table); ++number) {
-            AddJob(ItemCommand(table, false), ItemRequest(table, number),
-                   ItemCaption(table, false, number));
+        const PanelTable& panel = PanelTableOf(table);
+        const int first = panel.table->firstKey;
+        for (int number = first; number < first + panel.table->rows; ++number) {
+            AddJob(panel.getCommand, panel.request(number), panel.caption(false, number));
         }
     };
 
-    TableId table;
     bool send = false;
     switch (mode) {
     case GetAll:
@@ -308,10 +222,13 @@ void TransferEngine::BuildJobList() {
         }
         break;
     default:
-        if (AllItemsTable(mode, &table, &send)) {
-            allItems(table, send);
-        } else if (SelectedItemsTable(mode, &table)) {
-            BuildSelectedItems(table, !IsReadMode(mode));
+        bool selected = false;
+        if (const PanelTable* table = PanelTableForMode(mode, &selected)) {
+            if (selected) {
+                BuildSelectedItems(table->id(), !IsReadMode(mode));
+            } else {
+                allItems(table->id(), !IsReadMode(mode));
+            }
         }
         break;
     }
@@ -502,44 +419,17 @@ void TransferEngine::FormClose() {
 
 void TransferEngine::ApplyReplies() {
     Project& p = session_.project;
-    TableId selectedTable;
+    bool selected = false;
     const RowSearch search =
-        SelectedItemsTable(mode, &selectedTable) ? RowSearch::View : RowSearch::WholeTable;
+        PanelTableForMode(mode, &selected) && selected ? RowSearch::View : RowSearch::WholeTable;
     for (TableId table : kAllTables) {
         p.Table(table).DisableControls();
     }
     for (const TransferJob& job : jobs_) {
-        switch (job.command) {
-        case Cmd::GetTime:
-            DecodeTime(p, job.replyData);
-            break;
-        case Cmd::GetDate:
-            DecodeDate(p, job.replyData);
-            break;
-        case Cmd::GetLimit:
-            DecodeLimit(p, job.replyData);
-            break;
-        case Cmd::GetStaff:
-            DecodeStaff(p, job.replyData);
-            break;
-        case Cmd::GetAddress:
-            DecodeAddress(p, job.replyData, search);
+        DecodeReply(p, job.command, job.replyData, search);
+        if (const PanelTable* table = PanelTableForCommand(job.command);
+            table && job.command == table->getCommand) {
             ++rowsDone;
-            break;
-        case Cmd::GetZone:
-            DecodeZone(p, job.replyData, search);
-            ++rowsDone;
-            break;
-        case Cmd::GetSubPanel:
-            DecodeSubPanel(p, job.replyData, search);
-            ++rowsDone;
-            break;
-        case Cmd::GetDevice:
-            DecodeDevice(p, job.replyData, search);
-            ++rowsDone;
-            break;
-        default:
-            break; // replies to set commands are echoes, never stored
         }
     }
     for (TableId table : kAllTables) {

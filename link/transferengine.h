@@ -44,9 +44,7 @@ enum : int {
 };
 } // namespace TransferModes
 
-// The table a selected-items mode works on; false for every other mode.
-bool SelectedItemsTable(int mode, TableId* table);
-// Whether a mode reads from the panel.
+// Whether a mode reads from the panel. The table a mode works on: PanelTableForMode.
 bool IsReadMode(int mode);
 
 // One request of a run and the last reply received for it.

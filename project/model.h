@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tabledescription.h"
 #include "tables.h"
 #include "tablestore.h"
 #include "tableview.h"
@@ -28,11 +29,14 @@ struct GlobalSettings {
     QDate panelDate;
     QTime panelTime;
 
-    QTime& Limit(int which); // 0 TAR, 1 TP, 2 TS, 3 TSA
+    QTime& Limit(int which); // 0 TAR, 1 TP, 2 TS, 3 TSA, as kLimitNames
     const QTime& Limit(int which) const;
     QByteArray& Password(int level); // panel level 2, 3 or 4
     const QByteArray& Password(int level) const;
 };
+
+// The names of the four time limits, in the order of GlobalSettings::Limit.
+inline constexpr const char* kLimitNames[4] = {"TAR", "TP", "TS", "TSA"};
 
 // The filter choice and sort column of each table window. A filter choice is the number
 // of the selected "Pokaż:" option (0 "Możliwe"), or kNoFilterChoice when a project file
@@ -55,13 +59,6 @@ struct ViewState {
     int SortColumn(TableId table) const;
     bool operator==(const ViewState&) const = default;
 };
-
-// Per table window: how many filter options it offers, how many sortable columns it has,
-// the index each column selects and the filter expression of each option.
-int FilterOptionCount(TableId table);
-int SortColumnCount(TableId table);
-QByteArray SortIndexName(TableId table, int sortColumn);
-QByteArray FilterExpressionOf(TableId table, int filterChoice); // empty: all rows
 
 // Passwords a new project starts with. They are not secrets of this program but the
 // panel's own defaults; the shell may replace them from its settings.

@@ -12,14 +12,14 @@ TableStore& TableView::Store() {
 
 void TableView::ApplySort() {
     TableStore& store = Store();
-    store.SetIndex(SortIndexName(table_, project_.view.SortColumn(table_)));
+    store.SetIndex(Describe(table_).SortIndex(project_.view.SortColumn(table_)));
     store.Close();
     store.Open();
 }
 
 void TableView::FilterRadioClick() {
     TableStore& store = Store();
-    const QByteArray expression = FilterExpressionOf(table_, project_.view.Filter(table_));
+    const QByteArray expression = Describe(table_).FilterExpression(project_.view.Filter(table_));
     store.DisableControls();
     if (expression.isEmpty()) {
         store.SetFiltered(false);

@@ -489,7 +489,7 @@ class TestEngine : public QObject {
         QCOMPARE(FieldOf(p.Tabela, 1, Tabela::nr_str), QByteArray("4"));
         QCOMPARE(FieldOf(p.MUW, 20, MUW::el_zal_3), QByteArray("1234"));
         for (TableId table : kAllTables) {
-            QCOMPARE(int(RowsByKey(p.Table(table)).size()), RowCountOf(table));
+            QCOMPARE(int(RowsByKey(p.Table(table)).size()), Describe(table).rows);
         }
     }
 
@@ -537,7 +537,8 @@ class TestEngine : public QObject {
             }
         }
         for (int i = 0; i < 3; ++i) {
-            rig.session.SelectionList[size_t(kAddressSlots + i)] = positions[i];
+            rig.session.SelectionList[size_t(Describe(TableId::Tabela).selectionStart + i)] =
+                positions[i];
         }
         auto engine = rig.Start();
         QCOMPARE(engine->selectedCount, 3);
@@ -566,8 +567,9 @@ class TestEngine : public QObject {
             int SelectedRowCount() const override { return 2; }
         } view(p, TableId::Strefy);
         p.SetView(TableId::Strefy, &view);
-        rig.session.SelectionList[kZoneSlots] = 3;
-        rig.session.SelectionList[kZoneSlots + 1] = 7;
+        const int zoneSlots = Describe(TableId::Strefy).selectionStart;
+        rig.session.SelectionList[size_t(zoneSlots)] = 3;
+        rig.session.SelectionList[size_t(zoneSlots + 1)] = 7;
         auto engine = rig.Start();
         TickUntilDone(*engine);
         QTRY_VERIFY(engine->Closed());

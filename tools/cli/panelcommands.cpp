@@ -2,6 +2,7 @@
 
 #include "cli.h"
 #include "model.h"
+#include "paneltable.h"
 #include "projectfile.h"
 #include "propagation.h"
 #include "seriallink.h"
@@ -15,6 +16,7 @@
 #include <csignal>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <set>
 
 #include <fcntl.h>
@@ -26,37 +28,38 @@ using namespace TransferModes;
 
 constexpr int kExitInterrupted = 130;
 
+// What --what names: a mode of the global settings, or a table whose modes come from its
+// PanelTable (every item, or the --items).
 struct ModeChoice {
-    int all;      // mode for every item
-    int selected; // mode for --items, 0 when the choice has no items
-    TableId table;
+    int mode = 0;
+    std::optional<TableId> table;
 };
 
 const std::map<QString, ModeChoice>& SendChoices() {
     static const std::map<QString, ModeChoice> choices{
-        {QStringLiteral("all"), {SendAll, 0, TableId::Tabela}},
-        {QStringLiteral("clock"), {SendClock, 0, TableId::Tabela}},
-        {QStringLiteral("limits"), {SendLimits, 0, TableId::Tabela}},
-        {QStringLiteral("staff"), {SendStaffSettings, 0, TableId::Tabela}},
-        {QStringLiteral("passwords"), {SendPasswords, 0, TableId::Tabela}},
-        {QStringLiteral("addresses"), {SendAllAddresses, SendSelectedAddresses, TableId::Tabela}},
-        {QStringLiteral("zones"), {SendAllZones, SendSelectedZones, TableId::Strefy}},
-        {QStringLiteral("devices"), {SendAllDevices, SendSelectedDevices, TableId::MUW}},
-        {QStringLiteral("subpanels"), {SendAllSubPanels, SendSelectedSubPanels, TableId::CP}},
+        {QStringLiteral("all"), {SendAll, {}}},
+        {QStringLiteral("clock"), {SendClock, {}}},
+        {QStringLiteral("limits"), {SendLimits, {}}},
+        {QStringLiteral("staff"), {SendStaffSettings, {}}},
+        {QStringLiteral("passwords"), {SendPasswords, {}}},
+        {QStringLiteral("addresses"), {0, TableId::Tabela}},
+        {QStringLiteral("zones"), {0, TableId::Strefy}},
+        {QStringLiteral("devices"), {0, TableId::MUW}},
+        {QStringLiteral("subpanels"), {0, TableId::CP}},
     };
     return choices;
 }
 
 const std::map<QString, ModeChoice>& ReadChoices() {
     static const std::map<QString, ModeChoice> choices{
-        {QStringLiteral("all"), {GetAll, 0, TableId::Tabela}},
-        {QStringLiteral("clock"), {GetClock, 0, TableId::Tabela}},
-        {QStringLiteral("limits"), {GetLimits, 0, TableId::Tabela}},
-        {QStringLiteral("staff"), {GetStaffSettings, 0, TableId::Tabela}},
-        {QStringLiteral("addresses"), {GetAllAddresses, GetSelectedAddresses, TableId::Tabela}},
-        {QStringLiteral("zones"), {GetAllZones, GetSelectedZones, TableId::Strefy}},
-        {QStringLiteral("devices"), {GetAllDevices, GetSelectedDevices, TableId::MUW}},
-        {QStringLiteral("subpanels"), {GetAllSubPanels, GetSelectedSubPanels, TableId::CP}},
+        {QStringLiteral("all"), {GetAll, {}}},
+        {QStringLiteral("clock"), {GetClock, {}}},
+        {QStringLiteral("limits"), {GetLimits, {}}},
+        {QStringLiteral("staff"), {GetStaffSettings, {}}},
+        {QStringLiteral("addresses"), {0, TableId::Tabela}},
+        {QStringLiteral("zones"), {0, TableId::Strefy}},
+        {QStringLiteral("devices"), {0, TableId::MUW}},
+        {QStringLiteral("subpanels"), {0, TableId::CP}},
     };
     return choices;
 }
@@ -125,8 +128,8 @@ int ParseArguments(const QString& command, const QStringList& args, bool allowOu
 // Item numbers of --items, ascending and without repeats; empty on an error.
 std::set<int> ParseItems(const QString& list, TableId table, QString* error) {
     std::set<int> numbers;
-    const int first = FirstKeyOf(table);
-    const int last = first + RowCountOf(table) - 1;
+    const int first = Describe(table).firstKey;
+    const int last = first + Describe(table).rows - 1;
     for (const QString& part : list.split(QChar(','))) {
         bool ok = false;
         const int n = part.trimmed().toInt(&ok);
@@ -271,13 +274,13 @@ int RunPanelCommand(const QString& command, const QStringList& args, bool read, 
     }
     std::set<int> items;
     if (!a->items.isEmpty()) {
-        if (choice->second.selected == 0) {
+        if (!choice->second.table) {
             return UsageError(
                 command +
                 QStringLiteral(": --items tylko z addresses, zones, devices lub subpanels"));
         }
         QString error;
-        items = ParseItems(a->items, choice->second.table, &error);
+        items = ParseItems(a->items, *choice->second.table, &error);
         if (items.empty()) {
             return UsageError(command + QStringLiteral(": ") + error);
         }
@@ -300,27 +303,36 @@ int RunPanelCommand(const QString& command, const QStringList& args, bool read, 
         using TableView::TableView;
         int SelectedRowCount() const override { return count; }
         int count = 0;
-    } view(session.project, choice->second.table);
-    *mode = choice->second.all;
-    if (!items.empty()) {
-        *mode = choice->second.selected;
-        const TableId table = choice->second.table;
-        TableStore& store = session.project.Table(table);
-        store.SetFiltered(false);
-        store.SetIndex(KeyIndexName(table));
-        int slot = SelectionSectionStart(table);
-        for (int number : items) {
-            session.SelectionList[size_t(slot++)] = number - FirstKeyOf(table) + 1;
+    };
+    std::optional<ItemsView> view;
+    *mode = choice->second.mode;
+    if (choice->second.table) {
+        const TableId table = *choice->second.table;
+        const PanelTable& panel = PanelTableOf(table);
+        *mode = read ? panel.getAllMode : panel.sendAllMode;
+        if (!items.empty()) {
+            *mode = read ? panel.getSelectedMode : panel.sendSelectedMode;
+            const TableDescription& description = *panel.table;
+            TableStore& store = session.project.Table(table);
+            store.SetFiltered(false);
+            store.SetIndex(description.keyIndex);
+            int slot = description.selectionStart;
+            for (int number : items) {
+                session.SelectionList[size_t(slot++)] = number - description.firstKey + 1;
+            }
+            view.emplace(session.project, table);
+            view->count = int(items.size());
+            session.project.SetView(table, &*view);
         }
-        view.count = int(items.size());
-        session.project.SetView(table, &view);
     }
 
     session.TransferMode = *mode;
     RefreshAfterTransfer(session);
     session.TransferMode = 0;
     PropagateZoneInfo(session.project);
-    session.project.SetView(choice->second.table, nullptr);
+    if (view) {
+        session.project.SetView(view->Table(), nullptr);
+    }
     if (ui.interrupted) {
         PrintErr(QStringLiteral("kvn80-cli: przerwano\n"));
         return kExitInterrupted;
