@@ -58,8 +58,7 @@ int ViewState::SortColumn(TableId table) const {
 
 Project::Project() {
     for (TableId table : kAllTables) {
-        builtInViews_[size_t(table)] = std::make_unique<TableView>(*this, table);
-        views_[size_t(table)] = builtInViews_[size_t(table)].get();
+        builtInViews_[size_t(table)].reset(new TableView(*this, table, TableView::BuiltIn{}));
     }
     Tabela.SetReadOnly(Tabela::nazwa_strefy, true);
     Tabela.SetReadOnly(Tabela::typ_str, true);
@@ -84,11 +83,28 @@ const TableStore& Project::Table(TableId table) const {
 }
 
 TableView& Project::View(TableId table) const {
-    return *views_[size_t(table)];
+    const auto& windows = windows_[size_t(table)];
+    return windows.empty() ? *builtInViews_[size_t(table)] : *windows.back();
 }
 
-void Project::SetView(TableId table, TableView* view) {
-    views_[size_t(table)] = view ? view : builtInViews_[size_t(table)].get();
+void Project::RegisterView(TableView& view) {
+    windows_[size_t(view.Table())].push_back(&view);
+}
+
+void Project::UnregisterView(TableView& view) {
+    auto& windows = windows_[size_t(view.Table())];
+    std::erase(windows, &view);
+}
+
+EditHooksGuard::EditHooksGuard(Project& project, AtEnd atEnd)
+    : project_(project), previous_(project.EditHooksEnabled), atEnd_(atEnd) {
+    ++project_.hooksGuards_;
+    project_.EditHooksEnabled = false;
+}
+
+EditHooksGuard::~EditHooksGuard() {
+    const bool outermost = --project_.hooksGuards_ == 0;
+    project_.EditHooksEnabled = atEnd_ == AtEnd::On && outermost ? true : previous_;
 }
 
 void Project::TabelaAfterPost() {
@@ -219,7 +235,9 @@ void NewProject(Project& project) {
     for (TableId table : kAllTables) {
         project.view.SortColumn(table) = 0;
     }
-    project.EditHooksEnabled = false;
+
+    // The rows are the program's own: no hook runs until the project stands complete.
+    EditHooksGuard quiet(project, EditHooksGuard::AtEnd::On);
 
     RebuildTable(project.MUW, MUW::kRows, [](TableStore& t, int i) {
         const int nr = i + 1;
@@ -254,7 +272,6 @@ void NewProject(Project& project) {
         t.SetInteger(CP::w_systemie, 0);
     });
 
-    project.EditHooksEnabled = true;
     for (TableId table : kAllTables) {
         project.view.Filter(table) = 0;
     }

@@ -12,6 +12,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <vector>
 
 // The panel's global settings. The time limits are durations below one hour held as
 // times of day; passwords are digit strings in which a position never typed is a blank.
@@ -91,9 +92,9 @@ class Project {
     TableStore& Table(TableId table);
     const TableStore& Table(TableId table) const;
 
-    // The window that shows a table; a store-only view until a window registers itself.
+    // The window that shows a table: the view made last of those alive, or the built-in
+    // store-only view. Views register themselves (TableView's constructor).
     TableView& View(TableId table) const;
-    void SetView(TableId table, TableView* view); // nullptr restores the built-in view
 
     // The after-post hooks of the four tables.
     void TabelaAfterPost();
@@ -102,8 +103,32 @@ class Project {
     void CPAfterPost();
 
   private:
+    friend class TableView;
+    friend class EditHooksGuard;
+    void RegisterView(TableView& view);
+    void UnregisterView(TableView& view);
+
     std::array<std::unique_ptr<TableView>, 4> builtInViews_;
-    std::array<TableView*, 4> views_{};
+    std::array<std::vector<TableView*>, 4> windows_; // registered views, last made last
+    int hooksGuards_ = 0;                            // EditHooksGuard objects alive
+};
+
+// Switches EditHooksEnabled off for as long as it lives, so that rows the program itself
+// rewrites start no propagation. Guards nest: each gives back the value it found, except
+// that one made with AtEnd::On, when it is the outermost guard, leaves the hooks on
+// whatever they were before (as propagation, refreshes, new and load do).
+class EditHooksGuard {
+  public:
+    enum class AtEnd { Previous, On };
+    explicit EditHooksGuard(Project& project, AtEnd atEnd = AtEnd::Previous);
+    ~EditHooksGuard();
+    EditHooksGuard(const EditHooksGuard&) = delete;
+    EditHooksGuard& operator=(const EditHooksGuard&) = delete;
+
+  private:
+    Project& project_;
+    bool previous_;
+    AtEnd atEnd_;
 };
 
 // Two-digit label of an executive device: group digit, then position digit ("01".."44").

@@ -276,7 +276,8 @@ void ApplyProjectFileData(Project& project, const ProjectFileData& d) {
     g.autoChange = d.autoChange;
     g.autoChangeTime = d.autoChangeTime;
 
-    project.EditHooksEnabled = false;
+    // The rows are the program's own: no hook runs until the project stands complete.
+    EditHooksGuard quiet(project, EditHooksGuard::AtEnd::On);
     Rebuild(project.MUW, d.devices, [](TableStore& t, const ProjectFileData::Device& r) {
         t.SetInteger(MUW::nr_uw, r.nr_uw);
         t.SetInteger(MUW::w_systemie, r.w_systemie);
@@ -328,7 +329,6 @@ void ApplyProjectFileData(Project& project, const ProjectFileData& d) {
     project.view.zoneSortColumn = d.sortColumns[1];
     project.view.muwSortColumn = d.sortColumns[2];
     project.view.cpSortColumn = d.sortColumns[3];
-    project.EditHooksEnabled = true;
 
     PropagateZoneInfo(project);
     ApplyViewState(project);

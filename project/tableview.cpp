@@ -2,9 +2,19 @@
 
 #include "model.h"
 
-TableView::TableView(Project& project, TableId table) : project_(project), table_(table) {}
+TableView::TableView(Project& project, TableId table)
+    : project_(project), table_(table), registered_(true) {
+    project_.RegisterView(*this);
+}
 
-TableView::~TableView() = default;
+TableView::TableView(Project& project, TableId table, BuiltIn)
+    : project_(project), table_(table), registered_(false) {}
+
+TableView::~TableView() {
+    if (registered_) {
+        project_.UnregisterView(*this);
+    }
+}
 
 TableStore& TableView::Store() {
     return project_.Table(table_);

@@ -528,7 +528,6 @@ class TestEngine : public QObject {
             using TableView::TableView;
             int SelectedRowCount() const override { return 3; }
         } view(p, TableId::Tabela);
-        p.SetView(TableId::Tabela, &view);
         QList<int> positions;
         for (int i = 0; i < p.Tabela.RowCount(); ++i) {
             const int key = *p.Tabela.IntegerAt(i, Tabela::nr_adr);
@@ -551,7 +550,6 @@ class TestEngine : public QObject {
         QTRY_VERIFY(engine->Closed());
         QCOMPARE(FieldOf(rig.panel.project().Tabela, 300, Tabela::nazwa_adr),
                  QByteArray("A           "));
-        p.SetView(TableId::Tabela, nullptr);
     }
 
     void readSelectedZonesChangesOnlyThose() {
@@ -566,7 +564,6 @@ class TestEngine : public QObject {
             using TableView::TableView;
             int SelectedRowCount() const override { return 2; }
         } view(p, TableId::Strefy);
-        p.SetView(TableId::Strefy, &view);
         const int zoneSlots = Describe(TableId::Strefy).selectionStart;
         rig.session.SelectionList[size_t(zoneSlots)] = 3;
         rig.session.SelectionList[size_t(zoneSlots + 1)] = 7;
@@ -576,7 +573,6 @@ class TestEngine : public QObject {
         QCOMPARE(FieldOf(p.Strefy, 3, Strefy::nazwa_strefy), QByteArray("Z           "));
         QCOMPARE(FieldOf(p.Strefy, 7, Strefy::nazwa_strefy), QByteArray("Z           "));
         QCOMPARE(FieldOf(p.Strefy, 5, Strefy::nazwa_strefy), QByteArray("STREFA NR 05"));
-        p.SetView(TableId::Strefy, nullptr);
     }
 
     void lastJobClosesAfterTheGaugeIsFull() {

@@ -320,9 +320,8 @@ int RunPanelCommand(const QString& command, const QStringList& args, bool read, 
             for (int number : items) {
                 session.SelectionList[size_t(slot++)] = number - description.firstKey + 1;
             }
-            view.emplace(session.project, table);
+            view.emplace(session.project, table); // the table's window while it lives
             view->count = int(items.size());
-            session.project.SetView(table, &*view);
         }
     }
 
@@ -330,9 +329,6 @@ int RunPanelCommand(const QString& command, const QStringList& args, bool read, 
     RefreshAfterTransfer(session);
     session.TransferMode = 0;
     PropagateZoneInfo(session.project);
-    if (view) {
-        session.project.SetView(view->Table(), nullptr);
-    }
     if (ui.interrupted) {
         PrintErr(QStringLiteral("kvn80-cli: przerwano\n"));
         return kExitInterrupted;
