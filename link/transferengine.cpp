@@ -12,6 +12,21 @@
 
 TransferDisplay::~TransferDisplay() = default;
 
+int ErrorKindOf(TransferOutcome outcome) {
+    switch (outcome) {
+    case TransferOutcome::PortFailure:
+        return 1;
+    case TransferOutcome::NoAnswer:
+        return 2;
+    case TransferOutcome::WrongAnswer:
+        return 3;
+    case TransferOutcome::Done:
+    case TransferOutcome::Interrupted:
+        break;
+    }
+    return 0;
+}
+
 namespace {
 
 using namespace TransferModes;
@@ -52,7 +67,7 @@ TransferEngine::TransferEngine(Session& session, PanelPort& port, TransferDispla
 }
 
 TransferEngine::~TransferEngine() {
-    if (!closed_ && port_.Connected()) {
+    if (!Closed() && port_.Connected()) {
         port_.CloseConnection();
     }
 }
@@ -260,52 +275,56 @@ void TransferEngine::SendCurrentJob() {
     port_.WriteComm(BuildRequestFrame(job.command, job.requestData));
 }
 
+// Sends the current job for the current attempt and starts waiting for its reply.
+void TransferEngine::StartAttempt() {
+    const TransferJob& job = jobs_[size_t(jobIndex)];
+    SendCurrentJob();
+    if (display_) {
+        display_->ShowCaption(attempt == 1 ? job.caption
+                                           : job.caption + QStringLiteral(" [%1]").arg(attempt));
+    }
+    tickCount = 0;
+    unconfirmed = true;
+    phase_ = TransferPhase::Waiting;
+    StartTimer();
+}
+
 void TransferEngine::FormCreate() {
+    phase_ = TransferPhase::Opening;
     port_.OpenConnection(session_.options.Port);
     if (!port_.Connected()) {
-        session_.ReportError(1);
+        outcome_ = TransferOutcome::PortFailure;
+        phase_ = TransferPhase::PortFailure;
+        session_.ReportError(ErrorKindOf(outcome_));
         StartTimer(); // the first tick closes the window
         return;
     }
     if (jobs_.empty()) {
-        FormClose();
+        FormClose(TransferOutcome::Done);
         return;
     }
     jobIndex = 0;
     attempt = 1;
-    SendCurrentJob();
-    if (display_) {
-        display_->ShowCaption(jobs_[0].caption);
-    }
-    tickCount = 0;
-    unconfirmed = true;
-    StartTimer();
+    StartAttempt();
 }
 
 void TransferEngine::Timer1Timer() {
-    if (!timerRunning_ || closing_ || closed_) {
+    if (!timerRunning_ || Closed()) {
         return;
     }
-    if (session_.ErrorKind == 1) {
-        FormClose();
+    if (phase_ == TransferPhase::PortFailure) {
+        FormClose(TransferOutcome::PortFailure);
         return;
     }
     if (tickCount >= kTimeoutTicks - 1) {
         // The 301st tick since the request went out (or the third since a reply).
         StopTimer();
+        phase_ = TransferPhase::Deciding;
         if (unconfirmed && attempt < MaxAttempts()) {
             ++attempt;
-            SendCurrentJob();
-            if (display_) {
-                display_->ShowCaption(jobs_[size_t(jobIndex)].caption +
-                                      QStringLiteral(" [%1]").arg(attempt));
-            }
-            tickCount = 0;
-            unconfirmed = true;
-            StartTimer();
+            StartAttempt();
         } else if (unconfirmed) {
-            session_.ReportError(lastReplyMismatch ? 3 : 2);
-            FormClose();
+            Fail(lastReplyMismatch ? TransferOutcome::WrongAnswer : TransferOutcome::NoAnswer);
             return;
         } else {
             ++jobIndex;
@@ -314,17 +333,10 @@ void TransferEngine::Timer1Timer() {
             }
             if (jobIndex < int(jobs_.size())) {
                 attempt = 1;
-                SendCurrentJob();
-                if (display_) {
-                    display_->ShowCaption(jobs_[size_t(jobIndex)].caption);
-                }
-                tickCount = 0;
-                unconfirmed = true;
-                StartTimer();
+                StartAttempt();
             } else {
-                // Let the full gauge show for a moment before the window goes.
-                closing_ = true;
-                QTimer::singleShot(200, this, &TransferEngine::FormClose);
+                phase_ = TransferPhase::Done;
+                FormClose(TransferOutcome::Done);
                 return;
             }
         }
@@ -337,6 +349,12 @@ void TransferEngine::Timer1Timer() {
     if (frameComplete) {
         ProcessFrame();
     }
+}
+
+void TransferEngine::Fail(TransferOutcome outcome) {
+    phase_ = TransferPhase::Failed;
+    session_.ReportError(ErrorKindOf(outcome));
+    FormClose(outcome);
 }
 
 void TransferEngine::ProcessFrame() {
@@ -358,12 +376,13 @@ void TransferEngine::ProcessFrame() {
     unconfirmed = lastReplyMismatch || !crcOk;
     frameComplete = false;
     tickCount = kSettleTick;
+    phase_ = TransferPhase::Replied;
     // The port announces arriving bytes once: read what waited behind this frame now.
     ZCommDataAvailable();
 }
 
 void TransferEngine::ZCommDataAvailable() {
-    if (closed_) {
+    if (Closed()) {
         return;
     }
     char byte;
@@ -387,34 +406,42 @@ void TransferEngine::FrameTick() {
 }
 
 void TransferEngine::SpeedButton1Click() {
-    if (closing_ || closed_) {
+    if (phase_ != TransferPhase::Waiting && phase_ != TransferPhase::Replied) {
         return;
     }
+    const TransferPhase waitingIn = phase_;
     const bool wasRunning = timerRunning_;
     StopTimer();
+    phase_ = TransferPhase::Asking;
     session_.QuestionKind = session_.options.PytajPrze == 1 ? 3 : 0;
     const bool yes = session_.QuestionKind == 0 || !session_.ui || session_.ui->ConfirmTransfer();
     if (yes) {
         cancelled = true;
-        FormClose();
-    } else if (wasRunning) {
+        FormClose(TransferOutcome::Interrupted);
+        return;
+    }
+    phase_ = waitingIn;
+    if (wasRunning) {
         StartTimer(); // the wait of the current attempt goes on where it was
     }
 }
 
-void TransferEngine::FormClose() {
-    if (closed_) {
+void TransferEngine::FormClose(TransferOutcome outcome) {
+    if (phase_ == TransferPhase::Closing || Closed()) {
         return;
     }
+    phase_ = TransferPhase::Closing;
+    outcome_ = outcome;
     StopTimer();
     if (port_.Connected()) {
         port_.CloseConnection();
     }
-    if (session_.ErrorKind == 0 && !cancelled) {
+    // Only a run in which every job was confirmed changes the project.
+    if (outcome == TransferOutcome::Done) {
         ApplyReplies();
     }
-    closed_ = true;
-    emit Finished();
+    phase_ = TransferPhase::Closed;
+    emit Finished(outcome);
 }
 
 void TransferEngine::ApplyReplies() {
@@ -437,7 +464,7 @@ void TransferEngine::ApplyReplies() {
     }
 }
 
-void RunTransferToEnd(Session& session, PanelPort& port, TransferDisplay* display) {
+TransferOutcome RunTransferToEnd(Session& session, PanelPort& port, TransferDisplay* display) {
     TransferEngine engine(session, port, display);
     QEventLoop loop;
     QObject::connect(&engine, &TransferEngine::Finished, &loop, &QEventLoop::quit);
@@ -445,4 +472,5 @@ void RunTransferToEnd(Session& session, PanelPort& port, TransferDisplay* displa
     if (!engine.Closed()) {
         loop.exec();
     }
+    return engine.Outcome();
 }

@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+
 class TestEndToEnd : public QObject {
     Q_OBJECT
 
@@ -187,6 +189,34 @@ class TestEndToEnd : public QObject {
                    QStringLiteral("--what"), QStringLiteral("clock")});
         QCOMPARE(run.status, 0);
         QVERIFY(run.out.startsWith(QStringLiteral("Data centrali: ")));
+    }
+
+    // Ctrl+C during a run: the transfer is interrupted at once and nothing is written.
+    void interruptedRunExits130() {
+        const QString project = Path(QStringLiteral("i.prc"));
+        QCOMPARE(Cli({QStringLiteral("new"), project}).status, 0);
+        const QByteArray before = ReadFile(project);
+        SimProcess sim({QStringLiteral("--fault"), QStringLiteral("silent")});
+        QVERIFY2(sim.Started(), qPrintable(sim.ErrorText()));
+        QProcess cli;
+        cli.start(qEnvironmentVariable("KVN80_BIN_DIR") + QStringLiteral("/kvn80-cli"),
+                  {QStringLiteral("read"), project, QStringLiteral("--port"), sim.PortPath(),
+                   QStringLiteral("--what"), QStringLiteral("limits")});
+        QVERIFY(cli.waitForStarted());
+        QByteArray err;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (err += cli.readAllStandardError()).contains("Pobieranie czasu konfiguracyjnego TAR"),
+            5000);
+        QElapsedTimer timer;
+        timer.start();
+        ::kill(pid_t(cli.processId()), SIGINT);
+        QVERIFY(cli.waitForFinished(5000));
+        QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));
+        QCOMPARE(cli.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(cli.exitCode(), 130);
+        err += cli.readAllStandardError();
+        QVERIFY2(err.contains("kvn80-cli: przerwano"), err.constData());
+        QCOMPARE(ReadFile(project), before);
     }
 
     void portProblems() {

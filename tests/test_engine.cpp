@@ -7,11 +7,13 @@
 #include "session.h"
 #include "transferengine.h"
 
-#include <QElapsedTimer>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <deque>
 #include <functional>
+
+Q_DECLARE_METATYPE(TransferOutcome)
 
 namespace {
 
@@ -85,6 +87,9 @@ class ScriptedUi : public SessionUi {
     void ShowErrorDialog() override { errors << session.ErrorKind; }
     bool ConfirmTransfer() override {
         questions << session.QuestionKind;
+        if (onQuestion) {
+            onQuestion();
+        }
         return answer;
     }
     void RunTransfer() override {}
@@ -92,6 +97,7 @@ class ScriptedUi : public SessionUi {
     QList<int> errors;
     QList<int> questions;
     bool answer = true;
+    std::function<void()> onQuestion;
 };
 
 // A session with the panel simulator behind a fake port and ticks driven by the test.
@@ -255,6 +261,7 @@ class TestEngine : public QObject {
         }
         QCOMPARE(tick, 301 * sent);
         QVERIFY(engine->Closed());
+        QCOMPARE(engine->Outcome(), TransferOutcome::NoAnswer);
         QCOMPARE(rig.ui.errors, QList<int>{2});
         QStringList expected{QStringLiteral("Pobieranie czasu centrali")};
         for (int i = 2; i <= sent; ++i) {
@@ -267,12 +274,16 @@ class TestEngine : public QObject {
 
     void wrongAndDamagedAnswers_data() {
         QTest::addColumn<int>("fault");
+        QTest::addColumn<TransferOutcome>("outcome");
         QTest::addColumn<int>("errorKind");
-        QTest::newRow("different data every time") << int(FaultKind::WrongEcho) << 3;
-        QTest::newRow("right data, bad checksum") << int(FaultKind::BadCrc) << 2;
+        QTest::newRow("different data every time")
+            << int(FaultKind::WrongEcho) << TransferOutcome::WrongAnswer << 3;
+        QTest::newRow("right data, bad checksum")
+            << int(FaultKind::BadCrc) << TransferOutcome::NoAnswer << 2;
     }
     void wrongAndDamagedAnswers() {
         QFETCH(int, fault);
+        QFETCH(TransferOutcome, outcome);
         QFETCH(int, errorKind);
         Rig rig(SendAllZones);
         FaultPolicy policy{FaultKind(fault)};
@@ -285,6 +296,7 @@ class TestEngine : public QObject {
         // A rejected reply repeats the request three ticks after it was processed, not
         // after the time-out; the first tick processes the first reply.
         QCOMPARE(ticks, 1 + 3 * 3);
+        QCOMPARE(engine->Outcome(), outcome);
         QCOMPARE(rig.ui.errors, QList<int>{errorKind});
         QCOMPARE(engine->lastReplyMismatch, errorKind == 3);
     }
@@ -312,8 +324,10 @@ class TestEngine : public QObject {
         Ticks(*engine, 50);
         rig.port.Release(); // the reply arrives between ticks
         QVERIFY(engine->frameComplete);
+        QCOMPARE(engine->Phase(), TransferPhase::Waiting);
         engine->Timer1Timer(); // processed at the next tick
         QCOMPARE(engine->tickCount, 298);
+        QCOMPARE(engine->Phase(), TransferPhase::Replied);
         QVERIFY(!engine->unconfirmed);
         Ticks(*engine, 2);
         QCOMPARE(rig.port.written.size(), 1);
@@ -321,6 +335,7 @@ class TestEngine : public QObject {
         QCOMPARE(rig.port.written.size(), 2);
         QCOMPARE(engine->jobIndex, 1);
         QCOMPARE(engine->tickCount, 0);
+        QCOMPARE(engine->Phase(), TransferPhase::Waiting);
     }
 
     void laterReplyReplacesTheStoredOne() {
@@ -408,11 +423,13 @@ class TestEngine : public QObject {
         QCOMPARE(engine->Closed(), closes);
         if (closes) {
             QVERIFY(engine->cancelled);
+            QCOMPARE(engine->Outcome(), TransferOutcome::Interrupted);
             QVERIFY(!rig.port.Connected());
             QCOMPARE(rig.session.project.globals.TP, tp);
             QVERIFY(rig.ui.errors.isEmpty());
         } else {
             QVERIFY(engine->TimerRunning());
+            QCOMPARE(engine->Phase(), TransferPhase::Waiting);
             QCOMPARE(engine->tickCount, 120); // the wait goes on where it was
             QCOMPARE(engine->attempt, 1);
             QCOMPARE(engine->jobIndex, 0);
@@ -424,9 +441,11 @@ class TestEngine : public QObject {
         rig.port.opens = false;
         auto engine = rig.Start();
         QCOMPARE(rig.ui.errors, QList<int>{1});
+        QCOMPARE(engine->Phase(), TransferPhase::PortFailure);
         QVERIFY(!engine->Closed());
         engine->Timer1Timer();
         QVERIFY(engine->Closed());
+        QCOMPARE(engine->Outcome(), TransferOutcome::PortFailure);
         QVERIFY(rig.port.written.isEmpty());
     }
 
@@ -575,19 +594,61 @@ class TestEngine : public QObject {
         QCOMPARE(FieldOf(p.Strefy, 5, Strefy::nazwa_strefy), QByteArray("STREFA NR 05"));
     }
 
-    void lastJobClosesAfterTheGaugeIsFull() {
-        Rig rig(SendPasswords);
+    // The engine finishes at the tick that confirms the last job, with the gauge full and
+    // the replies applied; a window that shows the full gauge for a moment waits itself.
+    void lastJobFinishesAtOnce() {
+        Rig rig(GetLimits);
+        rig.panel.project().globals.TSA = QTime(0, 7, 30);
         auto engine = rig.Start();
+        QSignalSpy finished(engine.get(), &TransferEngine::Finished);
+        int gaugeWhenFinished = -1;
+        connect(engine.get(), &TransferEngine::Finished, this,
+                [&] { gaugeWhenFinished = rig.display.jobsDone; });
         TickUntilDone(*engine);
-        QCOMPARE(rig.display.jobsDone, 3);
-        QVERIFY(!engine->Closed());
-        QVERIFY(!engine->TimerRunning());
-        QElapsedTimer t;
-        t.start();
-        QTRY_VERIFY(engine->Closed());
-        QVERIFY(t.elapsed() >= 150);
-        QCOMPARE(rig.panel.project().globals.passwordLevel3,
-                 rig.session.project.globals.passwordLevel3);
+        QVERIFY(engine->Closed());
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(finished[0][0].value<TransferOutcome>(), TransferOutcome::Done);
+        QCOMPARE(gaugeWhenFinished, 4);
+        QCOMPARE(rig.session.project.globals.TSA, QTime(0, 7, 30));
+        QCOMPARE(rig.session.ErrorKind, 0);
+        QVERIFY(!rig.port.Connected());
+        QCOMPARE(engine->Phase(), TransferPhase::Closed);
+    }
+
+    void errorKindsOfOutcomes_data() {
+        QTest::addColumn<TransferOutcome>("outcome");
+        QTest::addColumn<int>("errorKind");
+        QTest::newRow("done") << TransferOutcome::Done << 0;
+        QTest::newRow("port failure") << TransferOutcome::PortFailure << 1;
+        QTest::newRow("no answer") << TransferOutcome::NoAnswer << 2;
+        QTest::newRow("wrong answer") << TransferOutcome::WrongAnswer << 3;
+        QTest::newRow("interrupted") << TransferOutcome::Interrupted << 0;
+    }
+    void errorKindsOfOutcomes() {
+        QFETCH(TransferOutcome, outcome);
+        QFETCH(int, errorKind);
+        QCOMPARE(ErrorKindOf(outcome), errorKind);
+    }
+
+    // While the interrupt question is open the engine is asking and its timer stands.
+    void phaseWhileAsking() {
+        Rig rig(SendStaffSettings);
+        rig.session.options.PytajPrze = 1;
+        rig.ui.answer = false;
+        rig.port.responder = nullptr;
+        auto engine = rig.Start();
+        TransferPhase asked = TransferPhase::Building;
+        bool timerDuringQuestion = true;
+        rig.ui.onQuestion = [&] {
+            asked = engine->Phase();
+            timerDuringQuestion = engine->TimerRunning();
+        };
+        Ticks(*engine, 5);
+        engine->SpeedButton1Click();
+        QCOMPARE(asked, TransferPhase::Asking);
+        QVERIFY(!timerDuringQuestion);
+        QCOMPARE(engine->Phase(), TransferPhase::Waiting);
+        QVERIFY(engine->TimerRunning());
     }
 };
 

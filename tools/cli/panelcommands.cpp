@@ -26,7 +26,21 @@ namespace {
 
 using namespace TransferModes;
 
-constexpr int kExitInterrupted = 130;
+int ExitStatusOf(TransferOutcome outcome) {
+    switch (outcome) {
+    case TransferOutcome::Done:
+        return kExitOk;
+    case TransferOutcome::PortFailure:
+        return kExitPortFailure;
+    case TransferOutcome::NoAnswer:
+        return kExitNoAnswer;
+    case TransferOutcome::WrongAnswer:
+        return kExitWrongAnswer;
+    case TransferOutcome::Interrupted:
+        return kExitInterrupted;
+    }
+    return kExitNoAnswer;
+}
 
 // What --what names: a mode of the global settings, or a table whose modes come from its
 // PanelTable (every item, or the --items).
@@ -241,14 +255,14 @@ class CliUi : public SessionUi {
         interrupt.reset();
         ::close(signalPipe[0]);
         ::close(signalPipe[1]);
-        interrupted = engine.cancelled;
+        outcome = engine.Outcome();
         display_ = nullptr;
-        if (session_.ErrorKind == 1 && !port.ErrorText().isEmpty()) {
+        if (outcome == TransferOutcome::PortFailure && !port.ErrorText().isEmpty()) {
             PrintErr(
                 QStringLiteral("kvn80-cli: %1: %2\n").arg(session_.options.Port, port.ErrorText()));
         }
     }
-    bool interrupted = false;
+    TransferOutcome outcome = TransferOutcome::Done;
 
   private:
     Session& session_;
@@ -329,11 +343,10 @@ int RunPanelCommand(const QString& command, const QStringList& args, bool read, 
     RefreshAfterTransfer(session);
     session.TransferMode = 0;
     PropagateZoneInfo(session.project);
-    if (ui.interrupted) {
+    if (ui.outcome == TransferOutcome::Interrupted) {
         PrintErr(QStringLiteral("kvn80-cli: przerwano\n"));
-        return kExitInterrupted;
     }
-    return session.ErrorKind; // 0, or the kind of the failure: 1, 2 or 3
+    return ExitStatusOf(ui.outcome);
 }
 
 } // namespace
