@@ -1,14 +1,17 @@
 #include "transferengine.h"
 
 #include "codec.h"
+#include "linktrace.h"
 #include "model.h"
 #include "panelport.h"
 #include "paneltable.h"
 #include "session.h"
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 
 #include <algorithm>
+#include <utility>
 
 TransferDisplay::~TransferDisplay() = default;
 
@@ -34,6 +37,22 @@ namespace Cmd = PanelCommand;
 
 // Tables read item by item in the order of the full runs.
 constexpr TableId kReadOrder[] = {TableId::Tabela, TableId::Strefy, TableId::CP, TableId::MUW};
+
+const char* OutcomeName(TransferOutcome outcome) {
+    switch (outcome) {
+    case TransferOutcome::Done:
+        return "done";
+    case TransferOutcome::PortFailure:
+        return "port failure";
+    case TransferOutcome::NoAnswer:
+        return "no answer";
+    case TransferOutcome::WrongAnswer:
+        return "wrong answer";
+    case TransferOutcome::Interrupted:
+        return "interrupted";
+    }
+    return "?";
+}
 
 } // namespace
 
@@ -270,9 +289,22 @@ void TransferEngine::StopTimer() {
     timer_.stop();
 }
 
+QDebug TransferEngine::Trace() const {
+    return QMessageLogger().info(lcLink()).noquote()
+           << QStringLiteral("%1 ms").arg(runClock_.isValid() ? runClock_.elapsed() : 0, 7);
+}
+
 void TransferEngine::SendCurrentJob() {
     const TransferJob& job = jobs_[size_t(jobIndex)];
-    port_.WriteComm(BuildRequestFrame(job.command, job.requestData));
+    const QByteArray frame = BuildRequestFrame(job.command, job.requestData);
+    if (lcLink().isInfoEnabled()) {
+        Trace() << QStringLiteral("job %1/%2 attempt %3 out")
+                       .arg(jobIndex + 1)
+                       .arg(jobs_.size())
+                       .arg(attempt)
+                << TraceFrame(frame, job.command == PanelCommand::SetPassword);
+    }
+    port_.WriteComm(frame);
 }
 
 // Sends the current job for the current attempt and starts waiting for its reply.
@@ -285,14 +317,26 @@ void TransferEngine::StartAttempt() {
     }
     tickCount = 0;
     unconfirmed = true;
+    repliedThisAttempt_ = false;
     phase_ = TransferPhase::Waiting;
     StartTimer();
 }
 
 void TransferEngine::FormCreate() {
     phase_ = TransferPhase::Opening;
+    runClock_.start();
+    if (lcLink().isInfoEnabled()) {
+        Trace() << QStringLiteral("run of mode %1: %2 jobs, port \"%3\", %4 attempts a job")
+                       .arg(mode)
+                       .arg(jobs_.size())
+                       .arg(session_.options.Port)
+                       .arg(MaxAttempts());
+    }
     port_.OpenConnection(session_.options.Port);
     if (!port_.Connected()) {
+        if (lcLink().isInfoEnabled()) {
+            Trace() << "the port did not open:" << port_.ErrorText();
+        }
         outcome_ = TransferOutcome::PortFailure;
         phase_ = TransferPhase::PortFailure;
         session_.ReportError(ErrorKindOf(outcome_));
@@ -320,6 +364,13 @@ void TransferEngine::Timer1Timer() {
         // The 301st tick since the request went out (or the third since a reply).
         StopTimer();
         phase_ = TransferPhase::Deciding;
+        if (unconfirmed && lcLink().isInfoEnabled()) {
+            Trace() << QStringLiteral("job %1 attempt %2: %3")
+                           .arg(jobIndex + 1)
+                           .arg(attempt)
+                           .arg(repliedThisAttempt_ ? QStringLiteral("reply rejected")
+                                                    : QStringLiteral("no reply in time"));
+        }
         if (unconfirmed && attempt < MaxAttempts()) {
             ++attempt;
             StartAttempt();
@@ -359,21 +410,34 @@ void TransferEngine::Fail(TransferOutcome outcome) {
 
 void TransferEngine::ProcessFrame() {
     TransferJob& job = jobs_[size_t(jobIndex)];
-    const ParsedReply reply = ParseReplyFrame(rxBuffer);
     // Start the next frame afresh: stray bytes ending in ";" must not complete this one
     // again and confirm the next job with this job's reply.
-    rxBuffer.clear();
+    const QByteArray frame = std::exchange(rxBuffer, QByteArray());
+    const ParsedReply reply = ParseReplyFrame(frame);
     job.replyCommand = reply.replyCommand;
     job.replyData = reply.replyData;
     crcOk = reply.crcOk;
-    bool matches = ReplyMatches(job.command, job.requestData, reply.replyCommand, reply.replyData);
+    const bool echoes =
+        ReplyMatches(job.command, job.requestData, reply.replyCommand, reply.replyData);
     // A read reply carrying a value the project cannot hold is a wrong answer.
-    if (matches && crcOk && !IsSetCommand(job.command) &&
-        !ReplyValueValid(reply.replyCommand, reply.replyData)) {
-        matches = false;
-    }
-    lastReplyMismatch = !matches;
+    const bool storable = !echoes || !crcOk || IsSetCommand(job.command) ||
+                          ReplyValueValid(reply.replyCommand, reply.replyData);
+    lastReplyMismatch = !(echoes && storable);
     unconfirmed = lastReplyMismatch || !crcOk;
+    repliedThisAttempt_ = true;
+    if (lcLink().isInfoEnabled()) {
+        const bool secret = job.command == PanelCommand::SetPassword ||
+                            reply.replyCommand == PanelCommand::SetPassword;
+        Trace() << QStringLiteral("job %1/%2 attempt %3 in ")
+                       .arg(jobIndex + 1)
+                       .arg(jobs_.size())
+                       .arg(attempt)
+                << TraceFrame(frame, secret)
+                << (!crcOk      ? "checksum wrong"
+                    : !echoes   ? "does not match the request"
+                    : !storable ? "holds a value the project cannot hold"
+                                : "accepted");
+    }
     frameComplete = false;
     tickCount = kSettleTick;
     phase_ = TransferPhase::Replied;
@@ -435,6 +499,10 @@ void TransferEngine::FormClose(TransferOutcome outcome) {
     StopTimer();
     if (port_.Connected()) {
         port_.CloseConnection();
+    }
+    if (lcLink().isInfoEnabled()) {
+        Trace() << "outcome:" << OutcomeName(outcome)
+                << QStringLiteral("(%1 of %2 jobs confirmed)").arg(jobIndex).arg(jobs_.size());
     }
     // Only a run in which every job was confirmed changes the project.
     if (outcome == TransferOutcome::Done) {

@@ -3,6 +3,8 @@
 #include "frame.h"
 
 #include <QByteArray>
+#include <QDebug>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -153,6 +155,7 @@ class TransferEngine : public QObject {
     void AddJob(quint8 command, const QByteArray& requestData, const QString& caption);
     void BuildAllItemsSend(TableId table);
     void BuildSelectedItems(TableId table, bool send);
+    QDebug Trace() const;
     void SendCurrentJob();
     void StartAttempt();
     void Fail(TransferOutcome outcome);
@@ -171,6 +174,8 @@ class TransferEngine : public QObject {
     QTimer timer_;
     bool timerRunning_ = false;
     bool frameTickPending_ = false;
+    bool repliedThisAttempt_ = false;
+    QElapsedTimer runClock_; // the trace's time stamps
     TransferPhase phase_ = TransferPhase::Building;
     TransferOutcome outcome_ = TransferOutcome::Done;
     std::vector<TransferJob> jobs_;

@@ -191,6 +191,32 @@ class TestEndToEnd : public QObject {
         QVERIFY(run.out.startsWith(QStringLiteral("Data centrali: ")));
     }
 
+    // --trace puts the link's trace on standard error: frames both ways and the outcome,
+    // the level passwords masked.
+    void traceOnStandardError() {
+        const QString project = Path(QStringLiteral("t.prc"));
+        QCOMPARE(Cli({QStringLiteral("new"), project}).status, 0);
+        SimProcess sim({});
+        QVERIFY2(sim.Started(), qPrintable(sim.ErrorText()));
+        const CliRun run =
+            Cli({QStringLiteral("send"), project, QStringLiteral("--port"), sim.PortPath(),
+                 QStringLiteral("--what"), QStringLiteral("passwords"), QStringLiteral("--trace")});
+        QVERIFY2(run.status == 0, qPrintable(run.err));
+        QCOMPARE(run.err.count(QStringLiteral(" out :050B**************;")), 3);
+        QCOMPARE(run.err.count(QStringLiteral(" in  :050B**************; accepted")), 3);
+        QVERIFY(run.err.contains(QStringLiteral("outcome: done (3 of 3 jobs confirmed)")));
+        // A new project's passwords "11", "222" and "3333", as a frame carries them.
+        for (const char* secret : {"023131", "03323232", "0433333333"}) {
+            QVERIFY2(!run.err.contains(QLatin1String(secret)), qPrintable(run.err));
+        }
+        // Without --trace, only the captions.
+        const CliRun quiet =
+            Cli({QStringLiteral("send"), project, QStringLiteral("--port"), sim.PortPath(),
+                 QStringLiteral("--what"), QStringLiteral("passwords")});
+        QCOMPARE(quiet.status, 0);
+        QVERIFY(!quiet.err.contains(QStringLiteral(":050B")));
+    }
+
     // Ctrl+C during a run: the transfer is interrupted at once and nothing is written.
     void interruptedRunExits130() {
         const QString project = Path(QStringLiteral("i.prc"));

@@ -1,13 +1,17 @@
 #include "codec.h"
 #include "frame.h"
+#include "linktrace.h"
 #include "model.h"
 #include "panelport.h"
 #include "panelsim.h"
 #include "projecttesting.h"
 #include "session.h"
+#include "testfiles.h"
 #include "transferengine.h"
 
+#include <QBuffer>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <deque>
@@ -628,6 +632,102 @@ class TestEngine : public QObject {
         QFETCH(TransferOutcome, outcome);
         QFETCH(int, errorKind);
         QCOMPARE(ErrorKindOf(outcome), errorKind);
+    }
+
+    // The link's trace: frames with time stamps, retries and the outcome, and never the
+    // level passwords, neither as digits nor inside a frame.
+    void traceHidesThePasswords_data() {
+        QTest::addColumn<int>("fault");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("clean run")
+            << int(FaultKind::None)
+            << QStringList{"run of mode 13: 3 jobs", "job 3/3 attempt 1 out :050B", "accepted",
+                           "outcome: done (3 of 3 jobs confirmed)"};
+        QTest::newRow("wrong echo first")
+            << int(FaultKind::WrongEcho)
+            << QStringList{"does not match the request", "job 1 attempt 1: reply rejected",
+                           "job 1/3 attempt 2 out :050B", "outcome: done"};
+    }
+    void traceHidesThePasswords() {
+        QFETCH(int, fault);
+        QFETCH(QStringList, expected);
+        Rig rig(SendPasswords);
+        GlobalSettings& g = rig.session.project.globals;
+        g.passwordLevel1 = "47";
+        g.passwordLevel2 = "582";
+        g.passwordLevel3 = "9163";
+        FaultPolicy policy(FaultKind(fault), 1);
+        rig.port.responder = [&](const QByteArray& request) {
+            return policy.Apply(rig.panel.Answer(request)).bytes;
+        };
+        QBuffer trace;
+        trace.open(QIODevice::WriteOnly);
+        EnableLinkTrace(&trace);
+        auto engine = rig.Start();
+        TickUntilDone(*engine);
+        EnableLinkTrace(nullptr);
+        QCOMPARE(engine->Outcome(), TransferOutcome::Done);
+        QCOMPARE(rig.panel.project().globals.passwordLevel3, QByteArray("9163"));
+
+        const QString text = QString::fromUtf8(trace.data());
+        for (const QString& line : expected) {
+            QVERIFY2(text.contains(line), qPrintable(line + QStringLiteral(" in:\n") + text));
+        }
+        QCOMPARE(text.count(QStringLiteral(" out :050B")), int(rig.port.written.size()));
+        QCOMPARE(text.count(QStringLiteral(" in  :050B")), int(rig.port.written.size()));
+        // Every line starts with the milliseconds since the run started, never going back;
+        // what follows holds no password, neither as digits nor inside a frame.
+        qint64 last = -1;
+        for (const QString& line : text.split(QChar('\n'), Qt::SkipEmptyParts)) {
+            const QStringList words = line.simplified().split(QChar(' '));
+            QVERIFY2(words.size() > 2 && words[1] == QLatin1String("ms"), qPrintable(line));
+            const qint64 ms = words[0].toLongLong();
+            QVERIFY(ms >= last);
+            last = ms;
+            const QString body = words.mid(2).join(QChar(' '));
+            for (const char* secret : {"47", "582", "9163", "3437", "353832", "39313633"}) {
+                QVERIFY2(!body.contains(QLatin1String(secret)), qPrintable(line));
+            }
+        }
+        for (const QByteArray& frame : rig.port.written) {
+            QVERIFY(!text.contains(QString::fromLatin1(frame.mid(5))));
+        }
+    }
+
+    void traceIsOffByDefault() {
+        QVERIFY(!lcLink().isInfoEnabled());
+        QBuffer trace;
+        trace.open(QIODevice::WriteOnly);
+        EnableLinkTrace(&trace);
+        QVERIFY(lcLink().isInfoEnabled());
+        EnableLinkTrace(nullptr);
+        QVERIFY(!lcLink().isInfoEnabled());
+        Rig rig(GetClock);
+        auto engine = rig.Start();
+        TickUntilDone(*engine);
+        QVERIFY(engine->Closed());
+        QVERIFY(trace.data().isEmpty());
+    }
+
+    void traceToAFile() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("link.log"));
+        QVERIFY(!EnableLinkTrace(path));
+        Rig rig(GetStaffSettings);
+        rig.port.responder = nullptr;
+        rig.session.options.IloscProb = 2;
+        auto engine = rig.Start();
+        TickUntilDone(*engine);
+        EnableLinkTrace(nullptr);
+        const QString text = QString::fromUtf8(ReadFile(path));
+        QVERIFY2(text.contains(QStringLiteral("job 1 attempt 1: no reply in time")),
+                 qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("job 1/1 attempt 2 out :052148C3;")));
+        QVERIFY(text.contains(QStringLiteral("outcome: no answer (0 of 1 jobs confirmed)")));
+        // A file that cannot be opened is reported, and the trace stays off.
+        const auto error = EnableLinkTrace(dir.filePath(QStringLiteral("no/such/dir/x.log")));
+        QVERIFY(error && !error->isEmpty());
+        QVERIFY(!lcLink().isInfoEnabled());
     }
 
     // While the interrupt question is open the engine is asking and its timer stands.

@@ -1,6 +1,7 @@
 #include "panelcommands.h"
 
 #include "cli.h"
+#include "linktrace.h"
 #include "model.h"
 #include "paneltable.h"
 #include "projectfile.h"
@@ -10,6 +11,8 @@
 #include "transferengine.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QScopeGuard>
 #include <QSocketNotifier>
 
 #include <algorithm>
@@ -85,6 +88,7 @@ struct Arguments {
     QString items;
     QString out;
     int attempts = 3;
+    bool trace = false;
 };
 
 // Parses the shared options; returns 0 or the usage error's exit status.
@@ -120,6 +124,8 @@ int ParseArguments(const QString& command, const QStringList& args, bool allowOu
                 return UsageError(command +
                                   QStringLiteral(": --attempts wymaga liczby od 1 do 100"));
             }
+        } else if (arg == QLatin1String("--trace")) {
+            a->trace = true;
         } else if (allowOut && arg == QLatin1String("--out")) {
             if (!value(&a->out)) {
                 return UsageError(command + QStringLiteral(": --out wymaga pliku"));
@@ -163,7 +169,8 @@ std::set<int> ParseItems(const QString& list, TableId table, QString* error) {
 // otherwise.
 class ProgressDisplay : public TransferDisplay {
   public:
-    ProgressDisplay() : terminal_(::isatty(STDERR_FILENO) != 0) {}
+    // With the link trace on, the captions come a line each, between the trace's lines.
+    explicit ProgressDisplay(bool bar) : terminal_(bar && ::isatty(STDERR_FILENO) != 0) {}
     ~ProgressDisplay() override { EndLine(); }
     // Ends the bar's line, so that a message printed next starts on a line of its own.
     void EndLine() {
@@ -229,7 +236,7 @@ class CliUi : public SessionUi {
     bool ConfirmTransfer() override { return true; }
     void RunTransfer() override {
         SerialLink port;
-        ProgressDisplay display;
+        ProgressDisplay display(!trace);
         display_ = &display;
         TransferEngine engine(session_, port, &display);
         QEventLoop loop;
@@ -263,6 +270,7 @@ class CliUi : public SessionUi {
         }
     }
     TransferOutcome outcome = TransferOutcome::Done;
+    bool trace = false;
 
   private:
     Session& session_;
@@ -307,6 +315,14 @@ int RunPanelCommand(const QString& command, const QStringList& args, bool read, 
     if (loaded.status != LoadStatus::Loaded) {
         return ReportLoadFailure(a->project, loaded);
     }
+
+    // The link's trace goes to standard error, for as long as this command runs.
+    QFile traceOut;
+    if (a->trace && traceOut.open(stderr, QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        EnableLinkTrace(&traceOut);
+        ui.trace = true;
+    }
+    const auto traceOff = qScopeGuard([&] { EnableLinkTrace(nullptr); });
 
     session.options.Port = a->port;
     session.options.IloscProb = a->attempts;
