@@ -1,9 +1,9 @@
 #include "codec.h"
+#include "fakepanel.h"
+#include "fakeui.h"
 #include "frame.h"
 #include "linktrace.h"
 #include "model.h"
-#include "panelport.h"
-#include "panelsim.h"
 #include "projecttesting.h"
 #include "session.h"
 #include "testfiles.h"
@@ -23,58 +23,6 @@ namespace {
 
 using namespace TransferModes;
 
-// A port wired to a responder instead of a line. Replies go into the input queue as soon
-// as the request is written, unless held; the engine is told of them like of real bytes.
-class FakePort : public PanelPort {
-  public:
-    std::function<QByteArray(const QByteArray&)> responder;
-    bool opens = true;
-    bool connected = false;
-    bool hold = false;
-    QList<QByteArray> written;
-    QByteArray held;
-    std::deque<char> input;
-
-    void OpenConnection(const QString&) override { connected = opens; }
-    void CloseConnection() override {
-        connected = false;
-        input.clear();
-    }
-    bool Connected() const override { return connected; }
-    void WriteComm(const QByteArray& bytes) override {
-        if (!connected) {
-            return;
-        }
-        written << bytes;
-        const QByteArray reply = responder ? responder(bytes) : QByteArray();
-        if (hold) {
-            held += reply;
-        } else {
-            Deliver(reply);
-        }
-    }
-    int ReadComm(char* buffer, int count) override {
-        int n = 0;
-        while (n < count && !input.empty()) {
-            buffer[n++] = input.front();
-            input.pop_front();
-        }
-        return n;
-    }
-    void Deliver(const QByteArray& bytes) {
-        if (bytes.isEmpty()) {
-            return;
-        }
-        input.insert(input.end(), bytes.begin(), bytes.end());
-        emit DataAvailable();
-    }
-    void Release() {
-        const QByteArray bytes = held;
-        held.clear();
-        Deliver(bytes);
-    }
-};
-
 class RecordingDisplay : public TransferDisplay {
   public:
     void SetJobGaugeMaximum(int jobs) override { maximum = jobs; }
@@ -85,36 +33,17 @@ class RecordingDisplay : public TransferDisplay {
     QStringList captions;
 };
 
-class ScriptedUi : public SessionUi {
-  public:
-    explicit ScriptedUi(Session& s) : session(s) { s.ui = this; }
-    void ShowErrorDialog() override { errors << session.ErrorKind; }
-    bool ConfirmTransfer() override {
-        questions << session.QuestionKind;
-        if (onQuestion) {
-            onQuestion();
-        }
-        return answer;
-    }
-    void RunTransfer() override {}
-    Session& session;
-    QList<int> errors;
-    QList<int> questions;
-    bool answer = true;
-    std::function<void()> onQuestion;
-};
-
 // A session with the panel simulator behind a fake port and ticks driven by the test.
 struct Rig {
     Session session;
-    ScriptedUi ui{session};
-    PanelSimulator panel;
+    FakeUi ui{session};
+    FaultyPanel panel;
     FakePort port;
     RecordingDisplay display;
 
     explicit Rig(int mode) {
         session.TransferMode = mode;
-        port.responder = [this](const QByteArray& request) { return panel.Answer(request); };
+        port.AttachPanel(panel);
     }
     std::unique_ptr<TransferEngine> Start() {
         auto engine = std::make_unique<TransferEngine>(session, port, &display, true);
@@ -290,10 +219,7 @@ class TestEngine : public QObject {
         QFETCH(TransferOutcome, outcome);
         QFETCH(int, errorKind);
         Rig rig(SendAllZones);
-        FaultPolicy policy{FaultKind(fault)};
-        rig.port.responder = [&](const QByteArray& request) {
-            return policy.Apply(rig.panel.Answer(request)).bytes;
-        };
+        rig.panel.SetFaults(FaultKind(fault));
         auto engine = rig.Start();
         const int ticks = TickUntilDone(*engine);
         QCOMPARE(rig.port.written.size(), 3);
@@ -307,10 +233,7 @@ class TestEngine : public QObject {
 
     void wrongThenRightReplyIsConfirmed() {
         Rig rig(SendLimits);
-        FaultPolicy policy(FaultKind::WrongEcho, 1);
-        rig.port.responder = [&](const QByteArray& request) {
-            return policy.Apply(rig.panel.Answer(request)).bytes;
-        };
+        rig.panel.SetFaults(FaultKind::WrongEcho, 1);
         auto engine = rig.Start();
         TickUntilDone(*engine);
         QTRY_VERIFY(engine->Closed());
@@ -350,7 +273,7 @@ class TestEngine : public QObject {
         engine->Timer1Timer();
         QVERIFY(!engine->unconfirmed);
         // A damaged copy arrives in the settle: it replaces the reply and the job repeats.
-        rig.port.Deliver(WithBadChecksum(rig.panel.Answer(rig.port.written[0])));
+        rig.port.Deliver(WithBadChecksum(rig.panel.GoodAnswer(rig.port.written[0])));
         engine->Timer1Timer();
         QVERIFY(engine->unconfirmed);
         QCOMPARE(engine->tickCount, 298);
@@ -365,7 +288,7 @@ class TestEngine : public QObject {
         rig.port.hold = true;
         auto engine = rig.Start();
         // Two replies in one burst: the second waits in the port until the first is done.
-        const QByteArray reply = rig.panel.Answer(rig.port.written[0]);
+        const QByteArray reply = rig.panel.GoodAnswer(rig.port.written[0]);
         rig.port.Deliver(reply + WithNoise(reply));
         QVERIFY(engine->frameComplete);
         QVERIFY(!rig.port.input.empty());
@@ -392,10 +315,7 @@ class TestEngine : public QObject {
 
     void noiseBeforeTheColonIsIgnored() {
         Rig rig(SendStaffSettings);
-        FaultPolicy policy(FaultKind::Noise);
-        rig.port.responder = [&](const QByteArray& request) {
-            return policy.Apply(rig.panel.Answer(request)).bytes;
-        };
+        rig.panel.SetFaults(FaultKind::Noise);
         auto engine = rig.Start();
         TickUntilDone(*engine);
         QTRY_VERIFY(engine->Closed());
@@ -465,15 +385,25 @@ class TestEngine : public QObject {
         QCOMPARE(FieldOf(rig.session.project.Strefy, 1, Strefy::nazwa_strefy), before);
     }
 
+    // The panel hangs up after two replies: the third zone never goes out again.
+    void panelHangsUp() {
+        Rig rig(SendAllZones);
+        rig.panel.SetFaults(FaultKind::HangUp, 0, 2);
+        auto engine = rig.Start();
+        TickUntilDone(*engine);
+        QVERIFY(engine->Closed());
+        QCOMPARE(engine->Outcome(), TransferOutcome::NoAnswer);
+        QCOMPARE(engine->jobIndex, 2);
+        QCOMPARE(rig.port.written.size(), 3);
+        QCOMPARE(rig.ui.errors, QList<int>{2});
+    }
+
     void failedReadAppliesNothing() {
         Rig rig(GetAll);
         rig.panel.project().globals.TAR = QTime(0, 5, 0);
         EditRow(rig.panel.project().Tabela, 1,
                 [](TableStore& s) { s.SetText(Tabela::nazwa_adr, "PANEL"); });
-        FaultPolicy policy(FaultKind::Silent, 0, 400);
-        rig.port.responder = [&](const QByteArray& request) {
-            return policy.Apply(rig.panel.Answer(request)).bytes;
-        };
+        rig.panel.SetFaults(FaultKind::Silent, 0, 400);
         const QDate date = rig.session.project.globals.panelDate;
         rig.session.project.globals.panelDate = QDate(2001, 1, 1);
         auto engine = rig.Start();
@@ -656,10 +586,7 @@ class TestEngine : public QObject {
         g.passwordLevel1 = "47";
         g.passwordLevel2 = "582";
         g.passwordLevel3 = "9163";
-        FaultPolicy policy(FaultKind(fault), 1);
-        rig.port.responder = [&](const QByteArray& request) {
-            return policy.Apply(rig.panel.Answer(request)).bytes;
-        };
+        rig.panel.SetFaults(FaultKind(fault), 1);
         QBuffer trace;
         trace.open(QIODevice::WriteOnly);
         EnableLinkTrace(&trace);

@@ -1,3 +1,4 @@
+#include "fakeui.h"
 #include "model.h"
 #include "projecttesting.h"
 #include "propagation.h"
@@ -25,24 +26,6 @@ class RecordingView : public TableView {
     void SaveSelection() override { calls << QStringLiteral("save"); }
     void RestoreSelection() override { calls << QStringLiteral("restore"); }
     QStringList calls;
-};
-
-class CountingUi : public SessionUi {
-  public:
-    explicit CountingUi(Session& s) : session(s) { s.ui = this; }
-    void ShowErrorDialog() override {}
-    bool ConfirmTransfer() override { return true; }
-    void RunTransfer() override {
-        ++transfers;
-        modeSeen = session.TransferMode;
-        hooksDuringTransfer = session.project.EditHooksEnabled;
-        errorKindAtStart = session.ErrorKind;
-    }
-    Session& session;
-    int transfers = 0;
-    int modeSeen = -1;
-    bool hooksDuringTransfer = true;
-    int errorKindAtStart = -1;
 };
 
 void SetZone(Project& p, int address, int zone) {
@@ -276,7 +259,7 @@ class TestPropagation : public QObject {
 
     void refreshRunsThePendingTransfer() {
         Session s;
-        CountingUi ui(s);
+        FakeUi ui(s);
         RefreshAfterTransfer(s);
         QCOMPARE(ui.transfers, 0);
         s.TransferMode = 22;
