@@ -7,6 +7,7 @@
 #include "paneltable.h"
 #include "session.h"
 
+#include <QDebug>
 #include <QElapsedTimer>
 #include <QEventLoop>
 

@@ -3,7 +3,6 @@
 #include "frame.h"
 
 #include <QByteArray>
-#include <QDebug>
 #include <QElapsedTimer>
 #include <QObject>
 #include <QString>
@@ -12,6 +11,7 @@
 #include <vector>
 
 class PanelPort;
+class QDebug;
 class Session;
 enum class TableId;
 

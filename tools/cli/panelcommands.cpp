@@ -322,7 +322,11 @@ int RunPanelCommand(const QString& command, const QStringList& args, bool read, 
         EnableLinkTrace(&traceOut);
         ui.trace = true;
     }
-    const auto traceOff = qScopeGuard([&] { EnableLinkTrace(nullptr); });
+    const auto traceOff = qScopeGuard([&] {
+        if (ui.trace) {
+            EnableLinkTrace(nullptr);
+        }
+    });
 
     session.options.Port = a->port;
     session.options.IloscProb = a->attempts;
