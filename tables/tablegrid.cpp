@@ -21,19 +21,18 @@ TitleHeader::TitleHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) 
     setDefaultAlignment(Qt::AlignCenter);
 }
 
-void TitleHeader::SetSortTitle(int column, const QColor& background, const QColor& text) {
+void TitleHeader::SetSortColumn(int column) {
     sortColumn_ = column;
-    sortBackground_ = background;
-    sortText_ = text;
     viewport()->update();
 }
 
 QColor TitleHeader::TitleBackground(int column) const {
-    return column == sortColumn_ ? sortBackground_ : palette().color(QPalette::Button);
+    return column == sortColumn_ && palette_ ? palette_().sortTitleBackground
+                                             : palette().color(QPalette::Button);
 }
 
 QColor TitleHeader::TitleText(int column) const {
-    return column == sortColumn_ ? sortText_ : QColor(Qt::black);
+    return column == sortColumn_ && palette_ ? palette_().sortTitleText : QColor(Qt::black);
 }
 
 void TitleHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const {

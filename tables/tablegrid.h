@@ -1,7 +1,11 @@
 #pragma once
 
+#include "tablepalette.h"
+
 #include <QHeaderView>
 #include <QTableView>
+
+#include <functional>
 
 class TableWindow;
 
@@ -13,7 +17,10 @@ class TitleHeader : public QHeaderView {
   public:
     explicit TitleHeader(QWidget* parent = nullptr);
 
-    void SetSortTitle(int column, const QColor& background, const QColor& text);
+    // The sort column, and where the sort title's colours come from (read at painting, so
+    // that the palette may change while the window lives).
+    void SetSortColumn(int column);
+    void SetPalette(std::function<const TablePalette&()> palette) { palette_ = std::move(palette); }
     int SortColumn() const { return sortColumn_; }
     // The colours a title is drawn in.
     QColor TitleBackground(int column) const;
@@ -25,8 +32,7 @@ class TitleHeader : public QHeaderView {
 
   private:
     int sortColumn_ = -1;
-    QColor sortBackground_;
-    QColor sortText_;
+    std::function<const TablePalette&()> palette_;
 };
 
 // The grid of a table window. Besides QTableView it filters typed characters, posts a

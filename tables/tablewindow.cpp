@@ -179,6 +179,7 @@ void TableWindow::Build(Design design) {
     grid_->setAccessibleName(windowTitle());
     header_ = static_cast<TitleHeader*>(grid_->horizontalHeader());
     header_->setFont(barFont); // titles of narrow columns take two short lines
+    header_->SetPalette([this]() -> const TablePalette& { return Palette(); });
     QPalette gridPalette = grid_->palette();
     gridPalette.setColor(QPalette::Base, GridBackground());
     grid_->setPalette(gridPalette);
@@ -239,8 +240,7 @@ void TableWindow::Build(Design design) {
         grid_->selectionModel()->setCurrentIndex(model_->index(0, 0),
                                                  QItemSelectionModel::NoUpdate);
     }
-    header_->SetSortTitle(project_.view.SortColumn(Table()), Palette().sortTitleBackground,
-                          Palette().sortTitleText);
+    header_->SetSortColumn(project_.view.SortColumn(Table()));
     SyncFilterRadios();
     UpdateGridEnabled();
     ApplyHints(session_.options.WyswietlajPodpowiedzi != 0);
@@ -387,8 +387,7 @@ bool TableWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void TableWindow::ApplySort() {
     if (header_) {
-        header_->SetSortTitle(project_.view.SortColumn(Table()), Palette().sortTitleBackground,
-                              Palette().sortTitleText);
+        header_->SetSortColumn(project_.view.SortColumn(Table()));
     }
     TableView::ApplySort();
 }

@@ -184,6 +184,11 @@ class TestTableWindow : public QObject {
         // Back to the address number.
         ClickTitle(w, 5);
         QCOMPARE(GridKeys(w).mid(0, 5), (QList<int>{0, 1, 2, 3, 4}));
+        // The palette is the session's at every painting.
+        session.ColourDisplay = !colourDisplay;
+        QCOMPARE(w.TitleBackground(5), TablePalette::For(!colourDisplay).sortTitleBackground);
+        QCOMPARE(w.CellColour(8, 0, false, false).background,
+                 TablePalette::For(!colourDisplay).valueOff);
     }
 
     void filterWithEmptyViewDisablesTheGrid() {
