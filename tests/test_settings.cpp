@@ -123,10 +123,6 @@ QList<QByteArray> OptionLines(const QList<QByteArray>& section) {
     return options;
 }
 
-QCheckBox* Box(QWidget* dialog, const QString& caption) {
-    return Button<QCheckBox>(dialog, caption);
-}
-
 } // namespace
 
 // The options dialog, LoadOptions and SaveOptions, through "Tervio.ini" on disk.
@@ -144,7 +140,6 @@ class TestSettings : public QObject {
         p.session.options.CzasKomp = 1;
         p.commands.LoadOptions(p.windows);
         const Options o = p.session.options;
-        const Options d;
         QCOMPARE(o.Port, QStringLiteral("COM1"));
         QCOMPARE(o.IloscProb, 3);
         QCOMPARE(std::tuple(o.WyswietlajPodpowiedzi, o.MaskowanieHasel, o.AutoKolumny, o.PytajPo,
