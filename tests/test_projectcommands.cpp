@@ -243,6 +243,20 @@ class TestProjectCommands : public QObject {
         QVERIFY(!p.project().ProjectChanged);
         QVERIFY(QFile::exists(second));
 
+        // An existing file is replaced only after the dialog's own question.
+        p.project().ProjectChanged = true;
+        QString question;
+        WhenModal<QFileDialog>([&](QFileDialog* d) {
+            WhenModal<QMessageBox>([&](QMessageBox* box) {
+                question = box->text();
+                Click(box->button(QMessageBox::Yes));
+            });
+            ChooseFile(d, second);
+        });
+        p.commands.SaveCommand();
+        QVERIFY2(question.contains(QStringLiteral("second.prc")), qPrintable(question));
+        QVERIFY(!p.project().ProjectChanged);
+
         // The same dialog comes back with the last name; a failure keeps the old name.
         p.project().ProjectChanged = true;
         WriteFile(p.Path(QStringLiteral("blocker")), "x");
