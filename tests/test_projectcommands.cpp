@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using namespace ModalTesting;
 
 namespace {
@@ -191,6 +193,7 @@ class TestProjectCommands : public QObject {
         QTest::newRow("own file, folder is a file") << true << "blocker/project.prc";
         QTest::newRow("chosen file, folder is a file") << false << "blocker/project.prc";
         QTest::newRow("own file is a folder") << true << "folder.prc";
+        QTest::newRow("own file is a fifo") << true << "fifo.prc";
     }
     void failedSaveIsReported() {
         QFETCH(bool, named);
@@ -198,6 +201,8 @@ class TestProjectCommands : public QObject {
         Program p;
         WriteFile(p.Path(QStringLiteral("blocker")), "a file, not a folder");
         QDir(p.dir.path()).mkdir(QStringLiteral("folder.prc"));
+        QCOMPARE(::mkfifo(QFile::encodeName(p.Path(QStringLiteral("fifo.prc"))).constData(), 0600),
+                 0);
         const QString path = p.Path(target);
         p.project().ProjectFileName = named ? path : kUnnamed;
         p.project().ProjectChanged = true;
