@@ -65,6 +65,8 @@ QSize TitleHeader::sectionSizeFromContents(int logicalIndex) const {
 
 TableGrid::TableGrid(TableWindow& window) : QTableView(&window), window_(window) {
     setHorizontalHeader(new TitleHeader(this));
+    // Narrow columns are the user's or the fitting's choice, not the style's.
+    horizontalHeader()->setMinimumSectionSize(8);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setVerticalScrollMode(QAbstractItemView::ScrollPerItem);

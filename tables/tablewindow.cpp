@@ -51,6 +51,7 @@ TableWindow::TableWindow(Session& session, TableId table, QWidget* parent)
     controlBar_->setFixedHeight(26);
     controlBar_->installEventFilter(this);
     grid_ = new TableGrid(*this);
+    grid_->viewport()->installEventFilter(this); // fitting the columns on a resize
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -197,7 +198,6 @@ void TableWindow::Build(Design design) {
             baseWidths_[size_t(column)] = width;
         }
     });
-    grid_->viewport()->installEventFilter(this);
     connect(grid_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &TableWindow::CurrentChanged);
     connect(model_, &QAbstractItemModel::layoutAboutToBeChanged, this, [this] {
@@ -258,13 +258,19 @@ int TableWindow::ColumnWidth(int column) const {
     return grid_->columnWidth(column);
 }
 
+void TableWindow::SyncBaseWidths() {
+    // A grid given its columns some other way than Build() fits them too.
+    for (int c = int(baseWidths_.size()); c < ColumnCount(); ++c) {
+        baseWidths_.push_back(grid_->columnWidth(c));
+    }
+}
+
 void TableWindow::SetColumnWidth(int column, int width) {
     if (column < 0 || column >= ColumnCount() || width <= 0) {
         return;
     }
-    if (column < int(baseWidths_.size())) {
-        baseWidths_[size_t(column)] = width;
-    }
+    SyncBaseWidths();
+    baseWidths_[size_t(column)] = width;
     grid_->setColumnWidth(column, width);
     FitColumns();
 }
@@ -300,7 +306,11 @@ void TableWindow::ApplyAutoColumns() {
 
 // Scales the columns in proportion to their widths so that together they fill the grid.
 void TableWindow::FitColumns() {
-    if (!autoFit_ || baseWidths_.empty()) {
+    if (!autoFit_) {
+        return;
+    }
+    SyncBaseWidths();
+    if (baseWidths_.empty()) {
         return;
     }
     const int available = grid_->viewport()->width();

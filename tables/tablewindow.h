@@ -188,6 +188,7 @@ class TableWindow : public QWidget, public TableView {
   private:
     void RunTransfer(const TransferButton& button, bool get, bool selected);
     void FitColumns();
+    void SyncBaseWidths();
     void SyncFilterRadios();
     void CurrentChanged(const QModelIndex& current, const QModelIndex& previous);
     void ShowPopup(const QPoint& position);
