@@ -247,8 +247,9 @@ class TestSettings : public QObject {
         WriteFile(p.SettingsFile(), "[Opcje]\r\nAutoKolumny=2\r\n");
         p.commands.LoadOptions(p.windows);
         p.commands.ApplyOptionsToTables(p.windows);
-        QHeaderView* header = p.Window(0)->Grid()->horizontalHeader();
-        QCOMPARE(header->sectionResizeMode(0), QHeaderView::Interactive);
+        TableWindow* window = p.Window(0);
+        QCOMPARE(window->ColumnWidth(0), 40); // "2" leaves the columns as they were
+        QCOMPARE(window->ColumnWidth(9), 49);
         WhenModal<TFOpcje>([](TFOpcje* d) {
             QVERIFY(d->AutoKolumny->isChecked());
             Click(d->Ok);
@@ -256,7 +257,14 @@ class TestSettings : public QObject {
         p.commands.RunOptionsDialog();
         p.commands.ApplyOptionsToTables(p.windows);
         QCOMPARE(p.session.options.AutoKolumny, 1);
-        QCOMPARE(header->sectionResizeMode(0), QHeaderView::Stretch);
+        // "1" fits the columns, in proportion, to the grid's width.
+        int total = 0;
+        for (int c = 0; c < window->ColumnCount(); ++c) {
+            total += window->ColumnWidth(c);
+        }
+        QCOMPARE(total, window->Grid()->viewport()->width());
+        QVERIFY(total != 40 * 10 + 45);
+        QVERIFY(window->ColumnWidth(9) >= window->ColumnWidth(0));
     }
 
     void dialogRoundTrip() {
