@@ -1,23 +1,216 @@
 #include "tablewindow.h"
 
+#include "celleditors.h"
+#include "controlbarlayout.h"
 #include "model.h"
+#include "propagation.h"
+#include "tablegrid.h"
+#include "tablestore.h"
 
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCursor>
+#include <QFrame>
 #include <QHeaderView>
-#include <QTableView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+// Design offsets and widths of the get and send groups' children.
+constexpr int kButtonAllOffset = 40;
+constexpr int kButtonSelectedOffset = 97;
+
+// Whether a widget is the grid or lies inside it (its cell editors, their popups).
+bool Within(const QWidget* widget, const QWidget* ancestor) {
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+        if (w == ancestor) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
 
 TableWindow::TableWindow(Session& session, TableId table, QWidget* parent)
     : QWidget(parent), TableView(session.project, table), session_(session) {
     session_.project.SetView(table, this);
-    grid_ = new QTableView(this);
+    controlBar_ = new QWidget(this);
+    controlBar_->setObjectName(QStringLiteral("ControlBar1"));
+    controlBar_->setFixedHeight(26);
+    controlBar_->installEventFilter(this);
+    grid_ = new TableGrid(*this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(controlBar_);
     layout->addWidget(grid_);
 }
 
 TableWindow::~TableWindow() {
+    // The window's widgets go before QObject would drop this connection.
+    disconnect(focusConnection_);
     session_.project.SetView(Table(), nullptr);
 }
+
+// ---- building -------------------------------------------------------------------------
+
+QFrame* TableWindow::MakeTransferGroup(const QString& caption, QToolButton** all,
+                                       QToolButton** selected, const TransferButton& allButton,
+                                       const TransferButton& selButton) {
+    auto* group = new QFrame(controlBar_);
+    group->setFrameShape(QFrame::NoFrame);
+    group->setAccessibleName(caption);
+    auto* label = new QLabel(caption, group);
+    label->setGeometry(0, 0, kButtonAllOffset, kGroupHeight);
+    label->setProperty("designOffset", 0);
+    auto makeButton = [&](const QString& text, int offset, int width, const TransferButton& b) {
+        auto* button = new QToolButton(group);
+        button->setText(text);
+        button->setAutoRaise(true);
+        button->setFocusPolicy(Qt::TabFocus);
+        button->setGeometry(offset, 0, width, kGroupHeight);
+        button->setProperty("designOffset", offset);
+        button->setProperty("hint", b.hint);
+        button->setAccessibleName(text);
+        button->setAccessibleDescription(b.hint);
+        button->setMouseTracking(true);
+        button->installEventFilter(this);
+        return button;
+    };
+    *all = makeButton(QStringLiteral("wszystko"), kButtonAllOffset,
+                      kButtonSelectedOffset - kButtonAllOffset, allButton);
+    *selected = makeButton(QStringLiteral("zaznaczone"), kButtonSelectedOffset,
+                           kGroupMinimumWidth - kButtonSelectedOffset, selButton);
+    return group;
+}
+
+void TableWindow::Build(Design design) {
+    design_ = std::move(design);
+
+    // Control bar.
+    QFont barFont = controlBar_->font();
+    barFont.setPointSizeF(std::min(barFont.pointSizeF(), 8.0));
+    controlBar_->setFont(barFont);
+
+    panel4_ = new QFrame(controlBar_);
+    panel4_->setAccessibleName(QStringLiteral("Pokaż:"));
+    auto* showLabel = new QLabel(QStringLiteral("Pokaż:"), panel4_);
+    const int firstOffset = design_.filterOffsets.empty() ? 39 : design_.filterOffsets[0];
+    showLabel->setGeometry(0, 0, firstOffset, kGroupHeight);
+    showLabel->setProperty("designOffset", 0);
+    filterButtons_ = new QButtonGroup(this);
+    for (int i = 0; i < design_.filterCaptions.size(); ++i) {
+        auto* radio = new QRadioButton(design_.filterCaptions[i], panel4_);
+        const int offset = design_.filterOffsets[size_t(i)];
+        const int next = size_t(i + 1) < design_.filterOffsets.size()
+                             ? design_.filterOffsets[size_t(i + 1)]
+                             : design_.filterMinimumWidth;
+        radio->setGeometry(offset, 0, next - offset, kGroupHeight);
+        radio->setProperty("designOffset", offset);
+        radio->setAccessibleName(design_.filterCaptions[i]);
+        filterButtons_->addButton(radio, i);
+        filterRadios_.push_back(radio);
+    }
+    connect(filterButtons_, &QButtonGroup::idClicked, this, &TableWindow::FilterChoiceClick);
+
+    panel6_ = MakeTransferGroup(QStringLiteral("Pobierz:"), &lmdSpeedButton3_, &lmdSpeedButton4_,
+                                design_.getAll, design_.getSelected);
+    panel5_ = MakeTransferGroup(QStringLiteral("Wyślij:"), &lmdSpeedButton1_, &lmdSpeedButton2_,
+                                design_.sendAll, design_.sendSelected);
+    connect(lmdSpeedButton1_, &QToolButton::clicked, this, &TableWindow::LMDSpeedButton1Click);
+    connect(lmdSpeedButton2_, &QToolButton::clicked, this, &TableWindow::LMDSpeedButton2Click);
+    connect(lmdSpeedButton3_, &QToolButton::clicked, this, &TableWindow::LMDSpeedButton3Click);
+    connect(lmdSpeedButton4_, &QToolButton::clicked, this, &TableWindow::LMDSpeedButton4Click);
+
+    // Grid.
+    model_ = new TableModel(Store(), Table(), design_.columns, this);
+    model_->SetPostPendingEdit([this] { PostPendingEdit(); });
+    delegate_ = new GridDelegate(*this);
+    grid_->setItemDelegate(delegate_);
+    grid_->setModel(model_);
+    grid_->setAccessibleName(windowTitle());
+    header_ = static_cast<TitleHeader*>(grid_->horizontalHeader());
+    QPalette gridPalette = grid_->palette();
+    gridPalette.setColor(QPalette::Base, GridBackground());
+    grid_->setPalette(gridPalette);
+    baseWidths_.clear();
+    for (int c = 0; c < int(design_.columns.size()); ++c) {
+        const int width = design_.columns[size_t(c)].designWidth > 0
+                              ? design_.columns[size_t(c)].designWidth
+                              : header_->defaultSectionSize();
+        header_->resizeSection(c, width);
+        baseWidths_.push_back(width);
+    }
+    connect(header_, &QHeaderView::sectionClicked, this, &TableWindow::TitleClick);
+    connect(header_, &QHeaderView::sectionResized, this, [this](int column, int, int width) {
+        if (!fitting_ && column < int(baseWidths_.size())) {
+            baseWidths_[size_t(column)] = width;
+        }
+    });
+    grid_->viewport()->installEventFilter(this);
+    connect(grid_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &TableWindow::CurrentChanged);
+    connect(model_, &QAbstractItemModel::layoutAboutToBeChanged, this, [this] {
+        const QModelIndex current = grid_->currentIndex();
+        rowBeforeLayout_ = current.isValid() ? current.row() : -1;
+        columnBeforeLayout_ = current.isValid() ? current.column() : 0;
+    });
+    connect(model_, &QAbstractItemModel::layoutChanged, this, [this] {
+        // The current row left the view: the row now at its place becomes current.
+        if (!grid_->currentIndex().isValid() && model_->rowCount() > 0) {
+            const int row = std::clamp(rowBeforeLayout_, 0, model_->rowCount() - 1);
+            grid_->selectionModel()->setCurrentIndex(model_->index(row, columnBeforeLayout_),
+                                                     QItemSelectionModel::NoUpdate);
+        }
+    });
+    connect(grid_, &QWidget::customContextMenuRequested, this, &TableWindow::ShowPopup);
+    connect(grid_, &QAbstractItemView::clicked, this, [this] { PostPendingEdit(); });
+
+    // A pending edit is stored when the grid loses the focus, so that nothing that
+    // later moves the table's cursor can drop it.
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        focusConnection_ =
+            connect(app, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+                if (old && Within(old, grid_) && !Within(now, grid_)) {
+                    PostPendingEdit();
+                }
+            });
+    }
+
+    popupMenu1_ = new QMenu(this);
+    QAction* edit = popupMenu1_->addAction(QStringLiteral("Edytuj zaznaczone"));
+    popupMenu1_->addSeparator();
+    popupMenu1_->addAction(QStringLiteral("Anuluj"));
+    connect(edit, &QAction::triggered, this, &TableWindow::Edytujzaznaczone1Click);
+
+    if (design_.minimumHeight > 0) {
+        setMinimumHeight(design_.minimumHeight);
+    }
+    if (model_->rowCount() > 0) {
+        grid_->selectionModel()->setCurrentIndex(model_->index(0, 0),
+                                                 QItemSelectionModel::NoUpdate);
+    }
+    header_->SetSortTitle(project_.view.SortColumn(Table()), Palette().sortTitleBackground,
+                          Palette().sortTitleText);
+    SyncFilterRadios();
+    UpdateGridEnabled();
+    ApplyHints(session_.options.WyswietlajPodpowiedzi != 0);
+    ApplyAutoColumns();
+    ApplySendGetVisibility();
+}
+
+// ---- options ------------------------------------------------------------------------
 
 int TableWindow::ColumnCount() const {
     return grid_->model() ? grid_->model()->columnCount() : 0;
@@ -28,14 +221,457 @@ int TableWindow::ColumnWidth(int column) const {
 }
 
 void TableWindow::SetColumnWidth(int column, int width) {
+    if (column < 0 || column >= ColumnCount() || width <= 0) {
+        return;
+    }
+    if (column < int(baseWidths_.size())) {
+        baseWidths_[size_t(column)] = width;
+    }
     grid_->setColumnWidth(column, width);
+    FitColumns();
 }
 
-void TableWindow::ApplyHints(bool) {}
+void TableWindow::ApplyHints(bool on) {
+    hintsOn_ = on;
+    if (model_) {
+        model_->SetHintsShown(on);
+    }
+    for (QToolButton* b :
+         {lmdSpeedButton1_, lmdSpeedButton2_, lmdSpeedButton3_, lmdSpeedButton4_}) {
+        if (b) {
+            b->setToolTip(on ? b->property("hint").toString() : QString());
+        }
+    }
+    grid_->setToolTip(on ? design_.gridHint : QString());
+}
 
 void TableWindow::ApplyAutoColumns() {
-    grid_->horizontalHeader()->setSectionResizeMode(
-        session_.options.AutoKolumny == 1 ? QHeaderView::Stretch : QHeaderView::Interactive);
+    autoFit_ = session_.options.AutoKolumny == 1;
+    grid_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    if (autoFit_) {
+        FitColumns();
+    } else {
+        // Back to the widths the user or the settings gave.
+        fitting_ = true;
+        for (size_t c = 0; c < baseWidths_.size(); ++c) {
+            grid_->setColumnWidth(int(c), baseWidths_[c]);
+        }
+        fitting_ = false;
+    }
 }
 
-void TableWindow::ApplySendGetVisibility() {}
+// Scales the columns in proportion to their widths so that together they fill the grid.
+void TableWindow::FitColumns() {
+    if (!autoFit_ || baseWidths_.empty()) {
+        return;
+    }
+    const int available = grid_->viewport()->width();
+    int total = 0;
+    for (int w : baseWidths_) {
+        total += w;
+    }
+    if (available <= 0 || total <= 0) {
+        return;
+    }
+    fitting_ = true;
+    int used = 0;
+    const int last = int(baseWidths_.size()) - 1;
+    for (int c = 0; c <= last; ++c) {
+        int width =
+            c == last ? available - used : int(qint64(baseWidths_[size_t(c)]) * available / total);
+        width = std::max(width, 8);
+        grid_->setColumnWidth(c, width);
+        used += width;
+    }
+    fitting_ = false;
+}
+
+void TableWindow::ApplySendGetVisibility() {
+    const bool show = session_.options.PokazWyPo == 1;
+    if (panel6_) {
+        panel6_->setVisible(show);
+        panel5_->setVisible(show);
+    }
+    ControlBar1Resize();
+}
+
+QTableView* TableWindow::Grid() const {
+    return grid_;
+}
+
+// ---- control bar --------------------------------------------------------------------
+
+void TableWindow::PlaceChildren(QFrame* group, int shift) {
+    for (QObject* child : group->children()) {
+        auto* w = qobject_cast<QWidget*>(child);
+        if (w && w->property("designOffset").isValid()) {
+            w->move(shift + w->property("designOffset").toInt(), 0);
+        }
+    }
+}
+
+void TableWindow::ControlBar1Resize() {
+    if (!panel4_) {
+        return;
+    }
+    const bool show = session_.options.PokazWyPo == 1;
+    const ControlBarGeometry g =
+        ControlBarLayout(controlBar_->width(), design_.filterMinimumWidth, show);
+    if (controlBar_->height() != g.height || controlBar_->minimumHeight() != g.height) {
+        controlBar_->setFixedHeight(g.height);
+    }
+    panel4_->setGeometry(g.filter);
+    PlaceChildren(panel4_, g.filterShift);
+    if (show) {
+        panel6_->setGeometry(g.get);
+        PlaceChildren(panel6_, g.getShift);
+        panel5_->setGeometry(g.send);
+        PlaceChildren(panel5_, g.sendShift);
+    }
+}
+
+bool TableWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == controlBar_ && event->type() == QEvent::Resize) {
+        ControlBar1Resize();
+    } else if (grid_ && watched == grid_->viewport() && event->type() == QEvent::Resize) {
+        FitColumns();
+    } else if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter) {
+        // The transfer buttons show their hints at once, at the mouse.
+        auto* button = qobject_cast<QToolButton*>(watched);
+        if (button && hintsOn_ && button->property("hint").isValid()) {
+            QToolTip::showText(QCursor::pos(), button->property("hint").toString(), button);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// ---- sort and filter ----------------------------------------------------------------
+
+void TableWindow::ApplySort() {
+    if (header_) {
+        header_->SetSortTitle(project_.view.SortColumn(Table()), Palette().sortTitleBackground,
+                              Palette().sortTitleText);
+    }
+    TableView::ApplySort();
+}
+
+void TableWindow::TitleClick(int column) {
+    PostPendingEdit();
+    project_.view.SortColumn(Table()) = column;
+    ApplySort();
+    if (grid_->currentIndex().isValid()) {
+        grid_->scrollTo(grid_->currentIndex());
+    }
+}
+
+void TableWindow::SyncFilterRadios() {
+    if (!filterButtons_) {
+        return;
+    }
+    const int choice = project_.view.Filter(Table());
+    if (QAbstractButton* radio = filterButtons_->button(choice)) {
+        radio->setChecked(true);
+    } else {
+        // A project file that selected no option: none is shown selected.
+        filterButtons_->setExclusive(false);
+        for (QRadioButton* r : filterRadios_) {
+            r->setChecked(false);
+        }
+        filterButtons_->setExclusive(true);
+    }
+}
+
+void TableWindow::FilterRadioClick() {
+    SyncFilterRadios();
+    TableView::FilterRadioClick();
+}
+
+void TableWindow::FilterChoiceClick(int choice) {
+    PostPendingEdit();
+    project_.view.Filter(Table()) = choice;
+    FilterRadioClick();
+}
+
+QRadioButton* TableWindow::FilterRadio(int choice) const {
+    return choice >= 0 && choice < int(filterRadios_.size()) ? filterRadios_[size_t(choice)]
+                                                             : nullptr;
+}
+
+void TableWindow::UpdateGridEnabled() {
+    grid_->setEnabled(grid_->model() && grid_->model()->rowCount() > 0);
+}
+
+// ---- editing ------------------------------------------------------------------------
+
+void TableWindow::PostPendingEdit() {
+    grid_->FinishEditing();
+    bool posted = false;
+    if (Store().CurrentState() == TableStore::State::Edit) {
+        posted = Store().Post();
+    }
+    switch (design_.updateAfterPost) {
+    case UpdateAfterPost::Always:
+        UpdateGridEnabled();
+        break;
+    case UpdateAfterPost::WhenPosted:
+        if (posted) {
+            UpdateGridEnabled();
+        }
+        break;
+    case UpdateAfterPost::Never:
+        break;
+    }
+}
+
+void TableWindow::CurrentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    // Leaving a column or a row stores the edit.
+    if (previous.isValid() &&
+        (current.column() != previous.column() || current.row() != previous.row())) {
+        if (model_ && model_->EditedRow() >= 0) {
+            PostPendingEdit();
+        }
+    }
+}
+
+QWidget* TableWindow::CreateCellEditor(int column, QWidget* parent) {
+    const GridColumn& c = model_->Column(column);
+    switch (c.kind) {
+    case ColumnKind::Text: {
+        auto* edit = new QLineEdit(parent);
+        edit->setFrame(false);
+        edit->setMaxLength(Store().Schema().fields[size_t(c.field)].maxLength);
+        if (design_.filterTypedCharacters) {
+            edit->setValidator(new NameValidator(edit));
+        }
+        return edit;
+    }
+    case ColumnKind::PickList:
+        return new PickListEditor(Codes(Table(), c.field), parent);
+    default:
+        return nullptr;
+    }
+}
+
+void TableWindow::SetCellEditorData(QWidget* editor, const QModelIndex& index) {
+    if (auto* pick = qobject_cast<PickListEditor*>(editor)) {
+        const QVariant code = index.data(Qt::EditRole);
+        pick->SetCode(code.isValid() ? std::optional<int>(code.toInt()) : std::nullopt);
+    } else if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
+        edit->setText(index.data(Qt::EditRole).toString());
+    }
+}
+
+void TableWindow::SetCellModelData(QWidget* editor, const QModelIndex& index) {
+    if (auto* pick = qobject_cast<PickListEditor*>(editor)) {
+        const auto code = pick->Code();
+        // Only a code of the list reaches the table, and only when it changes the cell.
+        if (code && index.data(Qt::EditRole) != QVariant(*code)) {
+            model_->setData(index, *code, Qt::EditRole);
+        }
+    } else if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
+        if (edit->text() != index.data(Qt::EditRole).toString()) {
+            model_->setData(index, edit->text(), Qt::EditRole);
+        }
+    }
+}
+
+// ---- painting -----------------------------------------------------------------------
+
+const TablePalette& TableWindow::Palette() const {
+    return TablePalette::For(session_.ColourDisplay);
+}
+
+QColor TableWindow::GridBackground() const {
+    return design_.whiteGrid ? QColor(Qt::white) : palette().color(QPalette::Base);
+}
+
+QColor TableWindow::TitleBackground(int column) const {
+    return header_ ? header_->TitleBackground(column) : QColor();
+}
+
+QColor TableWindow::TitleText(int column) const {
+    return header_ ? header_->TitleText(column) : QColor();
+}
+
+std::optional<qint32> TableWindow::Value(int row, int field) const {
+    return model_->IntegerValue(row, field);
+}
+
+TableWindow::CellColours TableWindow::CellColour(int column, int row, bool selected,
+                                                 bool focused) const {
+    const TablePalette& colours = Palette();
+    CellColours c{GridBackground(), palette().color(QPalette::Text), selected};
+    if (focused && !selected) {
+        c.highlighted = false;
+    }
+    if (IsGreyed(column, row)) {
+        c.background = colours.greyed;
+    }
+    if (c.highlighted) {
+        c.background = colours.highlighted;
+        c.text = palette().color(QPalette::HighlightedText);
+    }
+    if (!model_->IsNull(row, model_->FieldOf(column))) {
+        switch (ValueRule(column, row)) {
+        case ValueColour::On:
+            c.background = colours.valueOn;
+            break;
+        case ValueColour::Off:
+            c.background = colours.valueOff;
+            break;
+        case ValueColour::Keep:
+            break;
+        }
+    }
+    return c;
+}
+
+// ---- selection ----------------------------------------------------------------------
+
+std::vector<int> TableWindow::SelectedPositions() const {
+    std::vector<int> positions;
+    if (!model_) {
+        return positions;
+    }
+    const QModelIndexList rows = grid_->selectionModel()->selectedRows();
+    positions.reserve(size_t(rows.size()));
+    for (const QModelIndex& index : rows) {
+        positions.push_back(index.row() + 1);
+    }
+    std::sort(positions.begin(), positions.end());
+    return positions;
+}
+
+std::vector<int> TableWindow::SelectedKeys() const {
+    std::vector<int> keys;
+    for (int position : SelectedPositions()) {
+        keys.push_back(model_->KeyAt(position - 1));
+    }
+    return keys;
+}
+
+int TableWindow::SelectedRowCount() const {
+    return int(SelectedPositions().size());
+}
+
+void TableWindow::FillSelectionList() {
+    const int first = SelectionSectionStart(Table());
+    const std::vector<int> positions = SelectedPositions();
+    const int sectionSize = RowCountOf(Table());
+    for (int i = 0; i < int(positions.size()) && i < sectionSize; ++i) {
+        session_.SelectionList[size_t(first + i)] = positions[size_t(i)];
+    }
+}
+
+TableView::GridPosition TableWindow::SaveGridPosition() {
+    const QModelIndex current = grid_->currentIndex();
+    if (!current.isValid()) {
+        return {0, 0};
+    }
+    return {current.row() + 1, current.row() - grid_->TopRow()};
+}
+
+void TableWindow::RestoreGridPosition(const GridPosition& position) {
+    const int rows = model_ ? model_->rowCount() : 0;
+    if (rows == 0 || position.recordNumber < 1) {
+        return;
+    }
+    const int row = std::min(position.recordNumber, rows) - 1;
+    const QModelIndex current = grid_->currentIndex();
+    const int column = current.isValid() ? current.column() : 0;
+    grid_->selectionModel()->setCurrentIndex(model_->index(row, column),
+                                             QItemSelectionModel::NoUpdate);
+    // The row comes back at the same height in the grid, as far as the rows allow.
+    grid_->doItemsLayout();
+    const int place = std::clamp(position.visibleRow, 0, grid_->VisibleRowCount() - 1);
+    grid_->verticalScrollBar()->setValue(row - place);
+}
+
+void TableWindow::SaveSelection() {
+    const std::vector<int> keys = SelectedKeys();
+    savedCount_ = int(keys.size());
+    savedKeys_.assign(keys.begin(), keys.end());
+    const GridPosition place = SaveGridPosition();
+    savedRecord_ = place.recordNumber > 0 ? place.recordNumber : -1;
+    savedPlace_ = place.visibleRow;
+}
+
+void TableWindow::RestoreSelection() {
+    if (savedCount_ == 0 || !model_) {
+        return;
+    }
+    QItemSelection selection;
+    for (qint32 key : savedKeys_) {
+        const int row = model_->RowOfKey(key);
+        if (row >= 0) {
+            selection.select(model_->index(row, 0), model_->index(row, model_->columnCount() - 1));
+        }
+    }
+    grid_->selectionModel()->select(selection, QItemSelectionModel::Select);
+    if (savedRecord_ > 0) {
+        RestoreGridPosition({savedRecord_, savedPlace_});
+    }
+    savedKeys_.clear();
+    savedCount_ = 0;
+}
+
+// ---- transfers and popup ------------------------------------------------------------
+
+void TableWindow::RunTransfer(const TransferButton& button, bool get, bool selected) {
+    PostPendingEdit();
+    if (selected && SelectedRowCount() == 0) {
+        QMessageBox box(QMessageBox::NoIcon, ApplicationTitle(),
+                        QStringLiteral("Nie zaznaczono wierszy."), QMessageBox::Ok, this);
+        box.exec();
+        return;
+    }
+    const Options& options = session_.options;
+    session_.QuestionKind = get ? (options.PytajPo == 1 ? 1 : 0) : (options.PytajWy == 1 ? 2 : 0);
+    if (!session_.ui || !session_.ui->ConfirmTransfer()) {
+        return;
+    }
+    for (TableId table : design_.selectionsKept) {
+        project_.View(table).SaveSelection();
+    }
+    if (selected) {
+        FillSelectionList();
+    }
+    session_.TransferMode = button.mode;
+    RefreshAfterTransfer(session_);
+    session_.TransferMode = 0;
+    PropagateZoneInfo(project_);
+    if (get) {
+        project_.ProjectChanged = true;
+    }
+    for (TableId table : design_.selectionsKept) {
+        project_.View(table).RestoreSelection();
+    }
+}
+
+void TableWindow::LMDSpeedButton1Click() {
+    RunTransfer(design_.sendAll, false, false);
+}
+
+void TableWindow::LMDSpeedButton2Click() {
+    RunTransfer(design_.sendSelected, false, true);
+}
+
+void TableWindow::LMDSpeedButton3Click() {
+    RunTransfer(design_.getAll, true, false);
+}
+
+void TableWindow::LMDSpeedButton4Click() {
+    RunTransfer(design_.getSelected, true, true);
+}
+
+void TableWindow::ShowPopup(const QPoint&) {
+    if (!design_.popupMenu || SelectedRowCount() == 0) {
+        return;
+    }
+    popupMenu1_->exec(QCursor::pos());
+}
+
+void TableWindow::Edytujzaznaczone1Click() {
+    PostPendingEdit();
+    OpenBulkEdit();
+}

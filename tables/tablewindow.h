@@ -1,16 +1,39 @@
 #pragma once
 
 #include "session.h"
+#include "tablemodel.h"
+#include "tablepalette.h"
 #include "tableview.h"
 
+#include <QColor>
+#include <QStringList>
 #include <QWidget>
 
-class QTableView;
+#include <optional>
+#include <vector>
 
-// What the four table windows have in common and what the main window may ask of them:
-// the grid's columns for the settings file, and the options that change how a window
-// looks. The window reads the session (options, SelectionList, transfers) from the core,
-// never from the main window.
+class GridDelegate;
+class QAbstractButton;
+class QButtonGroup;
+class QFrame;
+class QLabel;
+class QMenu;
+class QRadioButton;
+class QTableView;
+class QToolButton;
+class TableGrid;
+class TitleHeader;
+
+// What the four table windows have in common and what the main window may ask of them.
+// A window shows its table through the table store's current view and keeps no rows of
+// its own: every edit is posted to the store, whose hooks do the rest (propagation, fixed
+// outputs, ProjectChanged). The window reads the session (options, SelectionList,
+// transfers) from the core, never from the main window.
+//
+// Layout: the control bar across the top (filter group "Pokaż:", get group "Pobierz:",
+// send group "Wyślij:"), the grid below it. A window class describes its columns, filter
+// options and transfer modes in a Design and hands it to Build(); it adds its colour
+// rules by overriding IsGreyed() and ValueRule().
 class TableWindow : public QWidget, public TableView {
     Q_OBJECT
 
@@ -37,9 +60,167 @@ class TableWindow : public QWidget, public TableView {
     // control bar again.
     virtual void ApplySendGetVisibility();
 
-    QTableView* Grid() const { return grid_; }
+    QTableView* Grid() const;
+
+    // ---- what the project operations ask of a window (TableView) ----
+    // Colours the titles and orders the table by the sort column.
+    void ApplySort() override;
+    // Checks the radio button of the filter choice and applies its filter.
+    void FilterRadioClick() override;
+    void UpdateGridEnabled() override;
+    GridPosition SaveGridPosition() override;
+    void RestoreGridPosition(const GridPosition& position) override;
+    int SelectedRowCount() const override;
+    // Remembers the selected rows by key, the current row and its place on screen, and
+    // brings them back (the saved rows are added to the grid's selection).
+    void SaveSelection() override;
+    void RestoreSelection() override;
+
+    // ---- the window's own operations ----
+    // Lays out the control bar's groups for its width (one, two or three rows).
+    void ControlBar1Resize();
+    // Stores the row being edited, if any (Enter, a cell click, leaving a column or the grid).
+    void PostPendingEdit();
+    // Writes the 1-based view positions of the selected rows into the window's section of
+    // the session's SelectionList, in ascending order.
+    void FillSelectionList();
+    // A click on a column title: that column becomes the sort column.
+    void TitleClick(int column);
+    // A click on the filter radio button of a choice (0 "Możliwe").
+    void FilterChoiceClick(int choice);
+    // The transfer buttons: send all, send selected, get all, get selected.
+    void LMDSpeedButton1Click();
+    void LMDSpeedButton2Click();
+    void LMDSpeedButton3Click();
+    void LMDSpeedButton4Click();
+    // Popup item "Edytuj zaznaczone".
+    void Edytujzaznaczone1Click();
+
+    // The selected rows: view positions from 1, and keys, both in view order.
+    std::vector<int> SelectedPositions() const;
+    std::vector<int> SelectedKeys() const;
+
+    // ---- painting ----
+    struct CellColours {
+        QColor background;
+        QColor text;
+        bool highlighted = false;
+    };
+    // The colours of a cell, in the order of the painting steps: grid background, the
+    // focused cell outside the selection, greyed columns, the highlight of a selected
+    // row, the value rules.
+    CellColours CellColour(int column, int row, bool selected, bool focused) const;
+    const TablePalette& Palette() const;
+    QColor GridBackground() const;
+    QColor TitleBackground(int column) const;
+    QColor TitleText(int column) const;
+
+    // ---- cell editors (a window may bring its own for its columns) ----
+    virtual QWidget* CreateCellEditor(int column, QWidget* parent);
+    virtual void SetCellEditorData(QWidget* editor, const QModelIndex& index);
+    virtual void SetCellModelData(QWidget* editor, const QModelIndex& index);
+    bool FiltersTypedCharacters() const { return design_.filterTypedCharacters; }
+
+    // ---- parts, for the window classes and tests ----
+    TableModel* Model() const { return model_; }
+    QWidget* ControlBar() const { return controlBar_; }
+    QFrame* FilterGroup() const { return panel4_; }
+    QFrame* GetGroup() const { return panel6_; }
+    QFrame* SendGroup() const { return panel5_; }
+    QRadioButton* FilterRadio(int choice) const;
+    QToolButton* SendAllButton() const { return lmdSpeedButton1_; }
+    QToolButton* SendSelectedButton() const { return lmdSpeedButton2_; }
+    QToolButton* GetAllButton() const { return lmdSpeedButton3_; }
+    QToolButton* GetSelectedButton() const { return lmdSpeedButton4_; }
+    QMenu* PopupMenu() const { return popupMenu1_; }
+    int FilterMinimumWidth() const { return design_.filterMinimumWidth; }
+
+    // The title of the message box that reports "Nie zaznaczono wierszy.".
+    static QString ApplicationTitle() { return QStringLiteral("KVN80"); }
 
   protected:
+    enum class ValueColour { Keep, On, Off };
+    enum class UpdateAfterPost { Never, Always, WhenPosted };
+
+    struct TransferButton {
+        int mode = 0;
+        QString hint;
+    };
+
+    struct Design {
+        std::vector<GridColumn> columns;
+        QStringList filterCaptions;     // "Możliwe" first
+        std::vector<int> filterOffsets; // design offsets of the radio buttons
+        int filterMinimumWidth = 275;   // F of the control bar layout
+        TransferButton getAll, sendAll, getSelected, sendSelected;
+        // Windows whose selections a transfer of this window keeps.
+        std::vector<TableId> selectionsKept;
+        bool whiteGrid = false;
+        bool filterTypedCharacters = true;
+        bool popupMenu = true;
+        int minimumHeight = 200; // 0: none
+        UpdateAfterPost updateAfterPost = UpdateAfterPost::WhenPosted;
+        QString gridHint; // a hint for the grid as a whole
+    };
+
+    // Makes the grid's columns, the control bar's groups and the popup menu.
+    void Build(Design design);
+
+    // Colour rules of a window, by grid column and view row.
+    virtual bool IsGreyed(int column, int row) const { return false; }
+    // Tested only on a non-empty value.
+    virtual ValueColour ValueRule(int column, int row) const { return ValueColour::Keep; }
+    // Opens the window's bulk edit dialog modally; none by default.
+    virtual void OpenBulkEdit() {}
+
+    // The value of a field in a row of the view, as the grid shows it.
+    std::optional<qint32> Value(int row, int field) const;
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
     Session& session_;
-    QTableView* grid_ = nullptr;
+    TableGrid* grid_ = nullptr;
+
+  private:
+    void RunTransfer(const TransferButton& button, bool get, bool selected);
+    void FitColumns();
+    void SyncFilterRadios();
+    void CurrentChanged(const QModelIndex& current, const QModelIndex& previous);
+    void ShowPopup(const QPoint& position);
+    QFrame* MakeTransferGroup(const QString& caption, QToolButton** all, QToolButton** selected,
+                              const TransferButton& allButton, const TransferButton& selButton);
+    void PlaceChildren(QFrame* group, int shift);
+
+    Design design_;
+    TableModel* model_ = nullptr;
+    GridDelegate* delegate_ = nullptr;
+    TitleHeader* header_ = nullptr;
+
+    QWidget* controlBar_ = nullptr;
+    QFrame* panel4_ = nullptr; // filter group
+    QFrame* panel6_ = nullptr; // get group
+    QFrame* panel5_ = nullptr; // send group
+    QButtonGroup* filterButtons_ = nullptr;
+    std::vector<QRadioButton*> filterRadios_;
+    QToolButton* lmdSpeedButton1_ = nullptr; // send all
+    QToolButton* lmdSpeedButton2_ = nullptr; // send selected
+    QToolButton* lmdSpeedButton3_ = nullptr; // get all
+    QToolButton* lmdSpeedButton4_ = nullptr; // get selected
+    QMenu* popupMenu1_ = nullptr;
+    QMetaObject::Connection focusConnection_;
+
+    bool hintsOn_ = true;
+    bool autoFit_ = false;
+    bool fitting_ = false;
+    std::vector<int> baseWidths_; // widths the fitting scales from
+
+    // The saved selection around transfers and bulk edits.
+    int savedCount_ = 0;
+    std::vector<qint32> savedKeys_;
+    int savedRecord_ = -1;
+    int savedPlace_ = 0;
+
+    // The current cell before a layout change, to fall back on when its row left the view.
+    int rowBeforeLayout_ = -1;
+    int columnBeforeLayout_ = 0;
 };

@@ -2,6 +2,8 @@
 
 #include "tablewindow.h"
 
+// The zones window: the 50 rows of Strefy. Edits reach the addresses at once through the
+// zone propagation that the table's after-post hook runs.
 class TFStrefy : public TableWindow {
     Q_OBJECT
 
@@ -12,4 +14,7 @@ class TFStrefy : public TableWindow {
     QString ColumnWidthKey(int column) const override {
         return QStringLiteral("Strefy_Column_%1_Width").arg(column);
     }
+
+  protected:
+    ValueColour ValueRule(int column, int row) const override;
 };

@@ -2,6 +2,8 @@
 
 #include "tablewindow.h"
 
+// The addresses window: the 500 rows of Tabela, with four read-only columns that repeat
+// the data of each address's zone.
 class TFTabela : public TableWindow {
     Q_OBJECT
 
@@ -12,4 +14,8 @@ class TFTabela : public TableWindow {
     QString ColumnWidthKey(int column) const override {
         return QStringLiteral("Tabela_Column_%1_Width").arg(column);
     }
+
+  protected:
+    bool IsGreyed(int column, int row) const override;
+    ValueColour ValueRule(int column, int row) const override;
 };

@@ -1,0 +1,185 @@
+#include "celleditors.h"
+
+#include "keyfilter.h"
+#include "tablemodel.h"
+#include "tablewindow.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+// ---- pick list ----------------------------------------------------------------------
+
+PickListEditor::PickListEditor(const std::vector<CodeEntry>& entries, QWidget* parent)
+    : QComboBox(parent) {
+    setEditable(false);
+    setMaxVisibleItems(11);
+    setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    for (const CodeEntry& entry : entries) {
+        addItem(entry.text, entry.code);
+    }
+    // The list drops down wide enough for its longest entry, however narrow the column.
+    view()->setMinimumWidth(view()->sizeHintForColumn(0) + 24);
+}
+
+void PickListEditor::SetCode(std::optional<int> code) {
+    setCurrentIndex(code ? findData(*code) : -1);
+}
+
+std::optional<int> PickListEditor::Code() const {
+    if (currentIndex() < 0) {
+        return std::nullopt;
+    }
+    return currentData().toInt();
+}
+
+// ---- names --------------------------------------------------------------------------
+
+QValidator::State NameValidator::validate(QString& input, int& pos) const {
+    const QString before = input.left(pos);
+    const QString filtered = FilterTypedText(input);
+    if (filtered != input) {
+        pos = int(FilterTypedText(before).size());
+        input = filtered;
+    }
+    return Acceptable;
+}
+
+void NameValidator::fixup(QString& input) const {
+    input = FilterTypedText(input);
+}
+
+// ---- delegate -----------------------------------------------------------------------
+
+GridDelegate::GridDelegate(TableWindow& window) : QStyledItemDelegate(&window), window_(window) {}
+
+bool GridDelegate::IsCheckBox(const QModelIndex& index) const {
+    const auto* model = qobject_cast<const TableModel*>(index.model());
+    return model && model->Column(index.column()).kind == ColumnKind::CheckBox;
+}
+
+QRect GridDelegate::CheckBoxRect(const QStyleOptionViewItem& option) {
+    const QStyle* style = option.widget ? option.widget->style() : QApplication::style();
+    const int w = style->pixelMetric(QStyle::PM_IndicatorWidth, &option, option.widget);
+    const int h = style->pixelMetric(QStyle::PM_IndicatorHeight, &option, option.widget);
+    QRect box(0, 0, w, h);
+    box.moveCenter(option.rect.center());
+    return box;
+}
+
+void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                         const QModelIndex& index) const {
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    const bool selected = option.state & QStyle::State_Selected;
+    const bool focused = option.state & QStyle::State_HasFocus;
+    const TableWindow::CellColours colours =
+        window_.CellColour(index.column(), index.row(), selected, focused);
+    const QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
+
+    // The colours chosen here replace the style's own selection highlight.
+    opt.state &= ~QStyle::State_Selected;
+    opt.backgroundBrush = colours.background;
+    opt.palette.setColor(QPalette::Text, colours.text);
+    opt.palette.setColor(QPalette::WindowText, colours.text);
+
+    if (!IsCheckBox(index)) {
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
+        return;
+    }
+    painter->fillRect(opt.rect, colours.background);
+    QStyleOptionViewItem box = opt;
+    box.rect = CheckBoxRect(opt);
+    box.state &= ~QStyle::State_HasFocus;
+    box.state |= opt.checkState == Qt::Checked ? QStyle::State_On : QStyle::State_Off;
+    style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &box, painter, opt.widget);
+    if (focused) {
+        QStyleOptionFocusRect frame;
+        frame.QStyleOption::operator=(opt);
+        frame.rect = opt.rect;
+        frame.backgroundColor = colours.background;
+        style->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, painter, opt.widget);
+    }
+}
+
+bool GridDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
+                               const QStyleOptionViewItem& option, const QModelIndex& index) {
+    if (!IsCheckBox(index)) {
+        return QStyledItemDelegate::editorEvent(event, model, option, index);
+    }
+    const Qt::ItemFlags flags = model->flags(index);
+    if (!(flags & Qt::ItemIsUserCheckable) || !(flags & Qt::ItemIsEnabled)) {
+        return false;
+    }
+    switch (event->type()) {
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick: {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::LeftButton ||
+            !CheckBoxRect(option).contains(mouse->position().toPoint())) {
+            return false;
+        }
+        if (event->type() == QEvent::MouseButtonDblClick) {
+            return true; // the first click of the pair toggled already
+        }
+        break;
+    }
+    case QEvent::KeyPress: {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key != Qt::Key_Space && key != Qt::Key_Select) {
+            return false;
+        }
+        break;
+    }
+    default:
+        return false;
+    }
+    const bool ticked = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+    return model->setData(index, ticked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+}
+
+QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                                    const QModelIndex& index) const {
+    QWidget* editor = window_.CreateCellEditor(index.column(), parent);
+    return editor ? editor : QStyledItemDelegate::createEditor(parent, option, index);
+}
+
+void GridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
+    window_.SetCellEditorData(editor, index);
+}
+
+void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
+                                const QModelIndex& index) const {
+    Q_UNUSED(model);
+    window_.SetCellModelData(editor, index);
+}
+
+void GridDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                                        const QModelIndex& index) const {
+    QStyledItemDelegate::updateEditorGeometry(editor, option, index);
+    // A drop-down list is never narrower than it needs to show its arrow and some text.
+    if (qobject_cast<QComboBox*>(editor)) {
+        QRect r = editor->geometry();
+        r.setWidth(std::max(r.width(), editor->minimumSizeHint().width()));
+        editor->setGeometry(r);
+    }
+}
+
+bool GridDelegate::eventFilter(QObject* object, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && window_.FiltersTypedCharacters()) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const KeyFilterResult result = FilterKeyPress(*key);
+        if (result.action == KeyFilterResult::Drop) {
+            return true;
+        }
+        if (result.action == KeyFilterResult::Replace) {
+            QKeyEvent replaced(QEvent::KeyPress, key->key(), key->modifiers(), result.text,
+                               key->isAutoRepeat(), ushort(key->count()));
+            QCoreApplication::sendEvent(object, &replaced);
+            return true;
+        }
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
+}

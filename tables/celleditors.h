@@ -1,0 +1,69 @@
+#pragma once
+
+#include "codes.h"
+
+#include <QComboBox>
+#include <QStyledItemDelegate>
+#include <QValidator>
+
+#include <optional>
+#include <vector>
+
+class TableWindow;
+
+// A drop-down list of a coded field: shows the display texts, stores the codes, and takes
+// nothing but its own entries (it cannot be typed into; a typed letter picks the next
+// entry that starts with it).
+class PickListEditor : public QComboBox {
+    Q_OBJECT
+
+  public:
+    PickListEditor(const std::vector<CodeEntry>& entries, QWidget* parent = nullptr);
+
+    // Shows the entry of a code; no entry is shown for a code the list does not hold.
+    void SetCode(std::optional<int> code);
+    // The code of the shown entry; empty while no entry is shown.
+    std::optional<int> Code() const;
+};
+
+// Keeps a typed or pasted name to the characters a name may hold: lower-case letters
+// become upper case, anything else outside the name's characters is left out.
+class NameValidator : public QValidator {
+  public:
+    using QValidator::QValidator;
+    State validate(QString& input, int& pos) const override;
+    void fixup(QString& input) const override;
+};
+
+// Paints the cells of a table window in its colours and makes its cell editors. Check-box
+// cells draw their box centred and toggle on a click on the box or the space key.
+class GridDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+
+  public:
+    explicit GridDelegate(TableWindow& window);
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override;
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+    void setModelData(QWidget* editor, QAbstractItemModel* model,
+                      const QModelIndex& index) const override;
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const override;
+
+    // Where the check box of a check-box cell is drawn.
+    static QRect CheckBoxRect(const QStyleOptionViewItem& option);
+
+  protected:
+    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                     const QModelIndex& index) override;
+    // Typed characters pass the window's key filter before the cell editor sees them.
+    bool eventFilter(QObject* object, QEvent* event) override;
+
+  private:
+    bool IsCheckBox(const QModelIndex& index) const;
+
+    TableWindow& window_;
+};

@@ -1,0 +1,49 @@
+#include "keyfilter.h"
+
+#include <QKeyEvent>
+
+std::optional<QChar> FilterTypedChar(QChar c) {
+    const char16_t u = c.unicode();
+    if (u < 0x20 || u == 0x7F) {
+        return c;
+    }
+    if (u >= 'a' && u <= 'z') {
+        return QChar(char16_t(u - 'a' + 'A'));
+    }
+    if ((u >= 'A' && u <= 'Z') || (u >= '(' && u <= ';') || u == '[' || u == ']' || u == '{' ||
+        u == '}' || u == ' ') {
+        return c;
+    }
+    return std::nullopt;
+}
+
+QString FilterTypedText(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text) {
+        if (const auto kept = FilterTypedChar(c); kept && kept->unicode() >= 0x20) {
+            out.append(*kept);
+        }
+    }
+    return out;
+}
+
+KeyFilterResult FilterKeyPress(const QKeyEvent& event) {
+    const QString text = event.text();
+    if (text.isEmpty()) {
+        return {};
+    }
+    QString filtered;
+    for (QChar c : text) {
+        if (const auto kept = FilterTypedChar(c)) {
+            filtered.append(*kept);
+        }
+    }
+    if (filtered.isEmpty()) {
+        return {KeyFilterResult::Drop, {}};
+    }
+    if (filtered == text) {
+        return {};
+    }
+    return {KeyFilterResult::Replace, filtered};
+}

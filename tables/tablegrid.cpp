@@ -1,0 +1,200 @@
+#include "tablegrid.h"
+
+#include "keyfilter.h"
+#include "tablemodel.h"
+#include "tablewindow.h"
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QScrollBar>
+#include <QTimer>
+
+// ---- titles -------------------------------------------------------------------------
+
+TitleHeader::TitleHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {
+    setSectionsClickable(true);
+    setSectionsMovable(false);
+    setHighlightSections(false);
+    setSortIndicatorShown(false);
+    setDefaultAlignment(Qt::AlignCenter);
+}
+
+void TitleHeader::SetSortTitle(int column, const QColor& background, const QColor& text) {
+    sortColumn_ = column;
+    sortBackground_ = background;
+    sortText_ = text;
+    viewport()->update();
+}
+
+QColor TitleHeader::TitleBackground(int column) const {
+    return column == sortColumn_ ? sortBackground_ : palette().color(QPalette::Button);
+}
+
+QColor TitleHeader::TitleText(int column) const {
+    return column == sortColumn_ ? sortText_ : QColor(Qt::black);
+}
+
+void TitleHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const {
+    if (!rect.isValid()) {
+        return;
+    }
+    painter->save();
+    painter->fillRect(rect, TitleBackground(logicalIndex));
+    // A raised edge, as the grid's titles are buttons.
+    painter->setPen(palette().color(QPalette::Light));
+    painter->drawLine(rect.topLeft(), rect.topRight());
+    painter->drawLine(rect.topLeft(), rect.bottomLeft());
+    painter->setPen(palette().color(QPalette::Dark));
+    painter->drawLine(rect.topRight(), rect.bottomRight());
+    painter->drawLine(rect.bottomLeft(), rect.bottomRight());
+    painter->setPen(TitleText(logicalIndex));
+    const QString title =
+        model() ? model()->headerData(logicalIndex, orientation()).toString() : QString();
+    painter->drawText(rect.adjusted(2, 1, -2, -1), Qt::AlignCenter | Qt::TextWordWrap, title);
+    painter->restore();
+}
+
+QSize TitleHeader::sectionSizeFromContents(int logicalIndex) const {
+    QSize size = QHeaderView::sectionSizeFromContents(logicalIndex);
+    size.setHeight(std::max(size.height(), 2 * fontMetrics().lineSpacing() + 6));
+    return size;
+}
+
+// ---- grid ---------------------------------------------------------------------------
+
+TableGrid::TableGrid(TableWindow& window) : QTableView(&window), window_(window) {
+    setHorizontalHeader(new TitleHeader(this));
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
+                    QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    setTabKeyNavigation(true);
+    setWordWrap(false);
+    setCornerButtonEnabled(false);
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+}
+
+int TableGrid::TopRow() const {
+    const int row = rowAt(0);
+    return row < 0 ? 0 : row;
+}
+
+int TableGrid::VisibleRowCount() const {
+    const int rowHeight = verticalHeader()->defaultSectionSize();
+    return std::max(1, viewport()->height() / std::max(1, rowHeight));
+}
+
+void TableGrid::FinishEditing() {
+    if (state() != QAbstractItemView::EditingState) {
+        return;
+    }
+    if (QWidget* editor = indexWidget(currentIndex())) {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
+
+void TableGrid::keyPressEvent(QKeyEvent* event) {
+    auto* model = qobject_cast<TableModel*>(this->model());
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // An editor's Enter is committed by the delegate, which then posts (submit).
+        if (state() != QAbstractItemView::EditingState) {
+            window_.PostPendingEdit();
+        }
+        event->accept();
+        return;
+    case Qt::Key_Escape:
+        if (state() != QAbstractItemView::EditingState && model) {
+            model->revert();
+            event->accept();
+            return;
+        }
+        break;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        // Leaving the cell stores the row first; the cursor then moves on from the row's
+        // place in the order, as the stored row may have moved.
+        if (model && (model->EditedRow() >= 0 || state() == QAbstractItemView::EditingState)) {
+            FinishEditing();
+            window_.PostPendingEdit();
+        }
+        break;
+    default:
+        break;
+    }
+    if (window_.FiltersTypedCharacters()) {
+        const KeyFilterResult result = FilterKeyPress(*event);
+        if (result.action == KeyFilterResult::Drop) {
+            event->accept();
+            return;
+        }
+        if (result.action == KeyFilterResult::Replace) {
+            QKeyEvent replaced(QEvent::KeyPress, event->key(), event->modifiers(), result.text,
+                               event->isAutoRepeat(), ushort(event->count()));
+            QTableView::keyPressEvent(&replaced);
+            event->setAccepted(replaced.isAccepted());
+            return;
+        }
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void TableGrid::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::RightButton) {
+        // A right click opens the popup for the rows already selected; it neither
+        // selects nor moves the cursor.
+        event->accept();
+        return;
+    }
+    auto* model = qobject_cast<TableModel*>(this->model());
+    if (model && model->EditedRow() >= 0) {
+        // Store the pending edit before the click is placed; if rows move, scroll so that
+        // the row that was clicked is under the mouse again.
+        const int y = event->position().toPoint().y();
+        const int key = model->KeyAt(rowAt(y));
+        window_.PostPendingEdit();
+        const int row = model->RowOfKey(key);
+        if (key >= 0 && row >= 0) {
+            doItemsLayout();
+            const int shown = rowAt(y);
+            if (shown >= 0 && shown != row) {
+                verticalScrollBar()->setValue(verticalScrollBar()->value() + row - shown);
+            }
+        }
+    }
+    QTableView::mousePressEvent(event);
+}
+
+bool TableGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+    const bool editing = QTableView::edit(index, trigger, event);
+    if (editing && (trigger == QAbstractItemView::DoubleClicked ||
+                    trigger == QAbstractItemView::SelectedClicked)) {
+        // Opened by the mouse, a drop-down list drops down at once.
+        if (auto* combo = qobject_cast<QComboBox*>(indexWidget(index))) {
+            QPointer<QComboBox> guard(combo);
+            QTimer::singleShot(0, combo, [guard] {
+                if (guard && guard->isVisible()) {
+                    guard->showPopup();
+                }
+            });
+        }
+    }
+    return editing;
+}

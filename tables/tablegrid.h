@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QHeaderView>
+#include <QTableView>
+
+class TableWindow;
+
+// Column titles drawn flat: the sort column's title in the sort colours, every other
+// title on the button face in black. Titles wrap onto two lines in narrow columns.
+class TitleHeader : public QHeaderView {
+    Q_OBJECT
+
+  public:
+    explicit TitleHeader(QWidget* parent = nullptr);
+
+    void SetSortTitle(int column, const QColor& background, const QColor& text);
+    int SortColumn() const { return sortColumn_; }
+    // The colours a title is drawn in.
+    QColor TitleBackground(int column) const;
+    QColor TitleText(int column) const;
+
+  protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
+    QSize sectionSizeFromContents(int logicalIndex) const override;
+
+  private:
+    int sortColumn_ = -1;
+    QColor sortBackground_;
+    QColor sortText_;
+};
+
+// The grid of a table window. Besides QTableView it filters typed characters, posts a
+// pending edit on Enter and before the cursor leaves the row or a click lands elsewhere,
+// cancels one on Escape, and leaves the selection alone on a right click (that only opens
+// the popup menu).
+class TableGrid : public QTableView {
+    Q_OBJECT
+
+  public:
+    explicit TableGrid(TableWindow& window);
+
+    // Commits and closes an open cell editor, so that its text reaches the store.
+    void FinishEditing();
+    // Whether a cell editor is open.
+    bool Editing() const { return state() == QAbstractItemView::EditingState; }
+    // First row shown at the top, and how many whole rows the grid shows at once.
+    int TopRow() const;
+    int VisibleRowCount() const;
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    void keyboardSearch(const QString&) override {} // typing edits, it never jumps
+
+  private:
+    TableWindow& window_;
+};

@@ -1,0 +1,2 @@
+# The table windows, with real widgets on the offscreen platform.
+kvn80_add_test(test_tablewindow test_tablewindow.cpp LIBS kvn80_tables)

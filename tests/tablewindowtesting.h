@@ -1,0 +1,149 @@
+#pragma once
+
+// Helpers for the table window tests: a stand-in for the main window's SessionUi, and
+// driving a window's grid with the mouse and the keyboard as a user would.
+
+#include "seriallink.h"
+#include "session.h"
+#include "tablegrid.h"
+#include "tablemodel.h"
+#include "tablestore.h"
+#include "tablewindow.h"
+#include "transferengine.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QHeaderView>
+#include <QMessageBox>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+// Answers the transfer question as told and runs transfers against a serial port (the
+// simulator's terminal) when one is given, as the transfer window would.
+class FakeUi : public SessionUi {
+  public:
+    explicit FakeUi(Session& session) : session_(session) { session.ui = this; }
+    ~FakeUi() override { session_.ui = nullptr; }
+
+    void ShowErrorDialog() override { errors << session_.ErrorKind; }
+    bool ConfirmTransfer() override {
+        questionKinds << session_.QuestionKind;
+        return answer;
+    }
+    void RunTransfer() override {
+        modes << session_.TransferMode;
+        hooksDuringTransfer = session_.project.EditHooksEnabled;
+        if (beforeTransfer) {
+            beforeTransfer();
+        }
+        if (!port.isEmpty()) {
+            session_.options.Port = port;
+            SerialLink link;
+            RunTransferToEnd(session_, link);
+        }
+    }
+
+    bool answer = true;
+    QString port;
+    std::function<void()> beforeTransfer;
+    QList<int> questionKinds;
+    QList<int> modes;
+    QList<int> errors;
+    bool hooksDuringTransfer = true;
+
+  private:
+    Session& session_;
+};
+
+inline void ShowAndActivate(QWidget& w, int width = 760, int height = 420) {
+    w.resize(width, height);
+    w.show();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+}
+
+inline TableGrid* GridOf(const TableWindow& w) {
+    return static_cast<TableGrid*>(w.Grid());
+}
+
+inline QModelIndex CellOf(const TableWindow& w, int key, int column) {
+    return w.Model()->index(w.Model()->RowOfKey(key), column);
+}
+
+inline void ClickCell(TableWindow& w, const QModelIndex& index,
+                      Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QVERIFY(index.isValid());
+    w.Grid()->scrollTo(index);
+    QTest::mouseClick(w.Grid()->viewport(), Qt::LeftButton, modifiers,
+                      w.Grid()->visualRect(index).center());
+}
+
+inline void ClickTitle(TableWindow& w, int column) {
+    QHeaderView* header = w.Grid()->horizontalHeader();
+    const int x = header->sectionViewportPosition(column) + header->sectionSize(column) / 2;
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(x, header->height() / 2));
+}
+
+// Types text into whatever has the keyboard focus, one key at a time, as the keyboard
+// would deliver it (letters outside Latin-1 as one event each, as QTest cannot).
+inline void Type(const QString& text) {
+    for (QChar c : text) {
+        QWidget* target = QApplication::focusWidget();
+        QVERIFY(target);
+        if (c.unicode() < 0x80) {
+            QTest::keyClick(target, char(c.unicode()));
+        } else {
+            QTest::sendKeyEvent(QTest::Click, target, Qt::Key(c.toUpper().unicode()), QString(c),
+                                Qt::NoModifier);
+        }
+    }
+}
+
+inline void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QWidget* target = QApplication::focusWidget();
+    QVERIFY(target);
+    QTest::keyClick(target, key, modifiers);
+}
+
+// Keys of the rows of the view in order, as the grid shows them.
+inline QList<int> GridKeys(const TableWindow& w) {
+    QList<int> keys;
+    for (int r = 0; r < w.Model()->rowCount(); ++r) {
+        keys << w.Model()->KeyAt(r);
+    }
+    return keys;
+}
+
+inline QList<int> SelectedKeysOf(const TableWindow& w) {
+    const std::vector<int> keys = w.SelectedKeys();
+    return QList<int>(keys.begin(), keys.end());
+}
+
+// Runs action; meanwhile answers the first modal dialog (a message box) by recording
+// its title and text and pressing its default button.
+struct ModalSeen {
+    bool shown = false;
+    QString title;
+    QString text;
+};
+inline ModalSeen AnswerModal(const std::function<void()>& action) {
+    ModalSeen seen;
+    QTimer timer;
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            seen.shown = true;
+            seen.title = box->windowTitle();
+            seen.text = box->text();
+            box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok)->click() : box->accept();
+        }
+    });
+    timer.start();
+    action();
+    timer.stop();
+    return seen;
+}
