@@ -1,7 +1,6 @@
 #include "bulkeditdialog.h"
 
 #include "codes.h"
-#include "tabledescription.h"
 #include "tablewindow.h"
 
 #include <QAbstractItemView>
@@ -49,7 +48,7 @@ BulkEditDialog::BulkEditDialog(TableWindow& window, const QString& caption,
         combo->setObjectName(choice.objectName);
         combo->setAccessibleName(choice.label);
         label->setBuddy(combo);
-        const int field = Describe(table).columns[size_t(choice.column)].field;
+        const int field = window.Model()->FieldOf(choice.column);
         for (const CodeEntry& entry : Codes(table, field)) {
             combo->addItem(entry.text, entry.code);
         }

@@ -1,6 +1,7 @@
 #include "tfstrefy.h"
 
 #include "gridcolumns.h"
+#include "tfstrefyedit.h"
 #include "transferengine.h"
 
 namespace {
@@ -68,4 +69,9 @@ TableWindow::ValueColour TFStrefy::ValueRule(int column, int row) const {
         break;
     }
     return ValueColour::Keep;
+}
+
+void TFStrefy::OpenBulkEdit() {
+    TFStrefyEdit dialog(*this);
+    dialog.exec();
 }

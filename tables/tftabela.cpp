@@ -1,6 +1,7 @@
 #include "tftabela.h"
 
 #include "gridcolumns.h"
+#include "tfadresyedit.h"
 #include "transferengine.h"
 
 namespace {
@@ -71,4 +72,9 @@ TableWindow::ValueColour TFTabela::ValueRule(int column, int row) const {
         break;
     }
     return ValueColour::Keep;
+}
+
+void TFTabela::OpenBulkEdit() {
+    TFAdresyEdit dialog(*this);
+    dialog.exec();
 }

@@ -1,9 +1,12 @@
 #include "typedpicklist.h"
 
 #include "codes.h"
+#include "keyfilter.h"
 #include "picklist.h"
 
 #include <QCompleter>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 
 TypedPickList::TypedPickList(TableId table, int field, QWidget* parent)
@@ -21,6 +24,26 @@ TypedPickList::TypedPickList(TableId table, int field, QWidget* parent)
     // letters to upper case, and a lower-case text is not an entry.
     completer()->setCaseSensitivity(Qt::CaseSensitive);
     completer()->setCompletionMode(QCompleter::InlineCompletion);
+    // Keys typed into the text field go to it directly, past the grid's filter on the
+    // combo box itself.
+    lineEdit()->installEventFilter(this);
+}
+
+bool TypedPickList::eventFilter(QObject* watched, QEvent* event) {
+    if (keyFilter_ && watched == lineEdit() && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const KeyFilterResult result = FilterKeyPress(*key);
+        if (result.action == KeyFilterResult::Drop) {
+            return true;
+        }
+        if (result.action == KeyFilterResult::Replace) {
+            QKeyEvent replaced(QEvent::KeyPress, key->key(), key->modifiers(), result.text,
+                               key->isAutoRepeat(), ushort(key->count()));
+            QCoreApplication::sendEvent(lineEdit(), &replaced);
+            return true;
+        }
+    }
+    return QComboBox::eventFilter(watched, event);
 }
 
 void TypedPickList::SetStored(const QString& stored) {

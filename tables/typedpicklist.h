@@ -20,8 +20,14 @@ class TypedPickList : public QComboBox {
     void SetStored(const QString& stored);
     // The code of the entry the text names, if any.
     std::optional<int> Code() const;
+    // Typed characters pass the grid's key filter (letters to upper case, others dropped).
+    void SetKeyFilter(bool on) { keyFilter_ = on; }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     TableId table_;
     int field_;
+    bool keyFilter_ = false;
 };

@@ -1,7 +1,8 @@
-#include "guitesting.h"
+#include "bulkedittesting.h"
 #include "model.h"
 #include "projecttesting.h"
 #include "session.h"
+#include "tablewindowtesting.h"
 #include "tfadresyedit.h"
 #include "tfmuw.h"
 #include "tfmuwedit.h"
@@ -10,7 +11,6 @@
 #include "tftabela.h"
 
 #include <QLineEdit>
-#include <QTableView>
 
 #include <memory>
 
@@ -200,8 +200,8 @@ class TestBulkEditDialogs : public QObject {
     // "ANULUJ" and the close box change nothing, whatever was chosen.
     void cancel() {
         ShowWindow(*addresses_);
-        ClickCell(addresses_->Grid(), 2, 6);
-        for (const QString& how : {"SpeedButton2", "close"}) {
+        ClickCell(*addresses_, CellOf(*addresses_, 2, 6));
+        for (const QString& how : QStringList{"SpeedButton2", "close"}) {
             WithModalDialog([&] { TFAdresyEdit(*addresses_).exec(); },
                             [&](QDialog* dialog) {
                                 auto* d = static_cast<BulkEditDialog*>(dialog);
@@ -222,11 +222,10 @@ class TestBulkEditDialogs : public QObject {
     void addressesOk() {
         Project& p = session_->project;
         ShowWindow(*addresses_);
-        QTableView* grid = addresses_->Grid();
-        ClickCell(grid, 1, 6);
-        ClickCell(grid, 3, 6, Qt::ControlModifier);
-        ClickCell(grid, 4, 6, Qt::ControlModifier);
-        QCOMPARE(SelectedRows(grid), (QList<int>{1, 3, 4}));
+        ClickCell(*addresses_, CellOf(*addresses_, 1, 6));
+        ClickCell(*addresses_, CellOf(*addresses_, 3, 6), Qt::ControlModifier);
+        ClickCell(*addresses_, CellOf(*addresses_, 4, 6), Qt::ControlModifier);
+        QCOMPARE(SelectedKeysOf(*addresses_), (QList<int>{1, 3, 4}));
         WithModalDialog([&] { TFAdresyEdit(*addresses_).exec(); },
                         [&](QDialog* dialog) {
                             auto* d = static_cast<BulkEditDialog*>(dialog);
@@ -248,16 +247,18 @@ class TestBulkEditDialogs : public QObject {
         QVERIFY(p.ProjectChanged);
         // The view is sorted by zone and zone 7 sorts before "BRAK" (51): the three rows
         // now lead the view, and they are still the selected ones.
-        QCOMPARE(SelectedRows(grid), (QList<int>{0, 1, 2}));
+        QCOMPARE(GridKeys(*addresses_).mid(0, 4), (QList<int>{1, 3, 4, 0}));
+        QCOMPARE(SelectedKeysOf(*addresses_), (QList<int>{1, 3, 4}));
+        // The current row keeps its place in the view (the fifth row), as after a transfer.
+        QCOMPARE(addresses_->Grid()->currentIndex(), addresses_->Model()->index(4, 6));
     }
 
     // "OK" in "Edycja MUW": fixed outputs keep their switch-on condition.
     void devicesOk() {
         Project& p = session_->project;
         ShowWindow(*devices_);
-        QTableView* grid = devices_->Grid();
-        ClickCell(grid, 4, 1);                      // "11"
-        ClickCell(grid, 6, 1, Qt::ControlModifier); // "13"
+        ClickCell(*devices_, CellOf(*devices_, 5, 1));                      // "11"
+        ClickCell(*devices_, CellOf(*devices_, 7, 1), Qt::ControlModifier); // "13"
         WithModalDialog([&] { TFMUWEdit(*devices_).exec(); },
                         [&](QDialog* dialog) {
                             auto* d = static_cast<BulkEditDialog*>(dialog);
@@ -272,7 +273,8 @@ class TestBulkEditDialogs : public QObject {
         QCOMPARE(FieldOf(p.MUW, 7, MUW::zalaczanie), QByteArray("0"));
         QCOMPARE(FieldOf(p.MUW, 6, MUW::zalaczanie), QByteArray("5"));
         QVERIFY(p.ProjectChanged);
-        QCOMPARE(SelectedRows(grid), (QList<int>{4, 6}));
+        QCOMPARE(SelectedKeysOf(*devices_), (QList<int>{5, 7}));
+        QCOMPARE(devices_->Grid()->currentIndex(), CellOf(*devices_, 7, 1));
     }
 
     // "OK" in "Edycja stref": the zone's blocking reaches its addresses.
@@ -281,8 +283,7 @@ class TestBulkEditDialogs : public QObject {
         EditRow(p.Tabela, 10, [](TableStore& s) { s.SetInteger(Tabela::nr_str, 3); });
         p.ProjectChanged = false;
         ShowWindow(*zones_);
-        QTableView* grid = zones_->Grid();
-        ClickCell(grid, 2, 1);
+        ClickCell(*zones_, CellOf(*zones_, 3, 1));
         WithModalDialog([&] { TFStrefyEdit(*zones_).exec(); },
                         [&](QDialog* dialog) {
                             auto* d = static_cast<BulkEditDialog*>(dialog);
@@ -297,7 +298,7 @@ class TestBulkEditDialogs : public QObject {
         QCOMPARE(FieldOf(p.Strefy, 3, Strefy::typ_str), QByteArray("0"));
         QCOMPARE(FieldOf(p.Tabela, 10, Tabela::blok_str), QByteArray("1"));
         QVERIFY(p.ProjectChanged);
-        QCOMPARE(SelectedRows(grid), QList<int>{2});
+        QCOMPARE(SelectedKeysOf(*zones_), QList<int>{3});
     }
 };
 

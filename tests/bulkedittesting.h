@@ -1,12 +1,10 @@
 #pragma once
 
-// Helpers of the window tests: driving the real grid and the modal dialogs.
+// Helpers of the bulk edit tests: the modal dialogs and their combo boxes.
 
-#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
-#include <QHeaderView>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -39,16 +37,6 @@ inline void ClickButton(QWidget* parent, const QString& objectName) {
     QTest::mouseClick(button, Qt::LeftButton);
 }
 
-// Clicks a cell of a grid; with Ctrl held, adds its row to the selection.
-inline void ClickCell(QAbstractItemView* grid, int row, int column,
-                      Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    const QModelIndex index = grid->model()->index(row, column);
-    grid->scrollTo(index);
-    const QRect rect = grid->visualRect(index);
-    QVERIFY2(rect.isValid(), qPrintable(QStringLiteral("cell %1,%2").arg(row).arg(column)));
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, modifiers, rect.center());
-}
-
 // Chooses an entry of a list-only combo box with the keyboard, as a user would: Home,
 // then Down until the entry is current.
 inline void ChooseWithKeys(QComboBox* combo, const QString& text) {
@@ -66,14 +54,4 @@ inline void ChooseWithKeys(QComboBox* combo, const QString& text) {
 inline QString ShownText(const QComboBox* combo) {
     return !combo->isEditable() && combo->currentIndex() < 0 ? combo->placeholderText()
                                                              : combo->currentText();
-}
-
-// The rows of a grid's selection, ascending.
-inline QList<int> SelectedRows(QAbstractItemView* grid) {
-    QList<int> rows;
-    for (const QModelIndex& index : grid->selectionModel()->selectedRows()) {
-        rows << index.row();
-    }
-    std::sort(rows.begin(), rows.end());
-    return rows;
 }
