@@ -60,6 +60,11 @@ TableWindow::TableWindow(Session& session, TableId table, QWidget* parent)
 TableWindow::~TableWindow() {
     // The window's widgets go before QObject would drop this connection.
     disconnect(focusConnection_);
+    // A cell editor still open would be committed as the window hides it, through this
+    // window's parts that are already gone.
+    if (delegate_) {
+        delegate_->blockSignals(true);
+    }
     session_.project.SetView(Table(), nullptr);
 }
 

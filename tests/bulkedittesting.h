@@ -11,24 +11,49 @@
 
 #include <functional>
 
-// Runs `drive` on the modal dialog that `open` shows, once it is up; the dialog must be
-// closed by `drive` (or by the fallback after it, which rejects it so a failing check
-// cannot hang the test).
+// Runs `open`, which shows a modal dialog (perhaps through a popup menu), and drives the
+// dialog with `drive` once it is up. A dialog that `drive` leaves open is rejected, so a
+// failing check cannot hang the test.
 inline void WithModalDialog(const std::function<void()>& open,
                             const std::function<void(QDialog*)>& drive) {
     bool ran = false;
-    QTimer::singleShot(0, [&] {
-        QTRY_VERIFY(QApplication::activeModalWidget() != nullptr);
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        QVERIFY(dialog);
+        if (!dialog || ran) {
+            return;
+        }
         ran = true;
+        poll.stop();
         drive(dialog);
         if (dialog->isVisible()) {
             dialog->reject();
         }
     });
+    poll.start();
     open();
     QVERIFY(ran);
+}
+
+// Chooses the first item of the popup menu that `open` shows, with the keyboard.
+inline void ChooseFirstMenuItem(const std::function<void()>& open) {
+    bool shown = false;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* popup = QApplication::activePopupWidget();
+        if (!popup || shown) {
+            return;
+        }
+        shown = true;
+        poll.stop();
+        QTest::keyClick(popup, Qt::Key_Down);
+        QTest::keyClick(popup, Qt::Key_Return);
+    });
+    poll.start();
+    open();
+    QVERIFY(shown);
 }
 
 inline void ClickButton(QWidget* parent, const QString& objectName) {
