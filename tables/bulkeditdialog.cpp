@@ -54,11 +54,15 @@ BulkEditDialog::BulkEditDialog(TableWindow& window, const QString& caption,
         }
         combo->setMaxVisibleItems(11);
         combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        // Wide enough for "pomiń" as well as for the longest entry.
+        combo->setMinimumContentsLength(int(kSkip.size()) + 1);
         if (typing) {
             combo->setEditable(true);
             combo->setInsertPolicy(QComboBox::NoInsert);
             combo->setCurrentIndex(-1);
             combo->setEditText(kSkip);
+            // Typing replaces "pomiń" rather than adding to it.
+            combo->lineEdit()->selectAll();
             // What the box shows is what "OK" does: a text that names no entry is "pomiń".
             connect(combo->lineEdit(), &QLineEdit::editingFinished, combo, [this, combo] {
                 const int index = ChosenIndex(combo);
