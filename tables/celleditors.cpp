@@ -69,38 +69,68 @@ QRect GridDelegate::CheckBoxRect(const QStyleOptionViewItem& option) {
     return box;
 }
 
+const QStaticText& GridDelegate::TextOf(const QString& text, const QFont& font) const {
+    if (font != textFont_ || texts_.size() > 4000) {
+        texts_.clear();
+        textFont_ = font;
+    }
+    auto it = texts_.find(text);
+    if (it == texts_.end()) {
+        QStaticText laid(text);
+        laid.setTextFormat(Qt::PlainText);
+        laid.setPerformanceHint(QStaticText::AggressiveCaching);
+        laid.prepare(QTransform(), font);
+        it = texts_.insert(text, laid);
+    }
+    return *it;
+}
+
 void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                          const QModelIndex& index) const {
-    QStyleOptionViewItem opt = option;
-    initStyleOption(&opt, index);
     const bool selected = option.state & QStyle::State_Selected;
     const bool focused = option.state & QStyle::State_HasFocus;
     const TableWindow::CellColours colours =
         window_.CellColour(index.column(), index.row(), selected, focused);
-    const QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
+    const QStyle* style = option.widget ? option.widget->style() : QApplication::style();
+    painter->fillRect(option.rect, colours.background);
 
-    // The colours chosen here replace the style's own selection highlight.
-    opt.state &= ~QStyle::State_Selected;
-    opt.backgroundBrush = colours.background;
-    opt.palette.setColor(QPalette::Text, colours.text);
-    opt.palette.setColor(QPalette::WindowText, colours.text);
-
-    if (!IsCheckBox(index)) {
-        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
-        return;
+    if (IsCheckBox(index)) {
+        QStyleOptionViewItem box = option;
+        box.rect = CheckBoxRect(option);
+        box.state &= ~(QStyle::State_HasFocus | QStyle::State_Selected);
+        box.state |= index.data(Qt::CheckStateRole).toInt() == Qt::Checked ? QStyle::State_On
+                                                                           : QStyle::State_Off;
+        style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &box, painter, option.widget);
+    } else if (const QString text = index.data(Qt::DisplayRole).toString(); !text.isEmpty()) {
+        const QStaticText& laid = TextOf(text, option.font);
+        const QRect area = option.rect.adjusted(3, 0, -3, 0);
+        const QSizeF size = laid.size();
+        const auto alignment = Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt());
+        qreal x = area.left();
+        if (alignment & Qt::AlignRight) {
+            x = area.right() + 1 - size.width();
+        } else if (alignment & Qt::AlignHCenter) {
+            x = area.left() + (area.width() - size.width()) / 2;
+        }
+        const qreal y = area.top() + (area.height() - size.height()) / 2;
+        const bool clip = size.width() > area.width();
+        if (clip) {
+            painter->save();
+            painter->setClipRect(option.rect, Qt::IntersectClip);
+        }
+        painter->setPen(colours.text);
+        painter->setFont(option.font);
+        painter->drawStaticText(QPointF(std::max(x, qreal(area.left())), y), laid);
+        if (clip) {
+            painter->restore();
+        }
     }
-    painter->fillRect(opt.rect, colours.background);
-    QStyleOptionViewItem box = opt;
-    box.rect = CheckBoxRect(opt);
-    box.state &= ~QStyle::State_HasFocus;
-    box.state |= opt.checkState == Qt::Checked ? QStyle::State_On : QStyle::State_Off;
-    style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &box, painter, opt.widget);
     if (focused) {
         QStyleOptionFocusRect frame;
-        frame.QStyleOption::operator=(opt);
-        frame.rect = opt.rect;
+        frame.QStyleOption::operator=(option);
+        frame.rect = option.rect;
         frame.backgroundColor = colours.background;
-        style->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, painter, opt.widget);
+        style->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, painter, option.widget);
     }
 }
 

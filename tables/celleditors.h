@@ -3,6 +3,8 @@
 #include "codes.h"
 
 #include <QComboBox>
+#include <QHash>
+#include <QStaticText>
 #include <QStyledItemDelegate>
 #include <QValidator>
 
@@ -35,8 +37,9 @@ class NameValidator : public QValidator {
     void fixup(QString& input) const override;
 };
 
-// Paints the cells of a table window in its colours and makes its cell editors. Check-box
-// cells draw their box centred and toggle on a click on the box or the space key.
+// Paints the cells of a table window in its colours and makes its cell editors. Texts are
+// clipped at the cell's edge, as in a plain grid. Check-box cells draw their box centred
+// and toggle on a click on the box or the space key.
 class GridDelegate : public QStyledItemDelegate {
     Q_OBJECT
 
@@ -64,6 +67,11 @@ class GridDelegate : public QStyledItemDelegate {
 
   private:
     bool IsCheckBox(const QModelIndex& index) const;
+    const QStaticText& TextOf(const QString& text, const QFont& font) const;
 
     TableWindow& window_;
+    // Laid-out cell texts: a grid shows few distinct texts, and laying text out is most of
+    // the cost of painting a cell.
+    mutable QHash<QString, QStaticText> texts_;
+    mutable QFont textFont_;
 };

@@ -101,6 +101,15 @@ void TableGrid::FinishEditing() {
     }
 }
 
+void TableGrid::DiscardEditing() {
+    if (state() != QAbstractItemView::EditingState) {
+        return;
+    }
+    if (QWidget* editor = indexWidget(currentIndex())) {
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
+
 void TableGrid::keyPressEvent(QKeyEvent* event) {
     auto* model = qobject_cast<TableModel*>(this->model());
     switch (event->key()) {

@@ -41,6 +41,8 @@ class TableGrid : public QTableView {
 
     // Commits and closes an open cell editor, so that its text reaches the store.
     void FinishEditing();
+    // Closes an open cell editor without storing its text.
+    void DiscardEditing();
     // Whether a cell editor is open.
     bool Editing() const { return state() == QAbstractItemView::EditingState; }
     // First row shown at the top, and how many whole rows the grid shows at once.

@@ -58,12 +58,18 @@ TableWindow::TableWindow(Session& session, TableId table, QWidget* parent)
 }
 
 TableWindow::~TableWindow() {
-    // The window's widgets go before QObject would drop this connection.
+    // Nothing of the grid may call back into this window while QWidget tears it down:
+    // an open editor is dropped, the grid goes first, and with it every connection.
     disconnect(focusConnection_);
-    // A cell editor still open would be committed as the window hides it, through this
-    // window's parts that are already gone.
-    if (delegate_) {
-        delegate_->blockSignals(true);
+    grid_->DiscardEditing();
+    if (model_) {
+        model_->SetPostPendingEdit(nullptr);
+        model_->disconnect(this);
+    }
+    delete grid_;
+    grid_ = nullptr;
+    if (Store().CurrentState() == TableStore::State::Edit) {
+        Store().Cancel();
     }
     session_.project.SetView(Table(), nullptr);
 }
@@ -74,17 +80,16 @@ QFrame* TableWindow::MakeTransferGroup(const QString& caption, QToolButton** all
                                        QToolButton** selected, const TransferButton& allButton,
                                        const TransferButton& selButton) {
     auto* group = new QFrame(controlBar_);
-    group->setFrameShape(QFrame::NoFrame);
     group->setAccessibleName(caption);
     auto* label = new QLabel(caption, group);
-    label->setGeometry(0, 0, kButtonAllOffset, kGroupHeight);
+    label->setGeometry(0, 0, std::max(kButtonAllOffset, label->sizeHint().width()), kGroupHeight);
     label->setProperty("designOffset", 0);
     auto makeButton = [&](const QString& text, int offset, int width, const TransferButton& b) {
         auto* button = new QToolButton(group);
         button->setText(text);
-        button->setAutoRaise(true);
         button->setFocusPolicy(Qt::TabFocus);
-        button->setGeometry(offset, 0, width, kGroupHeight);
+        // Never narrower than its caption needs, whatever the font.
+        button->setGeometry(offset, 0, std::max(width, button->sizeHint().width()), kGroupHeight);
         button->setProperty("designOffset", offset);
         button->setProperty("hint", b.hint);
         button->setAccessibleName(text);
@@ -104,15 +109,19 @@ void TableWindow::Build(Design design) {
     design_ = std::move(design);
 
     // Control bar.
+    // The bar's children stand at fixed pixel offsets: a small, slightly narrow font lets
+    // their captions fit between them.
     QFont barFont = controlBar_->font();
     barFont.setPointSizeF(std::min(barFont.pointSizeF(), 8.0));
+    barFont.setStretch(QFont::SemiCondensed);
     controlBar_->setFont(barFont);
 
     panel4_ = new QFrame(controlBar_);
     panel4_->setAccessibleName(QStringLiteral("Pokaż:"));
     auto* showLabel = new QLabel(QStringLiteral("Pokaż:"), panel4_);
     const int firstOffset = design_.filterOffsets.empty() ? 39 : design_.filterOffsets[0];
-    showLabel->setGeometry(0, 0, firstOffset, kGroupHeight);
+    showLabel->setGeometry(0, 0, std::max(firstOffset, showLabel->sizeHint().width()),
+                           kGroupHeight);
     showLabel->setProperty("designOffset", 0);
     filterButtons_ = new QButtonGroup(this);
     for (int i = 0; i < design_.filterCaptions.size(); ++i) {
@@ -121,7 +130,8 @@ void TableWindow::Build(Design design) {
         const int next = size_t(i + 1) < design_.filterOffsets.size()
                              ? design_.filterOffsets[size_t(i + 1)]
                              : design_.filterMinimumWidth;
-        radio->setGeometry(offset, 0, next - offset, kGroupHeight);
+        radio->setGeometry(offset, 0, std::max(next - offset, radio->sizeHint().width()),
+                           kGroupHeight);
         radio->setProperty("designOffset", offset);
         radio->setAccessibleName(design_.filterCaptions[i]);
         filterButtons_->addButton(radio, i);
@@ -146,6 +156,7 @@ void TableWindow::Build(Design design) {
     grid_->setModel(model_);
     grid_->setAccessibleName(windowTitle());
     header_ = static_cast<TitleHeader*>(grid_->horizontalHeader());
+    header_->setFont(barFont); // titles of narrow columns take two short lines
     QPalette gridPalette = grid_->palette();
     gridPalette.setColor(QPalette::Base, GridBackground());
     grid_->setPalette(gridPalette);
@@ -412,7 +423,14 @@ void TableWindow::PostPendingEdit() {
     grid_->FinishEditing();
     bool posted = false;
     if (Store().CurrentState() == TableStore::State::Edit) {
+        // A stored row may move to its new place in the order: the cursor goes with it,
+        // and the row stays at the height in the grid where it was edited.
+        const GridPosition before = SaveGridPosition();
         posted = Store().Post();
+        const QModelIndex current = grid_->currentIndex();
+        if (posted && current.isValid() && current.row() + 1 != before.recordNumber) {
+            RestoreGridPosition({current.row() + 1, before.visibleRow});
+        }
     }
     switch (design_.updateAfterPost) {
     case UpdateAfterPost::Always:

@@ -427,6 +427,28 @@ class TestTableWindow : public QObject {
         QCOMPARE(w.Model()->KeyAt(w.Grid()->currentIndex().row()), 31);
     }
 
+    void editedRowMovesAndStaysAtItsHeight() {
+        Session session;
+        TFTabela w(session);
+        for (int a = 0; a < 100; ++a) {
+            SetAddress(session.project, a,
+                       [a](TableStore& s) { s.SetInteger(Tabela::nr_str, a < 50 ? 1 : 2); });
+        }
+        ShowAndActivate(w, 760, 400);
+        ClickCell(w, CellOf(w, 3, 6));
+        const int place = w.Grid()->currentIndex().row() - GridOf(w)->TopRow();
+        QCOMPARE(place, 3);
+        Press(Qt::Key_Home);
+        Type(QStringLiteral("2"));
+        Press(Qt::Key_Return);
+        QTRY_COMPARE(FieldOf(session.project.Tabela, 3, Tabela::nr_str), QByteArray("2"));
+        // Sorted by zone, then number: the row is now the 50th, last of zone 2 before 4.
+        QCOMPARE(CellOf(w, 3, 0).row(), 49);
+        QCOMPARE(w.Model()->KeyAt(w.Grid()->currentIndex().row()), 3);
+        QCOMPARE(w.Grid()->currentIndex().row() - GridOf(w)->TopRow(), place);
+        QCOMPARE(SelectedKeysOf(w), QList<int>{3});
+    }
+
     void saveAndRestoreSelection() {
         Session session;
         TFTabela w(session);

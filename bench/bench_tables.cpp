@@ -1,0 +1,145 @@
+// Times the table windows on a full project, all four open and shown (offscreen): an
+// address edited in its grid until every grid has repainted (post, after-post hook, zone
+// propagation, re-sort, re-filter, repaint), and a filter change and a sort change of the
+// addresses window until it has repainted.
+//
+//   QT_QPA_PLATFORM=offscreen build/bench/bench_tables [runs]
+
+#include "model.h"
+#include "propagation.h"
+#include "session.h"
+#include "tablegrid.h"
+#include "tfcp.h"
+#include "tfmuw.h"
+#include "tfstrefy.h"
+#include "tftabela.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+struct Figures {
+    double median, p90, max;
+};
+
+Figures Measure(int runs, const std::function<void(int)>& work) {
+    std::vector<qint64> ns;
+    for (int i = 0; i < runs; ++i) {
+        QCoreApplication::processEvents(); // what the last run left, untimed
+        QElapsedTimer t;
+        t.start();
+        work(i);
+        ns.push_back(t.nsecsElapsed());
+    }
+    std::sort(ns.begin(), ns.end());
+    return {double(ns[ns.size() / 2]) / 1e6, double(ns[ns.size() * 9 / 10]) / 1e6,
+            double(ns.back()) / 1e6};
+}
+
+void Report(const char* what, const Figures& f) {
+    std::printf("%-58s median %6.2f ms   p90 %6.2f ms   max %6.2f ms\n", what, f.median, f.p90,
+                f.max);
+}
+
+// Every address in a zone, two in three in the system, named so that the name order is
+// not the number order.
+void Fill(Project& p) {
+    p.EditHooksEnabled = false;
+    TableStore& t = p.Tabela;
+    for (const auto& row : t.ViewBookmarks()) {
+        t.GotoBookmark(row);
+        const int a = *t.AsInteger(Tabela::nr_adr);
+        t.Edit();
+        t.SetInteger(Tabela::nr_str, 1 + (a * 7) % 50);
+        t.SetInteger(Tabela::w_systemie, a % 3);
+        t.SetText(Tabela::nazwa_adr, "CZUJKA " + QByteArray::number((a * 37) % 500));
+        t.Post();
+    }
+    for (int d = 1; d <= 20; d += 2) {
+        p.MUW.Locate(d);
+        p.MUW.Edit();
+        p.MUW.SetInteger(MUW::w_systemie, 1);
+        p.MUW.Post();
+    }
+    p.view.addressSortColumn = 1; // by zone name: the propagation moves rows
+    p.view.zoneSortColumn = 1;
+    p.view.addressFilter = 1; // "W systemie"
+    PropagateZoneInfo(p);
+    ApplyViewState(p);
+    p.EditHooksEnabled = true;
+}
+
+// Runs the grids' pending layouts and paints the windows at once.
+void Repaint(const std::vector<TableWindow*>& windows) {
+    for (TableWindow* w : windows) {
+        w->Grid()->doItemsLayout();
+        w->repaint();
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const int runs = argc > 1 ? std::max(10, atoi(argv[1])) : 200;
+    Session session;
+    Fill(session.project);
+
+    // Created in the order of the program's start-up.
+    TFMUW muw(session);
+    TFStrefy zones(session);
+    TFTabela addresses(session);
+    TFCP panels(session);
+    const std::vector<TableWindow*> windows{&muw, &zones, &addresses, &panels};
+    int x = 0;
+    for (TableWindow* w : windows) {
+        w->resize(760, 480);
+        w->move(x, 0);
+        x += 20;
+        w->show();
+    }
+    Repaint(windows);
+    std::printf("addresses shown: %d of 500, sorted by column %d\n", addresses.Model()->rowCount(),
+                session.project.view.addressSortColumn);
+
+    // An address edited as its cell editor does it (setData), then stored as Enter does.
+    // Its zone alternates between two zones, so each post moves rows of both grids.
+    TableModel* model = addresses.Model();
+    const Figures edit = Measure(runs, [&](int i) {
+        const int key = model->KeyAt((i * 13) % model->rowCount());
+        const int zone = 1 + (i % 2 == 0 ? 49 : 7);
+        model->setData(model->index(model->RowOfKey(key), 0), zone, Qt::EditRole);
+        addresses.PostPendingEdit();
+        Repaint(windows);
+    });
+    Report("edit address (post, propagation, four grids repainted)", edit);
+
+    const Figures editOnly = Measure(runs, [&](int i) {
+        const int key = model->KeyAt((i * 17) % model->rowCount());
+        model->setData(model->index(model->RowOfKey(key), 0), 1 + i % 50, Qt::EditRole);
+        addresses.PostPendingEdit();
+    });
+    Report("  of which post and propagation alone", editOnly);
+
+    const Figures filter = Measure(runs, [&](int i) {
+        addresses.FilterChoiceClick(i % 2 == 0 ? 0 : 1);
+        Repaint({&addresses});
+    });
+    Report("filter change on the addresses window, repainted", filter);
+
+    const Figures sort = Measure(runs, [&](int i) {
+        addresses.TitleClick(i % 2 == 0 ? 6 : 0);
+        Repaint({&addresses});
+    });
+    Report("sort change on the addresses window, repainted", sort);
+
+    const Figures paint = Measure(runs, [&](int) { Repaint(windows); });
+    Report("repaint of the four windows alone", paint);
+    return 0;
+}
