@@ -122,6 +122,7 @@ QWidget* TFMUW::CreateCellEditor(int column, QWidget* parent) {
     }
     auto* list = new TypedPickList(TableId::MUW, c.field, parent);
     list->SetKeyFilter(FiltersTypedCharacters());
+    list->setAccessibleName(c.title);
     return list;
 }
 

@@ -363,6 +363,36 @@ class TestMuwWindow : public QObject {
         QCOMPARE(Shown(w, 5, kSwitchOn), QStringLiteral("alarm 2-go stopna"));
     }
 
+    // Element codes are text: a title click sorts "0" first, then the address codes from
+    // "1000", then the zone codes from "200"; equal codes by device number. The filter
+    // keeps the devices in the system.
+    void sortByElementAndFilter() {
+        Session session;
+        Project& p = session.project;
+        const std::pair<int, int> elements[] = {{1, 230}, {2, 1017}, {3, 204}, {4, 1000}, {6, 204}};
+        for (auto [device, code] : elements) {
+            QVERIFY(EditRow(p.MUW, device, [code = code](TableStore& s) {
+                s.SetInteger(MUW::el_zal_1, code);
+                s.SetInteger(MUW::w_systemie, 1);
+            }));
+        }
+        TFMUW w(session);
+        ShowAndActivate(w, 1000, 500);
+        ClickTitle(w, kElement1);
+        QCOMPARE(p.view.muwSortColumn, int(kElement1));
+        QCOMPARE(w.TitleBackground(kElement1), w.Palette().sortTitleBackground);
+        QList<int> expected{5, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
+        expected << 4 << 2 << 3 << 6 << 1; // "1000", "1017", "204", "204", "230"
+        QCOMPARE(GridKeys(w), expected);
+        w.FilterRadio(1)->click();
+        QCOMPARE(GridKeys(w), (QList<int>{4, 2, 3, 6, 1}));
+        ClickTitle(w, kNumber);
+        QCOMPARE(GridKeys(w), (QList<int>{1, 2, 3, 4, 6}));
+        // Leaving the system removes the row from the view once it is stored.
+        ClickCheckBox(w, CellOf(w, 3, kInSystem));
+        QTRY_COMPARE(GridKeys(w), (QList<int>{1, 2, 4, 6}));
+    }
+
     // ---- subordinate panels ----
 
     void subPanelsEditAndFilter() {
