@@ -26,7 +26,6 @@ QPushButton* MakeButton(const QString& caption, const QColor& textColour, QWidge
     QPalette palette = button->palette();
     palette.setColor(QPalette::ButtonText, textColour);
     button->setPalette(palette);
-    button->setAutoDefault(false);
     return button;
 }
 
@@ -96,6 +95,8 @@ BulkEditDialog::BulkEditDialog(TableWindow& window, const QString& caption,
     row->addSpacing(8);
     row->addLayout(buttons);
     row->setSizeConstraint(QLayout::SetFixedSize);
+    // Enter in a closed list confirms, Escape cancels, as in any dialog.
+    SpeedButton1->setDefault(true);
     connect(SpeedButton1, &QPushButton::clicked, this, &BulkEditDialog::SpeedButton1Click);
     connect(SpeedButton2, &QPushButton::clicked, this, &BulkEditDialog::SpeedButton2Click);
 }

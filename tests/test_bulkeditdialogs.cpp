@@ -197,6 +197,38 @@ class TestBulkEditDialogs : public QObject {
         }
     }
 
+    // The keyboard alone: the first list has the focus, arrows choose, Tab moves on,
+    // Enter confirms; Escape in another opening cancels.
+    void keyboardOnly() {
+        Project& p = session_->project;
+        ShowWindow(*addresses_);
+        ClickCell(*addresses_, CellOf(*addresses_, 8, 6));
+        WithModalDialog([&] { TFAdresyEdit(*addresses_).exec(); },
+                        [&](QDialog* d) {
+                            QTRY_VERIFY(QApplication::focusWidget());
+                            QCOMPARE(QApplication::focusWidget()->objectName(),
+                                     QStringLiteral("ComboBox1"));
+                            Press(Qt::Key_Down); // "1"
+                            Press(Qt::Key_Down); // "2"
+                            Press(Qt::Key_Tab);
+                            Press(Qt::Key_Tab);
+                            Press(Qt::Key_Down); // "NIE"
+                            Press(Qt::Key_Down); // "LA"
+                            Press(Qt::Key_Return);
+                            QCOMPARE(d->result(), int(QDialog::Accepted));
+                        });
+        QCOMPARE(FieldOf(p.Tabela, 8, Tabela::nr_str), QByteArray("2"));
+        QCOMPARE(FieldOf(p.Tabela, 8, Tabela::w_systemie), QByteArray("1"));
+        QCOMPARE(FieldOf(p.Tabela, 8, Tabela::typ_adr), QByteArray("0"));
+        WithModalDialog([&] { TFAdresyEdit(*addresses_).exec(); },
+                        [&](QDialog* d) {
+                            Press(Qt::Key_Down);
+                            Press(Qt::Key_Escape);
+                            QCOMPARE(d->result(), int(QDialog::Rejected));
+                        });
+        QCOMPARE(FieldOf(p.Tabela, 8, Tabela::nr_str), QByteArray("2"));
+    }
+
     // "ANULUJ" and the close box change nothing, whatever was chosen.
     void cancel() {
         ShowWindow(*addresses_);
