@@ -4,6 +4,7 @@
 #include "model.h"
 #include "propagation.h"
 #include "session.h"
+#include "tabledescription.h"
 
 #include <algorithm>
 
@@ -26,8 +27,9 @@ std::vector<qint32> KeysAtViewPositions(const TableStore& store,
 }
 
 std::vector<qint32> SelectedPositions(const Session& session, TableId table, int count) {
-    const int start = SelectionSectionStart(table);
-    count = std::clamp(count, 0, std::min(RowCountOf(table), kSelectionListSize - start));
+    const TableDescription& d = Describe(table);
+    count = std::clamp(count, 0, std::min(d.rows, kSelectionListSize - d.selectionStart));
+    const int start = d.selectionStart;
     return std::vector<qint32>(session.SelectionList.begin() + start,
                                session.SelectionList.begin() + start + count);
 }
@@ -78,12 +80,14 @@ bool ApplyBulkEdit(Session& session, TableId table, int count,
         TableView& zones = project.View(TableId::Strefy);
         addresses.SaveSelection();
         zones.SaveSelection();
-        project.EditHooksEnabled = false;
-        store.DisableControls();
-        PostRows(store, KeysAtViewPositions(store, positions), values);
-        store.First();
-        store.EnableControls();
-        project.EditHooksEnabled = true;
+        {
+            // Quiet posts: one propagation afterwards covers every changed row.
+            EditHooksGuard quiet(project, EditHooksGuard::AtEnd::On);
+            store.DisableControls();
+            PostRows(store, KeysAtViewPositions(store, positions), values);
+            store.First();
+            store.EnableControls();
+        }
         PropagateZoneInfo(project);
         project.ProjectChanged = true;
         addresses.RestoreSelection();

@@ -4,6 +4,7 @@
 #include "controlbarlayout.h"
 #include "model.h"
 #include "propagation.h"
+#include "tabledescription.h"
 #include "tablegrid.h"
 #include "tablestore.h"
 
@@ -44,7 +45,6 @@ bool Within(const QWidget* widget, const QWidget* ancestor) {
 
 TableWindow::TableWindow(Session& session, TableId table, QWidget* parent)
     : QWidget(parent), TableView(session.project, table), session_(session) {
-    session_.project.SetView(table, this);
     controlBar_ = new QWidget(this);
     controlBar_->setObjectName(QStringLiteral("ControlBar1"));
     controlBar_->setFixedHeight(26);
@@ -71,7 +71,6 @@ TableWindow::~TableWindow() {
     if (Store().CurrentState() == TableStore::State::Edit) {
         Store().Cancel();
     }
-    session_.project.SetView(Table(), nullptr);
 }
 
 // ---- building -------------------------------------------------------------------------
@@ -578,9 +577,9 @@ int TableWindow::SelectedRowCount() const {
 }
 
 void TableWindow::FillSelectionList() {
-    const int first = SelectionSectionStart(Table());
+    const int first = Describe(Table()).selectionStart;
     const std::vector<int> positions = SelectedPositions();
-    const int sectionSize = RowCountOf(Table());
+    const int sectionSize = Describe(Table()).rows;
     for (int i = 0; i < int(positions.size()) && i < sectionSize; ++i) {
         session_.SelectionList[size_t(first + i)] = positions[size_t(i)];
     }

@@ -2,6 +2,7 @@
 #include "model.h"
 #include "projecttesting.h"
 #include "session.h"
+#include "tabledescription.h"
 
 #include <QStringList>
 #include <QTest>
@@ -13,10 +14,7 @@ namespace {
 class RecordingView : public TableView {
   public:
     RecordingView(Project& project, TableId table, QStringList& log)
-        : TableView(project, table), log_(log), name_(QString::fromLatin1(SchemaOf(table).name)) {
-        project.SetView(table, this);
-    }
-    ~RecordingView() override { project_.SetView(table_, nullptr); }
+        : TableView(project, table), log_(log), name_(QString::fromLatin1(Describe(table).name)) {}
 
     void SaveSelection() override {
         log_ << name_ + " save" + (project_.EditHooksEnabled ? "" : " (hooks off)");
@@ -40,7 +38,7 @@ void PutInSystem(TableStore& store, int key, int field, int code) {
 
 void Select(Session& session, TableId table, const std::vector<qint32>& positions) {
     std::copy(positions.begin(), positions.end(),
-              session.SelectionList.begin() + SelectionSectionStart(table));
+              session.SelectionList.begin() + Describe(table).selectionStart);
 }
 
 } // namespace

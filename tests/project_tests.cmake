@@ -1,8 +1,0 @@
-kvn80_add_test(test_tablestore test_tablestore.cpp LIBS kvn80_project)
-kvn80_add_test(test_model test_model.cpp LIBS kvn80_project)
-kvn80_add_test(test_projectfile test_projectfile.cpp LIBS kvn80_project)
-kvn80_add_test(test_propagation test_propagation.cpp LIBS kvn80_project)
-kvn80_add_test(test_cli test_cli.cpp LIBS kvn80_project)
-add_dependencies(test_cli kvn80-cli)
-kvn80_add_test(test_bulkedit test_bulkedit.cpp LIBS kvn80_project)
-kvn80_add_test(test_muwfields test_muwfields.cpp LIBS kvn80_project)
