@@ -1,27 +1,33 @@
 #include "tfcp.h"
 
-#include "gridcolumns.h"
-#include "transferengine.h"
+#include "paneltable.h"
+#include "tabledescription.h"
 
 TFCP::TFCP(Session& session, QWidget* parent) : TableWindow(session, TableId::CP, parent) {
-    setWindowTitle(QStringLiteral("Centrale podrzędne"));
+    const TableDescription& table = Describe(TableId::CP);
+    const PanelTable& panel = PanelTableOf(TableId::CP);
+    setWindowTitle(table.caption);
     Design d;
     // Neither title has a hint; both columns keep the grid's default width.
-    const auto& titles = GridColumnTitles(TableId::CP);
-    for (const ColumnTitle& title : titles) {
+    for (const ColumnDescription& described : table.columns) {
         GridColumn column;
-        column.field = title.field;
-        column.title = title.title;
-        column.kind = title.field == CP::w_systemie ? ColumnKind::CheckBox : ColumnKind::ReadOnly;
+        column.field = described.field;
+        column.title = described.title;
+        column.hint = described.hint;
+        column.designWidth = described.width;
+        column.kind =
+            described.field == CP::w_systemie ? ColumnKind::CheckBox : ColumnKind::ReadOnly;
         d.columns.push_back(column);
     }
-    d.filterCaptions = {QStringLiteral("Możliwe"), QStringLiteral("W systemie")};
+    for (const FilterDescription& filter : table.filters) {
+        d.filterCaptions << filter.caption;
+    }
     d.filterOffsets = {39, 104};
     d.filterMinimumWidth = 188;
-    d.getAll = {TransferModes::GetAllSubPanels, QStringLiteral("Pobierz wszystkie CP")};
-    d.sendAll = {TransferModes::SendAllSubPanels, QStringLiteral("Wyślij wszystkie CP")};
-    d.getSelected = {TransferModes::GetSelectedSubPanels, QStringLiteral("Pobierz zaznaczone CP")};
-    d.sendSelected = {TransferModes::SendSelectedSubPanels, QStringLiteral("Wyślij zaznaczone CP")};
+    d.getAll = {panel.getAllMode, QStringLiteral("Pobierz wszystkie CP")};
+    d.sendAll = {panel.sendAllMode, QStringLiteral("Wyślij wszystkie CP")};
+    d.getSelected = {panel.getSelectedMode, QStringLiteral("Pobierz zaznaczone CP")};
+    d.sendSelected = {panel.sendSelectedMode, QStringLiteral("Wyślij zaznaczone CP")};
     d.selectionsKept = {TableId::CP};
     d.filterTypedCharacters = false;
     d.popupMenu = false;

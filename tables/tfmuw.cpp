@@ -1,38 +1,30 @@
 #include "tfmuw.h"
 
 #include "delaytext.h"
-#include "gridcolumns.h"
 #include "model.h"
+#include "paneltable.h"
+#include "tabledescription.h"
 #include "tdedit.h"
 #include "tfmuwedit.h"
 #include "timetext.h"
-#include "transferengine.h"
 #include "typedpicklist.h"
 
 namespace {
 
-struct ColumnLook {
-    const char* hint; // empty: none
-    int width;
-    ColumnKind kind;
-};
-
-// Grid columns 0 to 12, in the order of GridColumnTitles. "Styki", T_D and the switching
+// How each grid column edits its field, left to right. "Styki", T_D and the switching
 // elements bring their own editors.
-constexpr ColumnLook kColumns[] = {
-    {"numer UW", 37, ColumnKind::ReadOnly},
-    {"nazwa UW", 81, ColumnKind::Text},
-    {"w systemie", 42, ColumnKind::CheckBox},
-    {"styki", 36, ColumnKind::Custom},
-    {"warunek załączenia", 65, ColumnKind::PickList},
-    {"warunek wyłączenia", 63, ColumnKind::PickList},
-    {"", 53, ColumnKind::Custom},
-    {"", 86, ColumnKind::CheckBox},
-    {"", 69, ColumnKind::Custom},
-    {"", 71, ColumnKind::Custom},
-    {"", 71, ColumnKind::Custom},
-    {"", 69, ColumnKind::Custom},
-    {"test pętli", 56, ColumnKind::CheckBox},
+constexpr ColumnKind kKinds[] = {
+    ColumnKind::ReadOnly, // "Nr UW"
+    ColumnKind::Text,     // "Nazwa UW"
+    ColumnKind::CheckBox, // "W systemie"
+    ColumnKind::Custom,   // "Styki"
+    ColumnKind::PickList, // "Załączanie"
+    ColumnKind::PickList, // "Wyłączanie"
+    ColumnKind::Custom,   // "T_D"
+    ColumnKind::CheckBox, // "Wył STOP 1 min"
+    ColumnKind::Custom,   // "El z-w UW 1" to "El z-w UW 4"
+    ColumnKind::Custom,   ColumnKind::Custom, ColumnKind::Custom,
+    ColumnKind::CheckBox, // "Test pętli"
 };
 
 constexpr int kTdColumn = 6;
@@ -40,25 +32,29 @@ constexpr int kTdColumn = 6;
 } // namespace
 
 TFMUW::TFMUW(Session& session, QWidget* parent) : TableWindow(session, TableId::MUW, parent) {
-    setWindowTitle(QStringLiteral("Urządzenia wykonawcze"));
+    const TableDescription& table = Describe(TableId::MUW);
+    const PanelTable& panel = PanelTableOf(TableId::MUW);
+    setWindowTitle(table.caption);
     Design d;
-    const auto& titles = GridColumnTitles(TableId::MUW);
-    for (size_t c = 0; c < titles.size(); ++c) {
+    for (size_t c = 0; c < table.columns.size(); ++c) {
+        const ColumnDescription& described = table.columns[c];
         GridColumn column;
-        column.field = titles[c].field;
-        column.title = titles[c].title;
-        column.hint = QString::fromUtf8(kColumns[c].hint);
-        column.designWidth = kColumns[c].width;
-        column.kind = kColumns[c].kind;
+        column.field = described.field;
+        column.title = described.title;
+        column.hint = described.hint;
+        column.designWidth = described.width;
+        column.kind = kKinds[c];
         d.columns.push_back(column);
     }
-    d.filterCaptions = {QStringLiteral("Możliwe"), QStringLiteral("W systemie")};
+    for (const FilterDescription& filter : table.filters) {
+        d.filterCaptions << filter.caption;
+    }
     d.filterOffsets = {39, 104};
     d.filterMinimumWidth = 188;
-    d.getAll = {TransferModes::GetAllDevices, QStringLiteral("Pobierz wszystkie MUW")};
-    d.sendAll = {TransferModes::SendAllDevices, QStringLiteral("Wyślij wszystkie MUW")};
-    d.getSelected = {TransferModes::GetSelectedDevices, QStringLiteral("Pobierz zaznaczone MUW")};
-    d.sendSelected = {TransferModes::SendSelectedDevices, QStringLiteral("Wyślij zaznaczone MUW")};
+    d.getAll = {panel.getAllMode, QStringLiteral("Pobierz wszystkie MUW")};
+    d.sendAll = {panel.sendAllMode, QStringLiteral("Wyślij wszystkie MUW")};
+    d.getSelected = {panel.getSelectedMode, QStringLiteral("Pobierz zaznaczone MUW")};
+    d.sendSelected = {panel.sendSelectedMode, QStringLiteral("Wyślij zaznaczone MUW")};
     d.selectionsKept = {TableId::MUW};
     d.updateAfterPost = UpdateAfterPost::WhenPosted;
     Build(std::move(d));
