@@ -18,6 +18,7 @@
 #include <QElapsedTimer>
 
 #include <algorithm>
+#include <ctime>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -25,26 +26,36 @@
 namespace {
 
 struct Figures {
-    double median, p90, max;
+    double median, p90, max; // wall clock
+    double cpuMedian;        // processor time of this thread, which other load does not inflate
 };
 
+qint64 ThreadCpuNs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
 Figures Measure(int runs, const std::function<void(int)>& work) {
-    std::vector<qint64> ns;
+    std::vector<qint64> ns, cpu;
     for (int i = 0; i < runs; ++i) {
         QCoreApplication::processEvents(); // what the last run left, untimed
         QElapsedTimer t;
+        const qint64 cpuStart = ThreadCpuNs();
         t.start();
         work(i);
         ns.push_back(t.nsecsElapsed());
+        cpu.push_back(ThreadCpuNs() - cpuStart);
     }
     std::sort(ns.begin(), ns.end());
+    std::sort(cpu.begin(), cpu.end());
     return {double(ns[ns.size() / 2]) / 1e6, double(ns[ns.size() * 9 / 10]) / 1e6,
-            double(ns.back()) / 1e6};
+            double(ns.back()) / 1e6, double(cpu[cpu.size() / 2]) / 1e6};
 }
 
 void Report(const char* what, const Figures& f) {
-    std::printf("%-58s median %6.2f ms   p90 %6.2f ms   max %6.2f ms\n", what, f.median, f.p90,
-                f.max);
+    std::printf("%-56s median %6.2f ms  p90 %6.2f ms  max %6.2f ms  (cpu median %5.2f ms)\n",
+                what, f.median, f.p90, f.max, f.cpuMedian);
 }
 
 // Every address in a zone, two in three in the system, named so that the name order is

@@ -15,6 +15,8 @@
 PickListEditor::PickListEditor(const std::vector<CodeEntry>& entries, QWidget* parent)
     : QComboBox(parent) {
     setEditable(false);
+    // A list of 11 rows below the cell, whatever the style would do with a long list.
+    setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
     setMaxVisibleItems(11);
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     for (const CodeEntry& entry : entries) {

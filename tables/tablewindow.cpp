@@ -610,6 +610,11 @@ void TableWindow::RestoreGridPosition(const GridPosition& position) {
 }
 
 void TableWindow::SaveSelection() {
+    // Whatever comes next moves the table's cursor: an edit still open or pending is
+    // stored first rather than lost.
+    if (grid_->Editing() || Store().CurrentState() == TableStore::State::Edit) {
+        PostPendingEdit();
+    }
     const std::vector<int> keys = SelectedKeys();
     savedCount_ = int(keys.size());
     savedKeys_.assign(keys.begin(), keys.end());

@@ -10,12 +10,14 @@
 #include "tftabela.h"
 
 #include <QAccessible>
+#include <QComboBox>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
 #include <QToolButton>
+#include <QToolTip>
 
 namespace {
 
@@ -308,6 +310,30 @@ class TestTableWindow : public QObject {
         QCOMPARE(CellOf(w, 6, 7).data().toString(), QStringLiteral("czujka z kasowaniem"));
     }
 
+    // A double click on a drop-down cell opens the list at once, 11 rows high.
+    void dropDownListOpensOnDoubleClick() {
+        Session session;
+        TFTabela w(session);
+        ShowAndActivate(w);
+        const QModelIndex cell = CellOf(w, 8, 0);
+        ClickCell(w, cell);
+        QTest::mouseDClick(w.Grid()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                           w.Grid()->visualRect(cell).center());
+        auto* list = qobject_cast<QComboBox*>(w.Grid()->indexWidget(cell));
+        QVERIFY(list);
+        QTRY_VERIFY(list->view()->isVisible());
+        QCOMPARE(list->count(), 51);
+        QCOMPARE(list->currentText(), QStringLiteral("BRAK"));
+        const int rows = list->view()->viewport()->height() / list->view()->sizeHintForRow(0);
+        QCOMPARE(rows, 11);
+        // A choice from the list is stored as soon as the list closes with it.
+        QTest::keyClick(list->view(), Qt::Key_Home);
+        QTest::keyClick(list->view(), Qt::Key_Return);
+        QTRY_VERIFY(!list->view()->isVisible());
+        Press(Qt::Key_Return);
+        QTRY_COMPARE(FieldOf(session.project.Tabela, 8, Tabela::nr_str), QByteArray("1"));
+    }
+
     void readOnlyColumnsCannotBeEdited() {
         Session session;
         TFStrefy zones(session);
@@ -449,6 +475,36 @@ class TestTableWindow : public QObject {
         QCOMPARE(SelectedKeysOf(w), QList<int>{3});
     }
 
+    // A read of a whole table removes every row and inserts them again: the grid keeps its
+    // selection and current row by key.
+    void selectionSurvivesATableRebuild() {
+        Session session;
+        TFTabela w(session);
+        ShowAndActivate(w);
+        ClickCell(w, CellOf(w, 40, 6));
+        ClickCell(w, CellOf(w, 44, 6), Qt::ShiftModifier);
+        TableStore& t = session.project.Tabela;
+        const std::map<int, Row> before = RowsByKey(t);
+        session.project.EditHooksEnabled = false;
+        t.DisableControls();
+        t.Empty();
+        for (auto it = before.rbegin(); it != before.rend(); ++it) {
+            t.Insert();
+            for (int f = 0; f < t.FieldCount(); ++f) {
+                if (!t.IsReadOnly(f)) {
+                    t.SetText(f, t.FieldText(it->second, f));
+                }
+            }
+            t.Post();
+        }
+        t.EnableControls();
+        session.project.EditHooksEnabled = true;
+        QCOMPARE(w.Model()->rowCount(), 500);
+        QCOMPARE(SelectedKeysOf(w), (QList<int>{40, 41, 42, 43, 44}));
+        QCOMPARE(w.Model()->KeyAt(w.Grid()->currentIndex().row()), 44);
+        QCOMPARE(CellOf(w, 44, 6).data().toString(), QStringLiteral("ADRES NR 044"));
+    }
+
     void saveAndRestoreSelection() {
         Session session;
         TFTabela w(session);
@@ -480,6 +536,34 @@ class TestTableWindow : public QObject {
         w.Grid()->clearSelection();
         w.RestoreSelection();
         QCOMPARE(w.Grid()->currentIndex().row(), 3);
+    }
+
+    // An edit left pending is stored, not lost, when the focus leaves the grid or a
+    // transfer saves the selection (the transfer then moves the table's cursor).
+    void pendingEditIsStoredWhenTheGridIsLeft() {
+        Session session;
+        TFStrefy w(session);
+        ShowAndActivate(w);
+        ClickCell(w, CellOf(w, 6, 0));
+        for (int i = 0; i < 4; ++i) {
+            Press(Qt::Key_Right);
+        }
+        Press(Qt::Key_Space);
+        QVERIFY(session.project.Strefy.Editing());
+        w.FilterRadio(0)->setFocus();
+        QVERIFY(!session.project.Strefy.Editing());
+        QCOMPARE(FieldOf(session.project.Strefy, 6, Strefy::blok_str), QByteArray("1"));
+
+        // A name still in its editor when the main window starts a transfer.
+        ClickCell(w, CellOf(w, 7, 1));
+        Type(QStringLiteral("piwnica"));
+        QVERIFY(GridOf(w)->Editing());
+        w.SaveSelection();
+        QVERIFY(!GridOf(w)->Editing());
+        QCOMPARE(FieldOf(session.project.Strefy, 7, Strefy::nazwa_strefy), QByteArray("PIWNICA"));
+        session.project.Strefy.First(); // what a transfer does; nothing is left to lose
+        w.RestoreSelection();
+        QCOMPARE(SelectedKeysOf(w), QList<int>{7});
     }
 
     // ---- popup menu ----
@@ -579,6 +663,7 @@ class TestTableWindow : public QObject {
     void hintsAndAccessibleNames() {
         Session session;
         TFStrefy w(session);
+        ShowAndActivate(w);
         QCOMPARE(w.GetAllButton()->toolTip(), QStringLiteral("Pobierz wszystkie strefy"));
         QCOMPARE(w.SendAllButton()->toolTip(), QStringLiteral("Wyślij wszystkie strefy"));
         QCOMPARE(w.GetSelectedButton()->toolTip(), QStringLiteral("Pobierz zaznaczone strefy"));
@@ -590,10 +675,24 @@ class TestTableWindow : public QObject {
         QVERIFY(w.GetAllButton()->toolTip().isEmpty());
         QVERIFY(!w.Model()->headerData(3, Qt::Horizontal, Qt::ToolTipRole).isValid());
         QVERIFY(w.Grid()->toolTip().isEmpty());
+        // Off, moving over a button shows no hint.
+        QTest::mouseMove(w.GetAllButton(), QPoint(5, 5));
+        QTest::qWait(20);
+        QVERIFY(!QToolTip::isVisible());
         w.ApplyHints(true);
         QCOMPARE(w.GetSelectedButton()->toolTip(), QStringLiteral("Pobierz zaznaczone strefy"));
+        // On, the hint shows at once as the mouse moves over the button.
+        QTest::mouseMove(w.SendSelectedButton(), QPoint(5, 5));
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), QStringLiteral("Wyślij zaznaczone strefy"));
+        QToolTip::hideText();
         // Every control of the bar and the grid can be found by name.
-        QList<QWidget*> controls = w.ControlBar()->findChildren<QWidget*>();
+        QList<QWidget*> controls;
+        for (QWidget* child : w.ControlBar()->findChildren<QWidget*>()) {
+            if (!child->isWindow()) { // not the hint's own window
+                controls << child;
+            }
+        }
         controls << w.Grid();
         // Three groups with their label; three radio buttons, four transfer buttons.
         QCOMPARE(controls.size(), 3 + 3 + 3 + 4 + 1);
