@@ -51,6 +51,8 @@ BulkEditDialog::BulkEditDialog(TableWindow& window, const QString& caption,
         for (const CodeEntry& entry : Codes(table, field)) {
             combo->addItem(entry.text, entry.code);
         }
+        // 11 rows below the box, whatever the style would do with a long list.
+        combo->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
         combo->setMaxVisibleItems(11);
         combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         // Wide enough for "pomiń" as well as for the longest entry.

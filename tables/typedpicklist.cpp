@@ -14,6 +14,7 @@ TypedPickList::TypedPickList(TableId table, int field, QWidget* parent)
     setEditable(true);
     // A typed text is looked up, never added to the list.
     setInsertPolicy(QComboBox::NoInsert);
+    setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
     setMaxVisibleItems(11);
     QStringList texts;
     for (const CodeEntry& entry : Codes(table, field)) {
