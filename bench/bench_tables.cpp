@@ -18,8 +18,8 @@
 #include <QElapsedTimer>
 
 #include <algorithm>
-#include <ctime>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <vector>
 
@@ -54,14 +54,14 @@ Figures Measure(int runs, const std::function<void(int)>& work) {
 }
 
 void Report(const char* what, const Figures& f) {
-    std::printf("%-56s median %6.2f ms  p90 %6.2f ms  max %6.2f ms  (cpu median %5.2f ms)\n",
-                what, f.median, f.p90, f.max, f.cpuMedian);
+    std::printf("%-56s median %6.2f ms  p90 %6.2f ms  max %6.2f ms  (cpu median %5.2f ms)\n", what,
+                f.median, f.p90, f.max, f.cpuMedian);
 }
 
 // Every address in a zone, two in three in the system, named so that the name order is
 // not the number order.
 void Fill(Project& p) {
-    p.EditHooksEnabled = false;
+    EditHooksGuard quiet(p);
     TableStore& t = p.Tabela;
     for (const auto& row : t.ViewBookmarks()) {
         t.GotoBookmark(row);
@@ -83,7 +83,6 @@ void Fill(Project& p) {
     p.view.addressFilter = 1; // "W systemie"
     PropagateZoneInfo(p);
     ApplyViewState(p);
-    p.EditHooksEnabled = true;
 }
 
 // Runs the grids' pending layouts and paints the windows at once.

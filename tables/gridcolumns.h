@@ -6,9 +6,8 @@
 
 #include <vector>
 
-// The columns of each table window's grid, left to right: the field each shows and its
-// title. A column's index never changes (the grids refuse column moves), so sorting,
-// painting and the bulk edits address columns by it.
+// The field and title of each grid column, left to right, as the core's table description
+// gives them (Describe(table).columns); kept for windows written before the description.
 struct ColumnTitle {
     int field;
     QString title;

@@ -3,6 +3,7 @@
 #include "celleditors.h"
 #include "controlbarlayout.h"
 #include "model.h"
+#include "paneltable.h"
 #include "propagation.h"
 #include "tabledescription.h"
 #include "tablegrid.h"
@@ -102,6 +103,28 @@ QFrame* TableWindow::MakeTransferGroup(const QString& caption, QToolButton** all
     *selected = makeButton(QStringLiteral("zaznaczone"), kButtonSelectedOffset,
                            kGroupMinimumWidth - kButtonSelectedOffset, selButton);
     return group;
+}
+
+TableWindow::Design TableWindow::DescribedDesign() const {
+    const TableDescription& table = Describe(Table());
+    Design d;
+    for (const ColumnDescription& c : table.columns) {
+        GridColumn column;
+        column.field = c.field;
+        column.title = c.title;
+        column.hint = c.hint;
+        column.designWidth = c.width;
+        d.columns.push_back(column);
+    }
+    for (const FilterDescription& f : table.filters) {
+        d.filterCaptions << f.caption;
+    }
+    const PanelTable& panel = PanelTableOf(Table());
+    d.getAll.mode = panel.getAllMode;
+    d.sendAll.mode = panel.sendAllMode;
+    d.getSelected.mode = panel.getSelectedMode;
+    d.sendSelected.mode = panel.sendSelectedMode;
+    return d;
 }
 
 void TableWindow::Build(Design design) {
@@ -577,9 +600,10 @@ int TableWindow::SelectedRowCount() const {
 }
 
 void TableWindow::FillSelectionList() {
-    const int first = Describe(Table()).selectionStart;
+    const TableDescription& table = Describe(Table());
+    const int first = table.selectionStart;
     const std::vector<int> positions = SelectedPositions();
-    const int sectionSize = Describe(Table()).rows;
+    const int sectionSize = table.rows;
     for (int i = 0; i < int(positions.size()) && i < sectionSize; ++i) {
         session_.SelectionList[size_t(first + i)] = positions[size_t(i)];
     }

@@ -163,6 +163,10 @@ class TableWindow : public QWidget, public TableView {
         QString gridHint; // a hint for the grid as a whole
     };
 
+    // What the core describes of the window's table: its columns (field, title, hint,
+    // design width; read-only until the window says otherwise), its filter options and the
+    // transfer modes of its four buttons. The window adds the rest.
+    Design DescribedDesign() const;
     // Makes the grid's columns, the control bar's groups and the popup menu.
     void Build(Design design);
 

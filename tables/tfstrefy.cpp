@@ -1,54 +1,28 @@
 #include "tfstrefy.h"
 
-#include "gridcolumns.h"
+#include "tabledescription.h"
 #include "tfstrefyedit.h"
-#include "transferengine.h"
-
-namespace {
-
-struct ColumnLook {
-    const char* hint;
-    int width;
-    ColumnKind kind;
-    bool leftAligned;
-};
-
-// Grid columns 0 to 4, in the order of GridColumnTitles.
-constexpr ColumnLook kColumns[] = {
-    {"numer strefy", 37, ColumnKind::ReadOnly, false},
-    {"nazwa strefy", 81, ColumnKind::Text, false},
-    {"typ strefy", 45, ColumnKind::PickList, true},
-    {"strefa zdefiniowana", 33, ColumnKind::ReadOnly, true},
-    {"blokada strefy", 33, ColumnKind::CheckBox, true},
-};
-
-} // namespace
 
 TFStrefy::TFStrefy(Session& session, QWidget* parent)
     : TableWindow(session, TableId::Strefy, parent) {
-    setWindowTitle(QStringLiteral("Strefy"));
-    Design d;
-    const auto& titles = GridColumnTitles(TableId::Strefy);
-    for (size_t c = 0; c < titles.size(); ++c) {
-        GridColumn column;
-        column.field = titles[c].field;
-        column.title = titles[c].title;
-        column.hint = QString::fromUtf8(kColumns[c].hint);
-        column.designWidth = kColumns[c].width;
-        column.kind = kColumns[c].kind;
-        if (kColumns[c].leftAligned) {
-            column.alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    setWindowTitle(Describe(TableId::Strefy).caption);
+    Design d = DescribedDesign();
+    // "Nr strefy", "Nazwa strefy", "Typ strefy", "Zdef str", "Blok str"; the last three
+    // are left-aligned.
+    const ColumnKind kinds[] = {ColumnKind::ReadOnly, ColumnKind::Text, ColumnKind::PickList,
+                                ColumnKind::ReadOnly, ColumnKind::CheckBox};
+    for (size_t c = 0; c < d.columns.size() && c < std::size(kinds); ++c) {
+        d.columns[c].kind = kinds[c];
+        if (c >= 2) {
+            d.columns[c].alignment = Qt::AlignLeft | Qt::AlignVCenter;
         }
-        d.columns.push_back(column);
     }
-    d.filterCaptions = {QStringLiteral("Możliwe"), QStringLiteral("Zdefiniowane"),
-                        QStringLiteral("Zablokowane")};
     d.filterOffsets = {39, 100, 186};
     d.filterMinimumWidth = 275;
-    d.getAll = {TransferModes::GetAllZones, QStringLiteral("Pobierz wszystkie strefy")};
-    d.sendAll = {TransferModes::SendAllZones, QStringLiteral("Wyślij wszystkie strefy")};
-    d.getSelected = {TransferModes::GetSelectedZones, QStringLiteral("Pobierz zaznaczone strefy")};
-    d.sendSelected = {TransferModes::SendSelectedZones, QStringLiteral("Wyślij zaznaczone strefy")};
+    d.getAll.hint = QStringLiteral("Pobierz wszystkie strefy");
+    d.sendAll.hint = QStringLiteral("Wyślij wszystkie strefy");
+    d.getSelected.hint = QStringLiteral("Pobierz zaznaczone strefy");
+    d.sendSelected.hint = QStringLiteral("Wyślij zaznaczone strefy");
     d.selectionsKept = {TableId::Tabela, TableId::Strefy};
     d.updateAfterPost = UpdateAfterPost::Always;
     d.gridHint = QStringLiteral("numer strefy");

@@ -24,7 +24,7 @@
 namespace {
 
 void Sample(Project& p) {
-    p.EditHooksEnabled = false;
+    EditHooksGuard quiet(p);
     const char* names[] = {"KORYTARZ",  "BIURO 1", "BIURO 2", "MAGAZYN",
                            "KOTLOWNIA", "HALA A",  "HALA B",  "SERWEROWNIA"};
     for (int a = 0; a < 40; ++a) {

@@ -1,8 +1,9 @@
 #pragma once
 
-// Helpers for the table window tests: a stand-in for the main window's SessionUi, and
-// driving a window's grid with the mouse and the keyboard as a user would.
+// Helpers for the table window tests: running transfers from the shared fake SessionUi,
+// and driving a window's grid with the mouse and the keyboard as a user would.
 
+#include "fakeui.h"
 #include "seriallink.h"
 #include "session.h"
 #include "tablegrid.h"
@@ -21,42 +22,15 @@
 
 #include <functional>
 
-// Answers the transfer question as told and runs transfers against a serial port (the
-// simulator's terminal) when one is given, as the transfer window would.
-class FakeUi : public SessionUi {
-  public:
-    explicit FakeUi(Session& session) : session_(session) { session.ui = this; }
-    ~FakeUi() override { session_.ui = nullptr; }
-
-    void ShowErrorDialog() override { errors << session_.ErrorKind; }
-    bool ConfirmTransfer() override {
-        questionKinds << session_.QuestionKind;
-        return answer;
-    }
-    void RunTransfer() override {
-        modes << session_.TransferMode;
-        hooksDuringTransfer = session_.project.EditHooksEnabled;
-        if (beforeTransfer) {
-            beforeTransfer();
-        }
-        if (!port.isEmpty()) {
-            session_.options.Port = port;
-            SerialLink link;
-            RunTransferToEnd(session_, link);
-        }
-    }
-
-    bool answer = true;
-    QString port;
-    std::function<void()> beforeTransfer;
-    QList<int> questionKinds;
-    QList<int> modes;
-    QList<int> errors;
-    bool hooksDuringTransfer = true;
-
-  private:
-    Session& session_;
-};
+// Lets a FakeUi run its transfers as the transfer window would, against a serial port
+// (the simulator's terminal).
+inline void RunTransfersOn(FakeUi& ui, Session& session, const QString& port) {
+    ui.runTransfer = [&session, port] {
+        session.options.Port = port;
+        SerialLink link;
+        RunTransferToEnd(session, link);
+    };
+}
 
 inline void ShowAndActivate(QWidget& w, int width = 760, int height = 420) {
     w.resize(width, height);

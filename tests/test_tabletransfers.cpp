@@ -53,7 +53,7 @@ class TestTableTransfers : public QObject {
         QVERIFY2(sim.Started(), qPrintable(sim.ErrorText()));
         Session session;
         FakeUi ui(session);
-        ui.port = sim.PortPath();
+        RunTransfersOn(ui, session, sim.PortPath());
         TFStrefy zones(session);
         TFTabela w(session);
         const QList<std::pair<int, QByteArray>> named{
@@ -74,8 +74,9 @@ class TestTableTransfers : public QObject {
         session.project.ProjectChanged = false;
 
         QTest::mouseClick(w.SendSelectedButton(), Qt::LeftButton);
-        QCOMPARE(ui.questionKinds, QList<int>{2});
-        QCOMPARE(ui.modes, QList<int>{TransferModes::SendSelectedAddresses});
+        QCOMPARE(ui.questions, QList<int>{2});
+        QCOMPARE(ui.transfers, 1);
+        QCOMPARE(ui.modeSeen, int(TransferModes::SendSelectedAddresses));
         QVERIFY(!ui.hooksDuringTransfer);
         QVERIFY(ui.errors.isEmpty());
         QCOMPARE(session.SelectionList[0], 1);
@@ -113,7 +114,7 @@ class TestTableTransfers : public QObject {
         Session session;
         session.options.PytajPo = 0;
         FakeUi ui(session);
-        ui.port = sim.PortPath();
+        RunTransfersOn(ui, session, sim.PortPath());
         TFStrefy zones(session);
         TFTabela w(session);
         ShowAndActivate(zones);
@@ -127,8 +128,9 @@ class TestTableTransfers : public QObject {
         session.project.ProjectChanged = false;
 
         QTest::mouseClick(w.GetSelectedButton(), Qt::LeftButton);
-        QCOMPARE(ui.questionKinds, QList<int>{0}); // "PytajPo" off: no question
-        QCOMPARE(ui.modes, QList<int>{TransferModes::GetSelectedAddresses});
+        QCOMPARE(ui.questions, QList<int>{0}); // "PytajPo" off: no question
+        QCOMPARE(ui.transfers, 1);
+        QCOMPARE(ui.modeSeen, int(TransferModes::GetSelectedAddresses));
         QVERIFY(ui.errors.isEmpty());
         QCOMPARE(session.SelectionList[0], 201);
         QCOMPARE(session.SelectionList[1], 204);
@@ -167,8 +169,8 @@ class TestTableTransfers : public QObject {
         QVERIFY(seen.shown);
         QCOMPARE(seen.title, QStringLiteral("KVN80"));
         QCOMPARE(seen.text, QStringLiteral("Nie zaznaczono wierszy."));
-        QVERIFY(ui.questionKinds.isEmpty());
-        QVERIFY(ui.modes.isEmpty());
+        QVERIFY(ui.questions.isEmpty());
+        QCOMPARE(ui.transfers, 0);
     }
 
     void declinedQuestionChangesNothing() {
@@ -183,8 +185,8 @@ class TestTableTransfers : public QObject {
         session.project.ProjectChanged = false;
         QTest::mouseClick(w.GetSelectedButton(), Qt::LeftButton);
         QTest::mouseClick(w.GetAllButton(), Qt::LeftButton);
-        QCOMPARE(ui.questionKinds, (QList<int>{1, 1}));
-        QVERIFY(ui.modes.isEmpty());
+        QCOMPARE(ui.questions, (QList<int>{1, 1}));
+        QCOMPARE(ui.transfers, 0);
         QCOMPARE(session.SelectionList[0], -7);
         QCOMPARE(session.TransferMode, 0);
         QVERIFY(!session.project.ProjectChanged);
@@ -222,14 +224,13 @@ class TestTableTransfers : public QObject {
         other.Grid()->selectRow(3);
         const int otherKey = other.Model()->KeyAt(3);
         int selectedSeen = -1;
-        ui.beforeTransfer = [&] {
-            selectedSeen = session.project.View(w.Table()).SelectedRowCount();
-        };
+        ui.runTransfer = [&] { selectedSeen = session.project.View(w.Table()).SelectedRowCount(); };
         QToolButton* buttons[] = {w.SendAllButton(), w.SendSelectedButton(), w.GetAllButton(),
                                   w.GetSelectedButton()};
         QTest::mouseClick(buttons[button - 1], Qt::LeftButton);
-        QCOMPARE(ui.modes, QList<int>{mode});
-        QCOMPARE(ui.questionKinds, QList<int>{question});
+        QCOMPARE(ui.transfers, 1);
+        QCOMPARE(ui.modeSeen, mode);
+        QCOMPARE(ui.questions, QList<int>{question});
         QCOMPARE(selectedSeen, 1);
         QCOMPARE(session.project.ProjectChanged, question == 1);
         QCOMPARE(SelectedKeysOf(other), QList<int>{otherKey});

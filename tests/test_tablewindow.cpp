@@ -485,20 +485,21 @@ class TestTableWindow : public QObject {
         ClickCell(w, CellOf(w, 44, 6), Qt::ShiftModifier);
         TableStore& t = session.project.Tabela;
         const std::map<int, Row> before = RowsByKey(t);
-        session.project.EditHooksEnabled = false;
-        t.DisableControls();
-        t.Empty();
-        for (auto it = before.rbegin(); it != before.rend(); ++it) {
-            t.Insert();
-            for (int f = 0; f < t.FieldCount(); ++f) {
-                if (!t.IsReadOnly(f)) {
-                    t.SetText(f, t.FieldText(it->second, f));
+        {
+            EditHooksGuard quiet(session.project);
+            t.DisableControls();
+            t.Empty();
+            for (auto it = before.rbegin(); it != before.rend(); ++it) {
+                t.Insert();
+                for (int f = 0; f < t.FieldCount(); ++f) {
+                    if (!t.IsReadOnly(f)) {
+                        t.SetText(f, t.FieldText(it->second, f));
+                    }
                 }
+                t.Post();
             }
-            t.Post();
+            t.EnableControls();
         }
-        t.EnableControls();
-        session.project.EditHooksEnabled = true;
         QCOMPARE(w.Model()->rowCount(), 500);
         QCOMPARE(SelectedKeysOf(w), (QList<int>{40, 41, 42, 43, 44}));
         QCOMPARE(w.Model()->KeyAt(w.Grid()->currentIndex().row()), 44);

@@ -1,2 +1,0 @@
-add_executable(bench_tables bench_tables.cpp)
-target_link_libraries(bench_tables PRIVATE kvn80_tables)
