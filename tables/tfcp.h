@@ -2,6 +2,8 @@
 
 #include "tablewindow.h"
 
+// The subordinate panels window: the 4 rows of CP, each in the system or not. No key
+// filter, no popup menu, no bulk edit.
 class TFCP : public TableWindow {
     Q_OBJECT
 
@@ -12,4 +14,7 @@ class TFCP : public TableWindow {
     QString ColumnWidthKey(int column) const override {
         return QStringLiteral("CP_Column_%1_Width").arg(column);
     }
+
+  protected:
+    ValueColour ValueRule(int column, int row) const override;
 };

@@ -1,6 +1,7 @@
 #include "tfstrefy.h"
 
 #include "tabledescription.h"
+#include "tfstrefyedit.h"
 
 TFStrefy::TFStrefy(Session& session, QWidget* parent)
     : TableWindow(session, TableId::Strefy, parent) {
@@ -42,4 +43,9 @@ TableWindow::ValueColour TFStrefy::ValueRule(int column, int row) const {
         break;
     }
     return ValueColour::Keep;
+}
+
+void TFStrefy::OpenBulkEdit() {
+    TFStrefyEdit dialog(*this);
+    dialog.exec();
 }

@@ -1,6 +1,7 @@
 #include "tftabela.h"
 
 #include "tabledescription.h"
+#include "tfadresyedit.h"
 
 TFTabela::TFTabela(Session& session, QWidget* parent)
     : TableWindow(session, TableId::Tabela, parent) {
@@ -46,4 +47,9 @@ TableWindow::ValueColour TFTabela::ValueRule(int column, int row) const {
         break;
     }
     return ValueColour::Keep;
+}
+
+void TFTabela::OpenBulkEdit() {
+    TFAdresyEdit dialog(*this);
+    dialog.exec();
 }
