@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QApplication>
+
+// The program's application object. An exception that escapes an event handler is shown
+// in an error box and the event loop goes on, so one failed action does not end the
+// program with unsaved work in it.
+class Kvn80Application : public QApplication {
+    Q_OBJECT
+
+  public:
+    Kvn80Application(int& argc, char** argv);
+
+    bool notify(QObject* receiver, QEvent* event) override;
+
+  private:
+    void ShowException(const QString& message);
+
+    bool showing_ = false;
+};
+
+// Polish for Qt's own dialogs and buttons, and Polish dates.
+void InstallPolish(QApplication& app);
