@@ -30,6 +30,7 @@ inline QString DialogText(QWidget* dialog) {
             parts << label->text();
         }
     }
+    parts.removeDuplicates();
     return parts.join(QLatin1Char('\n'));
 }
 

@@ -1,2 +1,3 @@
 # The main window and the transfer window on real widgets; transfers against kvn80-sim.
 kvn80_add_test(test_mainwindow test_mainwindow.cpp LIBS kvn80_shell)
+kvn80_add_test(test_transferwindow test_transferwindow.cpp LIBS kvn80_shell kvn80_simprocess)
