@@ -1,9 +1,9 @@
 #include "application.h"
 
-#include <QLibraryInfo>
+#include "translations.h"
+
 #include <QLocale>
 #include <QMessageBox>
-#include <QTranslator>
 
 #include <cstdio>
 #include <exception>
@@ -37,9 +37,5 @@ void Kvn80Application::ShowException(const QString& message) {
 
 void InstallPolish(QApplication& app) {
     QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
-    auto* translator = new QTranslator(&app);
-    if (translator->load(QLocale(QLocale::Polish), QStringLiteral("qtbase"), QStringLiteral("_"),
-                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        QApplication::installTranslator(translator);
-    }
+    InstallPolishTranslations(app);
 }

@@ -1,13 +1,12 @@
 #include "tfokienko.h"
 
+#include "dialogstyle.h"
 #include "session.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QTimer>
 
 namespace {
@@ -41,15 +40,8 @@ TFOkienko::TFOkienko(Session& session, QWidget* owner)
     Panel1->setAlignment(Qt::AlignCenter);
     Panel1->setAccessibleName(QStringLiteral("Stan"));
 
-    SpeedButton1 = new QPushButton(QStringLiteral("Anuluj"), this);
+    SpeedButton1 = DialogStyle::AnswerButton(QStringLiteral("Anuluj"), DialogStyle::kMaroon, this);
     SpeedButton1->setGeometry(94, 76, 100, 28);
-    SpeedButton1->setAutoDefault(false);
-    QFont bold = SpeedButton1->font();
-    bold.setBold(true);
-    SpeedButton1->setFont(bold);
-    QPalette maroon = SpeedButton1->palette();
-    maroon.setColor(QPalette::ButtonText, QColor(0x80, 0, 0));
-    SpeedButton1->setPalette(maroon);
     SpeedButton1->setCursor(Qt::ArrowCursor);
     connect(SpeedButton1, &QPushButton::clicked, this, &TFOkienko::SpeedButton1Click);
 
@@ -115,9 +107,5 @@ void TFOkienko::reject() {
 
 void TFOkienko::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    if (screen) {
-        const QRect area = screen->availableGeometry();
-        move(area.center() - QPoint(width() / 2, height() / 2));
-    }
+    DialogStyle::CentreOnScreen(this);
 }

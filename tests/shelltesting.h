@@ -13,6 +13,7 @@
 struct MainWindowRig {
     QTemporaryDir dir;
     std::unique_ptr<TFMain> window;
+    bool active = false;
 
     MainWindowRig() {
         window = std::make_unique<TFMain>(Paths());
@@ -21,7 +22,7 @@ struct MainWindowRig {
         window->show();
         // Focus changes (and a picker taking what was typed) need an active window.
         window->activateWindow();
-        QTest::qWaitForWindowActive(window.get());
+        active = QTest::qWaitForWindowActive(window.get());
     }
     AppPaths Paths() const {
         return {dir.filePath(QStringLiteral("Tervio.ini")),

@@ -238,6 +238,7 @@ class TestMainWindow : public QObject {
         rig.project().globals.Limit(which) = start;
         rig.window->RefreshSettingsControls();
         rig.project().ProjectChanged = false;
+        QVERIFY(rig.active);
         LimitPicker* picker = rig.window->ControlBar2->LimitPickerAt(which);
         QCOMPARE(picker->Value(), start);
         picker->setFocus();

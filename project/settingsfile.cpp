@@ -1,0 +1,172 @@
+#include "settingsfile.h"
+
+#include "cp1250.h"
+#include "projectfile.h"
+
+#include <QFile>
+#include <QStringList>
+
+namespace {
+
+bool SameName(const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// One lookup for the const and the non-const callers.
+template <typename Sections> auto* FindIn(Sections& sections, const QString& name) {
+    for (auto& s : sections) {
+        if (SameName(s.name, name)) {
+            return &s;
+        }
+    }
+    return static_cast<decltype(&sections.front())>(nullptr);
+}
+
+template <typename Section> auto* FindEntry(Section* section, const QString& key) {
+    if (section) {
+        for (auto& e : section->entries) {
+            if (SameName(e.key, key)) {
+                return &e;
+            }
+        }
+    }
+    return static_cast<decltype(&section->entries.front())>(nullptr);
+}
+
+} // namespace
+
+std::optional<QString> SettingsFile::Load(const QString& path) {
+    sections_.clear();
+    QFile file(path);
+    if (!file.exists()) {
+        return std::nullopt;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        return file.errorString();
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        return file.errorString();
+    }
+    Parse(bytes);
+    return std::nullopt;
+}
+
+std::optional<QString> SettingsFile::Save(const QString& path) const {
+    const std::optional<QByteArray> bytes = Format();
+    if (!bytes) {
+        return QStringLiteral("a name or value holds a line break or a character outside the "
+                              "Windows-1250 code page");
+    }
+    return WriteFileAtomically(path, *bytes);
+}
+
+void SettingsFile::Parse(const QByteArray& bytes) {
+    sections_.clear();
+    Section* current = nullptr;
+    for (QByteArray line : bytes.split('\n')) {
+        line = line.trimmed(); // also drops the CR of a CR LF
+        if (line.isEmpty() || line.startsWith(';')) {
+            continue;
+        }
+        if (line.startsWith('[')) {
+            const qsizetype end = line.indexOf(']');
+            const QString name = Cp1250::Decode(line.mid(1, end < 0 ? -1 : end - 1)).trimmed();
+            current = FindIn(sections_, name);
+            if (!current) {
+                sections_.push_back({name, {}});
+                current = &sections_.back();
+            }
+            continue;
+        }
+        const qsizetype equals = line.indexOf('=');
+        if (!current || equals <= 0) {
+            continue; // not an entry of any section
+        }
+        const QString key = Cp1250::Decode(line.left(equals)).trimmed();
+        const QString value = Cp1250::Decode(line.mid(equals + 1)).trimmed();
+        SetValue(current->name, key, value);
+    }
+}
+
+std::optional<QByteArray> SettingsFile::Format() const {
+    QByteArray out;
+    bool ok = true;
+    auto put = [&](const QString& text) {
+        QByteArray encoded;
+        // A line break inside a name or value would split it into two lines.
+        ok = !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')) && ok;
+        ok = Cp1250::Encode(text, &encoded) && ok;
+        out += encoded;
+    };
+    for (size_t i = 0; i < sections_.size(); ++i) {
+        if (i > 0) {
+            out += "\r\n";
+        }
+        put(QLatin1Char('[') + sections_[i].name + QLatin1Char(']'));
+        out += "\r\n";
+        for (const Entry& e : sections_[i].entries) {
+            put(e.key + QLatin1Char('=') + e.value);
+            out += "\r\n";
+        }
+    }
+    if (!ok) {
+        return std::nullopt;
+    }
+    return out;
+}
+
+bool SettingsFile::Contains(const QString& section, const QString& key) const {
+    return FindEntry(FindIn(sections_, section), key) != nullptr;
+}
+
+QString SettingsFile::Value(const QString& section, const QString& key,
+                            const QString& defaultValue) const {
+    const Entry* e = FindEntry(FindIn(sections_, section), key);
+    return e ? e->value : defaultValue;
+}
+
+int SettingsFile::IntValue(const QString& section, const QString& key, int defaultValue) const {
+    const Entry* e = FindEntry(FindIn(sections_, section), key);
+    if (!e) {
+        return defaultValue;
+    }
+    bool ok = false;
+    const int value = e->value.toInt(&ok, 10);
+    return ok ? value : defaultValue;
+}
+
+void SettingsFile::SetValue(const QString& section, const QString& key, const QString& value) {
+    Section* s = FindIn(sections_, section);
+    if (!s) {
+        sections_.push_back({section, {}});
+        s = &sections_.back();
+    }
+    if (Entry* e = FindEntry(s, key)) {
+        e->value = value;
+        return;
+    }
+    s->entries.push_back({key, value});
+}
+
+void SettingsFile::SetIntValue(const QString& section, const QString& key, int value) {
+    SetValue(section, key, QString::number(value));
+}
+
+QStringList SettingsFile::Sections() const {
+    QStringList names;
+    for (const Section& s : sections_) {
+        names << s.name;
+    }
+    return names;
+}
+
+QStringList SettingsFile::Keys(const QString& section) const {
+    QStringList keys;
+    if (const Section* s = FindIn(sections_, section)) {
+        for (const Entry& e : s->entries) {
+            keys << e.key;
+        }
+    }
+    return keys;
+}

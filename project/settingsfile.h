@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+// The program's INI settings file ("Tervio.ini"), read and written by hand: section and key
+// names stand in the file exactly as given (a space stays a space), lines end with CR LF and
+// the text is Windows-1250, as the program has always written it. Sections and keys keep
+// the order in which they were read or first set, and entries the program does not know
+// survive a save. Names are matched without regard to letter case, like any INI reader.
+class SettingsFile {
+  public:
+    // Reads a file, replacing what was held. A missing file leaves the settings empty and is
+    // no error; a file that exists but cannot be read gives the system's reason.
+    std::optional<QString> Load(const QString& path);
+    // Writes the whole file atomically (a temporary file renamed over the old one), so a
+    // failed write leaves the old file as it was. Returns the system's reason on failure.
+    std::optional<QString> Save(const QString& path) const;
+
+    // Parses and formats the file's text; Load and Save are these plus the file.
+    void Parse(const QByteArray& bytes);
+    // Fails (returns nothing) when a name or value holds a line break or a character
+    // Windows-1250 cannot hold.
+    std::optional<QByteArray> Format() const;
+
+    bool Contains(const QString& section, const QString& key) const;
+    QString Value(const QString& section, const QString& key,
+                  const QString& defaultValue = {}) const;
+    // A decimal integer; a missing key or a value that is not a number gives the default.
+    int IntValue(const QString& section, const QString& key, int defaultValue) const;
+
+    void SetValue(const QString& section, const QString& key, const QString& value);
+    void SetIntValue(const QString& section, const QString& key, int value);
+
+    QStringList Sections() const;
+    QStringList Keys(const QString& section) const;
+
+  private:
+    struct Entry {
+        QString key;
+        QString value;
+    };
+    struct Section {
+        QString name;
+        std::vector<Entry> entries;
+    };
+    std::vector<Section> sections_;
+};

@@ -1,0 +1,84 @@
+#include "dialogstyle.h"
+
+#include <QAbstractButton>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+
+namespace DialogStyle {
+
+QPushButton* AnswerButton(const QString& text, const QColor& colour, QWidget* parent) {
+    auto* button = new QPushButton(text, parent);
+    QFont font = button->font();
+    font.setBold(true);
+    button->setFont(font);
+    QPalette palette = button->palette();
+    palette.setColor(QPalette::ButtonText, colour);
+    button->setPalette(palette);
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    button->setAccessibleName(text.trimmed());
+    return button;
+}
+
+namespace {
+
+QString PlainCaption(QString text) {
+    text.remove(QLatin1Char('&'));
+    return text.simplified();
+}
+
+} // namespace
+
+void NameControls(QWidget* root) {
+    for (QWidget* w : root->findChildren<QWidget*>()) {
+        if (!w->accessibleName().isEmpty()) {
+            continue;
+        }
+        if (auto* button = qobject_cast<QAbstractButton*>(w); button && !button->text().isEmpty()) {
+            w->setAccessibleName(PlainCaption(button->text()));
+        } else if (auto* label = qobject_cast<QLabel*>(w); label && !label->text().isEmpty()) {
+            w->setAccessibleName(PlainCaption(label->text()));
+        } else if (auto* box = qobject_cast<QGroupBox*>(w); box && !box->title().isEmpty()) {
+            w->setAccessibleName(PlainCaption(box->title()));
+        }
+    }
+}
+
+void CentreOnScreen(QWidget* window) {
+    QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen) {
+        return;
+    }
+    QRect frame = window->frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    window->move(frame.topLeft());
+}
+
+} // namespace DialogStyle
+
+ShellDialog::ShellDialog(QWidget* parent, Frame frame, bool toolWindow)
+    : QDialog(parent), frame_(frame) {
+    Qt::WindowFlags flags =
+        (toolWindow ? Qt::Tool : Qt::Dialog) | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (frame == Frame::CloseBox) {
+        flags |= Qt::WindowCloseButtonHint;
+    }
+    setWindowFlags(flags);
+    setModal(true);
+}
+
+void ShellDialog::reject() {
+    // Without a close box the frame and Escape give no answer; the buttons call done().
+    if (frame_ == Frame::CloseBox) {
+        QDialog::reject();
+    }
+}
+
+void ShellDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    DialogStyle::NameControls(this);
+    DialogStyle::CentreOnScreen(this);
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QColor>
+#include <QDialog>
+#include <QString>
+
+class QPushButton;
+class QWidget;
+
+// The look every dialog of the program shares: bold answer buttons in fixed colours,
+// centred on the screen, every control named for screen readers.
+namespace DialogStyle {
+
+inline const QColor kGreen{0, 128, 0};
+inline const QColor kMaroon{128, 0, 0};
+inline const QColor kNavy{0, 0, 128};
+
+// A bold button in a colour. It never reacts to Enter on its own: each dialog decides what
+// Enter does.
+QPushButton* AnswerButton(const QString& text, const QColor& colour, QWidget* parent);
+
+// Names every button, check box, label and group box without an accessible name after its
+// text (without the '&' of a shortcut).
+void NameControls(QWidget* root);
+
+// Moves a window so that it stands in the middle of its screen's available area.
+void CentreOnScreen(QWidget* window);
+
+} // namespace DialogStyle
+
+// A modal dialog of the program. Without a close box its answer comes from one of its
+// buttons only: the frame cannot close it and Escape does nothing. It is centred on the
+// screen each time it is shown.
+class ShellDialog : public QDialog {
+    Q_OBJECT
+
+  public:
+    enum class Frame { NoTitleButtons, CloseBox };
+    ShellDialog(QWidget* parent, Frame frame, bool toolWindow);
+
+    void reject() override;
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    Frame frame_;
+};

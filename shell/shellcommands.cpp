@@ -1,0 +1,370 @@
+#include "shellcommands.h"
+
+#include "cp1250.h"
+#include "passwordfile.h"
+#include "projectfile.h"
+#include "tablewindow.h"
+#include "tfcheckpass.h"
+#include "tferror.h"
+#include "tfodczytzapis.h"
+#include "tfopcje.h"
+#include "tfprzedwyslaniem.h"
+#include "tfzmiany.h"
+#include "windowplacement.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+
+namespace {
+
+const QString kOptionsSection = QStringLiteral("Opcje");
+const QString kUnnamedProject = QStringLiteral("beznazwy");
+
+// The widget whose placement a table window keeps: its frame inside the main window.
+QWidget* PlacedWidget(TableWindow* window) {
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget())) {
+        return frame;
+    }
+    return window;
+}
+
+} // namespace
+
+ShellCommands::ShellCommands(Session& session, QWidget* mainWindow, AppPaths paths)
+    : PasswordFileName(paths.passwordFile), session_(session), mainWindow_(mainWindow),
+      paths_(std::move(paths)) {}
+
+ShellCommands::~ShellCommands() {
+    delete openDialog_;
+    delete saveDialog_;
+    delete chooserOpenDialog_;
+}
+
+QWidget* ShellCommands::DialogParent() const {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        return modal;
+    }
+    return mainWindow_;
+}
+
+QString ShellCommands::Caption() const {
+    return mainWindow_ ? mainWindow_->windowTitle() : QString();
+}
+
+void ShellCommands::ShowMessage(const QString& text) const {
+    QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(), text,
+                    QMessageBox::Ok, DialogParent());
+    box.exec();
+}
+
+// ---- file dialogs
+
+QFileDialog* ShellCommands::MakeFileDialog(bool save) const {
+    auto* dialog = new QFileDialog(mainWindow_);
+    // Qt's own dialog: the same on every desktop, in Polish, and reachable by the tests.
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setOption(QFileDialog::HideNameFilterDetails);
+    dialog->setNameFilter(QStringLiteral("Plik projektu centrali (*.prc)"));
+    dialog->setDefaultSuffix(QStringLiteral("prc"));
+    dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog->setSizeGripEnabled(true);
+    // Without "projekty" the dialog starts in its own default folder.
+    if (QFileInfo(paths_.projectsFolder).isDir()) {
+        dialog->setDirectory(paths_.projectsFolder);
+    }
+    return dialog;
+}
+
+QFileDialog& ShellCommands::OpenDialog() {
+    if (!openDialog_) {
+        openDialog_ = MakeFileDialog(false);
+    }
+    return *openDialog_;
+}
+
+QFileDialog& ShellCommands::SaveDialog() {
+    if (!saveDialog_) {
+        saveDialog_ = MakeFileDialog(true);
+    }
+    return *saveDialog_;
+}
+
+QFileDialog& ShellCommands::ChooserOpenDialog() {
+    if (!chooserOpenDialog_) {
+        chooserOpenDialog_ = MakeFileDialog(false);
+    }
+    return *chooserOpenDialog_;
+}
+
+// ---- project commands
+
+bool ShellCommands::SaveToCurrentName(const QString& previousName) {
+    Project& project = session_.project;
+    const SaveResult result = SaveProject(project);
+    if (result.ok) {
+        return true;
+    }
+    // The project is not in that file: a later question must not take it for saved there.
+    const QString failedName = project.ProjectFileName;
+    project.ProjectFileName = previousName;
+    ShowMessage(QStringLiteral("Nie udało się zapisać projektu w pliku:\n%1\n\n%2\n\n"
+                               "Zmiany nie zostały zapisane.")
+                    .arg(QDir::toNativeSeparators(failedName), result.error));
+    return false;
+}
+
+bool ShellCommands::SaveThroughDialog() {
+    QFileDialog& dialog = SaveDialog();
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return false;
+    }
+    Project& project = session_.project;
+    const QString previousName = project.ProjectFileName;
+    project.ProjectFileName = dialog.selectedFiles().constFirst();
+    return SaveToCurrentName(previousName);
+}
+
+bool ShellCommands::AskSaveChanges() {
+    SaveAnswer = 2;
+    Project& project = session_.project;
+    if (project.ProjectChanged) {
+        TFZmiany dialog(*this, DialogParent());
+        dialog.exec();
+    }
+    if (SaveAnswer == 1) {
+        const bool saved = project.ProjectFileName == kUnnamedProject
+                               ? SaveThroughDialog()
+                               : SaveToCurrentName(project.ProjectFileName);
+        if (!saved) {
+            SaveAnswer = 0;
+        }
+    }
+    return SaveAnswer != 0;
+}
+
+void ShellCommands::NewCommand() {
+    if (!AskSaveChanges()) {
+        return;
+    }
+    NewProject(session_.project);
+}
+
+void ShellCommands::OpenCommand() {
+    if (!AskSaveChanges()) {
+        return;
+    }
+    QFileDialog& dialog = OpenDialog();
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return;
+    }
+    session_.project.ProjectFileName = dialog.selectedFiles().constFirst();
+    LoadProject(session_);
+}
+
+void ShellCommands::SaveCommand() {
+    SaveThroughDialog();
+}
+
+bool ShellCommands::ChooseStartupProject() {
+    StartupChoicePending = 1;
+    ProjectAction = 0;
+    {
+        TFOdczytZapis chooser(*this, DialogParent());
+        chooser.exec();
+    }
+    if (StartupChoicePending != 0) {
+        return false;
+    }
+    switch (ProjectAction) {
+    case 1:
+        NewProject(session_.project);
+        return true;
+    case 2:
+        LoadProject(session_);
+        return true;
+    default:
+        return false;
+    }
+}
+
+// ---- questions
+
+bool ShellCommands::ConfirmTransfer() {
+    if (session_.QuestionKind == 0) {
+        return true;
+    }
+    TFPrzedWyslaniem dialog(session_, Caption(), DialogParent());
+    dialog.exec();
+    return session_.QuestionKind != 0;
+}
+
+void ShellCommands::ShowErrorDialog() {
+    TFError dialog(session_.ErrorKind, Caption(), DialogParent());
+    dialog.exec();
+}
+
+// ---- password
+
+void ShellCommands::ReadPasswordFile() {
+    PasswordFileName = paths_.passwordFile;
+    // A file that cannot be read or created gives the initial content without a message;
+    // the next close request writes the file and reports there if it still fails.
+    const PasswordFileRead read = ::ReadPasswordFile(PasswordFileName);
+    CheckPasswordAtStart = read.settings.CheckPasswordAtStart;
+    AccessPassword = Cp1250::Decode(read.settings.AccessPassword);
+}
+
+bool ShellCommands::CheckStartupPassword() {
+    if (CheckPasswordAtStart == 0) {
+        return true;
+    }
+    TFCheckPass dialog(*this, DialogParent());
+    dialog.exec();
+    return dialog.Admitted();
+}
+
+namespace {
+
+std::optional<QString> WritePasswordSettings(const QString& path, int check,
+                                             const QString& password) {
+    PasswordSettings settings;
+    settings.CheckPasswordAtStart = check;
+    if (!Cp1250::Encode(password, &settings.AccessPassword)) {
+        return QStringLiteral("the password holds a character outside the Windows-1250 code "
+                              "page");
+    }
+    return ::WritePasswordFile(path, settings);
+}
+
+QString FileFailure(const QString& what, const QString& path, const QString& reason) {
+    return QStringLiteral("Nie udało się zapisać %1:\n%2\n\n%3")
+        .arg(what, QDir::toNativeSeparators(path), reason);
+}
+
+const QString kPasswordFileWhat = QStringLiteral("pliku hasła");
+const QString kSettingsFileWhat = QStringLiteral("pliku ustawień");
+
+} // namespace
+
+bool ShellCommands::WritePasswordFile() {
+    if (const auto error =
+            WritePasswordSettings(PasswordFileName, CheckPasswordAtStart, AccessPassword)) {
+        ShowMessage(FileFailure(kPasswordFileWhat, PasswordFileName, *error));
+        return false;
+    }
+    return true;
+}
+
+// ---- options
+
+void ShellCommands::LoadOptions(const std::vector<TableWindow*>& windows) {
+    // An unreadable file is as good as none: the defaults, and the file is written anew at
+    // the next close request.
+    settings_.Load(paths_.settingsFile);
+    settingsLoaded_ = true;
+
+    for (TableWindow* window : windows) {
+        const QString section = window->SettingsSection();
+        for (int column = 0; column < window->ColumnCount(); ++column) {
+            const int width = settings_.IntValue(section, window->ColumnWidthKey(column),
+                                                 window->ColumnWidth(column));
+            // A column of no width could not be found again to widen it.
+            if (width > 0) {
+                window->SetColumnWidth(column, width);
+            }
+        }
+    }
+
+    Options& options = session_.options;
+    const Options defaults;
+    const SettingsFile& s = settings_;
+    options.Port = s.Value(kOptionsSection, QStringLiteral("Port"), defaults.Port);
+    auto read = [&](const char* key, int defaultValue) {
+        return s.IntValue(kOptionsSection, QLatin1String(key), defaultValue);
+    };
+    options.WyswietlajPodpowiedzi = read("WyswietlajPodpowiedzi", defaults.WyswietlajPodpowiedzi);
+    options.MaskowanieHasel = read("MaskowanieHasel", defaults.MaskowanieHasel);
+    options.AutoKolumny = read("AutoKolumny", defaults.AutoKolumny);
+    options.PytajPo = read("PytajPo", defaults.PytajPo);
+    options.PytajWy = read("PytajWy", defaults.PytajWy);
+    options.PytajPrze = read("PytajPrze", defaults.PytajPrze);
+    options.IloscProb = read("IloscProb", defaults.IloscProb);
+    options.CzasKomp = read("CzasKomp", defaults.CzasKomp) != 0 ? 1 : 0;
+    options.PokazWyPo = read("PokazWyPo", defaults.PokazWyPo);
+
+    if (mainWindow_) {
+        WindowPlacement::Apply(settings_, kOptionsSection, mainWindow_);
+    }
+    for (TableWindow* window : windows) {
+        WindowPlacement::Apply(settings_, window->SettingsSection(), PlacedWidget(window));
+    }
+    for (TableWindow* window : windows) {
+        window->ApplyHints(options.WyswietlajPodpowiedzi != 0);
+    }
+}
+
+void ShellCommands::SaveOptions(const std::vector<TableWindow*>& windows) {
+    if (!settingsLoaded_) {
+        // Keeps what the file holds besides the program's own entries.
+        settings_.Load(paths_.settingsFile);
+        settingsLoaded_ = true;
+    }
+    for (TableWindow* window : windows) {
+        const QString section = window->SettingsSection();
+        for (int column = 0; column < window->ColumnCount(); ++column) {
+            settings_.SetIntValue(section, window->ColumnWidthKey(column),
+                                  window->ColumnWidth(column));
+        }
+    }
+
+    const Options& options = session_.options;
+    settings_.SetValue(kOptionsSection, QStringLiteral("Port"), options.Port);
+    auto write = [&](const char* key, int value) {
+        settings_.SetIntValue(kOptionsSection, QLatin1String(key), value);
+    };
+    write("WyswietlajPodpowiedzi", options.WyswietlajPodpowiedzi);
+    write("MaskowanieHasel", options.MaskowanieHasel);
+    write("AutoKolumny", options.AutoKolumny);
+    write("PytajPo", options.PytajPo);
+    write("PytajWy", options.PytajWy);
+    write("PytajPrze", options.PytajPrze);
+    write("IloscProb", options.IloscProb);
+    write("CzasKomp", options.CzasKomp != 0 ? 1 : 0);
+    write("PokazWyPo", options.PokazWyPo);
+
+    if (mainWindow_) {
+        WindowPlacement::Save(settings_, kOptionsSection, mainWindow_);
+    }
+    for (TableWindow* window : windows) {
+        WindowPlacement::Save(settings_, window->SettingsSection(), PlacedWidget(window));
+    }
+
+    QStringList failures;
+    if (const auto error = settings_.Save(paths_.settingsFile)) {
+        failures << FileFailure(kSettingsFileWhat, paths_.settingsFile, *error);
+    }
+    if (const auto error =
+            WritePasswordSettings(PasswordFileName, CheckPasswordAtStart, AccessPassword)) {
+        failures << FileFailure(kPasswordFileWhat, PasswordFileName, *error);
+    }
+    if (!failures.isEmpty()) {
+        ShowMessage(failures.join(QStringLiteral("\n\n")));
+    }
+}
+
+bool ShellCommands::RunOptionsDialog() {
+    TFOpcje dialog(*this, DialogParent());
+    return dialog.exec() == QDialog::Accepted;
+}
+
+void ShellCommands::ApplyOptionsToTables(const std::vector<TableWindow*>& windows) {
+    for (TableWindow* window : windows) {
+        window->ApplyHints(session_.options.WyswietlajPodpowiedzi != 0);
+        window->ApplyAutoColumns();
+        window->ApplySendGetVisibility();
+    }
+}

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "apppaths.h"
+#include "session.h"
+#include "settingsfile.h"
+
+#include <QPointer>
+#include <QString>
+
+#include <vector>
+
+class QFileDialog;
+class QWidget;
+class TableWindow;
+
+// The options, the start-up password and the project commands of the main window, with
+// the question dialogs they show. The main window owns one instance and calls it; the
+// dialogs answer through its public members (SaveAnswer, ProjectAction, ...) as the
+// program's dialogs always have, so a caller reads the answer after the dialog closed.
+class ShellCommands {
+  public:
+    ShellCommands(Session& session, QWidget* mainWindow, AppPaths paths);
+    ~ShellCommands();
+    ShellCommands(const ShellCommands&) = delete;
+    ShellCommands& operator=(const ShellCommands&) = delete;
+
+    // Answers of the dialogs.
+    int ProjectAction = 0; // start-up chooser: 0 none, 1 new, 2 open
+    int StartupChoicePending = 0;
+    int SaveAnswer = 0; // save-changes question: 0 cancel, 1 save, 2 do not save
+    // The password file's place and content.
+    QString PasswordFileName;
+    QString AccessPassword;
+    int CheckPasswordAtStart = 0;
+
+    // The save-changes question before "Nowy", "Otwórz" and closing; true: go on. Answers
+    // "stop" when the user cancels, or when the project should be saved and could not be.
+    bool AskSaveChanges();
+    // The start-up chooser, then the new or loaded project; false: the program ends.
+    bool ChooseStartupProject();
+    // The confirmation of session.QuestionKind (0 answers yes at once); "NIE" sets it to 0.
+    bool ConfirmTransfer();
+    // The error dialog for session.ErrorKind.
+    void ShowErrorDialog();
+
+    void NewCommand();  // "Nowy"
+    void OpenCommand(); // "Otwórz"
+    void SaveCommand(); // "Zapisz"
+
+    // Start-up step 1: reads the password file, creating it when it is missing.
+    void ReadPasswordFile();
+    // The start-up password dialog when the check is on; false: the program ends.
+    bool CheckStartupPassword();
+
+    // Reads the settings file: column widths, options, placement of the main window and of
+    // the table windows. Switches the table windows' hints by the options; the main window
+    // applies its own options afterwards.
+    void LoadOptions(const std::vector<TableWindow*>& windows);
+    // Writes column widths, options and placements to the settings file, then the password
+    // file. A file that cannot be written is reported in a message box naming the file and
+    // the reason; the caller goes on (the close request is not refused for it).
+    void SaveOptions(const std::vector<TableWindow*>& windows);
+    // The options dialog; true after "OK". The caller applies the options whatever the answer.
+    bool RunOptionsDialog();
+    // What the options change in the table windows: hints, fitted columns, get and send
+    // groups.
+    void ApplyOptionsToTables(const std::vector<TableWindow*>& windows);
+
+    // Writes the password file and reports a failure in a message box; true on success.
+    bool WritePasswordFile();
+
+    Session& session() { return session_; }
+    QWidget* MainWindow() const { return mainWindow_; }
+    const AppPaths& Paths() const { return paths_; }
+    // The file dialogs kept for the whole run, so that they offer the last name again.
+    QFileDialog& OpenDialog();
+    QFileDialog& SaveDialog();
+    QFileDialog& ChooserOpenDialog();
+
+    // The parent for a dialog: the window that is modal now, else the main window.
+    QWidget* DialogParent() const;
+    // The caption the question dialogs take: the main window's.
+    QString Caption() const;
+    // A plain message box with the program's name as its caption.
+    void ShowMessage(const QString& text) const;
+
+  private:
+    // Runs the save dialog; on a chosen name sets ProjectFileName and saves. False when the
+    // user cancelled or the save failed.
+    bool SaveThroughDialog();
+    // Saves to ProjectFileName; a failure is reported and the earlier file name restored.
+    bool SaveToCurrentName(const QString& previousName);
+    QFileDialog* MakeFileDialog(bool save) const;
+
+    Session& session_;
+    QPointer<QWidget> mainWindow_;
+    AppPaths paths_;
+    SettingsFile settings_;
+    bool settingsLoaded_ = false;
+    QPointer<QFileDialog> openDialog_;
+    QPointer<QFileDialog> saveDialog_;
+    QPointer<QFileDialog> chooserOpenDialog_;
+};

@@ -1,0 +1,28 @@
+#include "tferror.h"
+
+#include "session.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TFError::TFError(int errorKind, const QString& caption, QWidget* parent)
+    : ShellDialog(parent, Frame::NoTitleButtons, false) {
+    setWindowTitle(caption);
+    Label1 = new QLabel(ErrorMessage(errorKind), this);
+    // The designed text area; it grows where the screen font needs more room.
+    Label1->setMinimumSize(300, 50);
+    Label1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    Button1 = DialogStyle::AnswerButton(QStringLiteral("OK"), DialogStyle::kMaroon, this);
+    connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(Button1);
+    buttons->addStretch();
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Label1);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+}

@@ -1,0 +1,175 @@
+#include "tfopcje.h"
+
+#include "seriallink.h"
+#include "shellcommands.h"
+#include "tfpass.h"
+
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QSerialPortInfo>
+#include <QVBoxLayout>
+
+AttemptsEdit::AttemptsEdit(QWidget* parent) : QLineEdit(parent) {
+    setMaxLength(1);
+    // Also guards what is pasted.
+    setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[1-9]?")), this));
+    setFixedWidth(fontMetrics().horizontalAdvance(QLatin1Char('9')) * 3 + 8);
+}
+
+void AttemptsEdit::keyPressEvent(QKeyEvent* event) {
+    const QString text = event->text();
+    if (event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete) {
+        clear();
+        return;
+    }
+    if (text.size() == 1 && text[0] >= QLatin1Char('1') && text[0] <= QLatin1Char('9')) {
+        setText(text);
+        return;
+    }
+    if (!text.isEmpty() && text[0].isPrint()) {
+        return; // 0, letters and signs are refused
+    }
+    QLineEdit::keyPressEvent(event); // Tab, arrows, shortcuts
+}
+
+QStringList TFOpcje::PortChoices(const QString& currentPort) {
+    QStringList ports;
+    for (int i = 1; i <= 8; ++i) {
+        ports << QStringLiteral("COM%1").arg(i);
+    }
+    QStringList comDevices;
+    for (const QString& com : ports) {
+        comDevices << PortDeviceName(com);
+    }
+    QStringList system;
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
+        const QString location = info.systemLocation();
+        if (!comDevices.contains(location) && !system.contains(location)) {
+            system << location;
+        }
+    }
+    system.sort();
+    ports << system;
+    if (!currentPort.isEmpty() && !ports.contains(currentPort)) {
+        ports << currentPort;
+    }
+    return ports;
+}
+
+TFOpcje::TFOpcje(ShellCommands& commands, QWidget* parent)
+    : ShellDialog(parent, Frame::NoTitleButtons, true), commands_(commands) {
+    setWindowTitle(QStringLiteral("Opcje"));
+    const Options& options = commands.session().options;
+
+    auto* portLabel = new QLabel(QStringLiteral("Port:"), this);
+    ComboBox1 = new QComboBox(this);
+    ComboBox1->addItems(PortChoices(options.Port));
+    ComboBox1->setCurrentText(options.Port);
+    ComboBox1->setEditable(false);
+    ComboBox1->installEventFilter(this);
+    ComboBox1->view()->installEventFilter(this);
+    ComboBox1->setAccessibleName(portLabel->text());
+    portLabel->setBuddy(ComboBox1);
+
+    auto* line = new QFrame(this);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+
+    auto* attemptsLabel = new QLabel(QStringLiteral("Ilość prób wysłania polecenia: "), this);
+    MaskEdit1 = new AttemptsEdit(this);
+    // The field holds one digit; a value from the file outside 1 to 9 shows its nearest.
+    MaskEdit1->setText(QString::number(qBound(1, options.IloscProb, 9)));
+    MaskEdit1->setAccessibleName(attemptsLabel->text().trimmed());
+    attemptsLabel->setBuddy(MaskEdit1);
+
+    auto box = [this](const QString& caption, bool ticked) {
+        auto* check = new QCheckBox(caption, this);
+        check->setChecked(ticked);
+        return check;
+    };
+    SprawdzajHaslo = box(QStringLiteral("sprawdzaj hasło przy uruchomieniu"),
+                         commands.CheckPasswordAtStart != 0);
+    WyswietlajPodpowiedzi =
+        box(QStringLiteral("wyświetlaj podpowiedzi"), options.WyswietlajPodpowiedzi != 0);
+    MaskowanieHasel = box(QStringLiteral("maskowanie haseł"), options.MaskowanieHasel != 0);
+    CzasKomp = box(QStringLiteral("wyświetlaj czas aktualny z komputera"), options.CzasKomp != 0);
+    AutoKolumny =
+        box(QStringLiteral("automatycznie dopasuj rozmiar kolumn"), options.AutoKolumny != 0);
+    PytajPo = box(QStringLiteral("pytaj przed pobraniem danych z centrali"), options.PytajPo != 0);
+    PytajWy = box(QStringLiteral("pytaj przed wysłaniem danych do centrali"), options.PytajWy != 0);
+    PokazWyPo =
+        box(QStringLiteral("pokaż przyciski wyślij i pobierz w tabelach"), options.PokazWyPo != 0);
+
+    Ok = DialogStyle::AnswerButton(QStringLiteral("OK"), DialogStyle::kGreen, this);
+    Anuluj = DialogStyle::AnswerButton(QStringLiteral("ANULUJ"), DialogStyle::kMaroon, this);
+    connect(Ok, &QPushButton::clicked, this, &TFOpcje::OkClick);
+    connect(Anuluj, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
+
+    auto* layout = new QVBoxLayout(this);
+    auto* portRow = new QHBoxLayout;
+    portRow->addWidget(portLabel);
+    portRow->addWidget(ComboBox1, 1);
+    layout->addLayout(portRow);
+    layout->addWidget(line);
+    auto* attemptsRow = new QHBoxLayout;
+    attemptsRow->addWidget(attemptsLabel);
+    attemptsRow->addWidget(MaskEdit1);
+    attemptsRow->addStretch();
+    layout->addLayout(attemptsRow);
+    for (QCheckBox* check : {SprawdzajHaslo, WyswietlajPodpowiedzi, MaskowanieHasel, CzasKomp,
+                             AutoKolumny, PytajPo, PytajWy, PokazWyPo}) {
+        layout->addWidget(check);
+    }
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(Ok);
+    buttons->addWidget(Anuluj);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+bool TFOpcje::eventFilter(QObject* watched, QEvent* event) {
+    if ((watched == ComboBox1 || watched == ComboBox1->view()) &&
+        event->type() == QEvent::KeyPress) {
+        // No typing into the port: a letter would otherwise jump to a matching entry. The
+        // arrow keys still move through the list.
+        const QString text = static_cast<QKeyEvent*>(event)->text();
+        if (!text.isEmpty() && text[0].isPrint()) {
+            return true;
+        }
+    }
+    return ShellDialog::eventFilter(watched, event);
+}
+
+void TFOpcje::OkClick() {
+    Options& options = commands_.session().options;
+    options.Port = ComboBox1->currentText();
+    if (MaskEdit1->text().isEmpty()) {
+        MaskEdit1->setText(QStringLiteral("1"));
+    }
+    options.IloscProb = MaskEdit1->text().toInt();
+    options.WyswietlajPodpowiedzi = WyswietlajPodpowiedzi->isChecked() ? 1 : 0;
+    options.MaskowanieHasel = MaskowanieHasel->isChecked() ? 1 : 0;
+    options.CzasKomp = CzasKomp->isChecked() ? 1 : 0;
+    options.AutoKolumny = AutoKolumny->isChecked() ? 1 : 0;
+    options.PytajPo = PytajPo->isChecked() ? 1 : 0;
+    options.PytajWy = PytajWy->isChecked() ? 1 : 0;
+    options.PokazWyPo = PokazWyPo->isChecked() ? 1 : 0;
+    if (commands_.CheckPasswordAtStart == 0 && SprawdzajHaslo->isChecked()) {
+        // Only the change dialog's "OK" switches the check on, with a new password.
+        TFPass pass(commands_, this);
+        pass.exec();
+    }
+    if (!SprawdzajHaslo->isChecked()) {
+        commands_.CheckPasswordAtStart = 0;
+    }
+    done(QDialog::Accepted);
+}

@@ -1,0 +1,174 @@
+#include "apppaths.h"
+#include "settingsfile.h"
+#include "testfiles.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <unistd.h>
+
+// The settings file reader and writer, and where the program's files live.
+class TestSettingsFile : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir_;
+    QString Path(const QString& name) const { return dir_.filePath(name); }
+
+  private slots:
+    void sectionsAndKeysStandAsGiven() {
+        SettingsFile s;
+        s.SetValue(QStringLiteral("Opcje"), QStringLiteral("Port"), QStringLiteral("COM2"));
+        s.SetIntValue(QStringLiteral("Tabela adresow"), QStringLiteral("Tabela_Column_0_Width"),
+                      64);
+        s.SetIntValue(QStringLiteral("Opcje"), QStringLiteral("IloscProb"), 3);
+        s.SetIntValue(QStringLiteral("Tabela MUW"), QStringLiteral("MUW_Column_12_Width"), -5);
+        const QString path = Path(QStringLiteral("names.ini"));
+        QVERIFY(!s.Save(path));
+        // The order of first setting, CR LF, and a space in a section name kept as a space.
+        QCOMPARE(ReadFile(path), QByteArray("[Opcje]\r\nPort=COM2\r\nIloscProb=3\r\n"
+                                            "\r\n[Tabela adresow]\r\nTabela_Column_0_Width=64\r\n"
+                                            "\r\n[Tabela MUW]\r\nMUW_Column_12_Width=-5\r\n"));
+        // Qt's own reader takes the file as well, so a user's tools can read it.
+        QSettings qt(path, QSettings::IniFormat);
+        QCOMPARE(qt.value(QStringLiteral("Tabela adresow/Tabela_Column_0_Width")).toInt(), 64);
+    }
+
+    void readsWhatOthersWrote() {
+        // LF or CR LF, blanks around names and values, comments, letter case of names,
+        // a section given twice, lines that are no entry.
+        const QByteArray text = "; comment\n"
+                                "stray=1\n"
+                                "[opcje]\r\n"
+                                "  Port =  /dev/ttyUSB0 \r\n"
+                                "no equals sign\n"
+                                "=nameless\n"
+                                "[Tabela stref]\n"
+                                "Strefy_Column_1_Width=80\n"
+                                "[OPCJE]\n"
+                                "PytajPo=0\n"
+                                "Unknown=keep me\n";
+        SettingsFile s;
+        s.Parse(text);
+        QCOMPARE(s.Sections(),
+                 QStringList({QStringLiteral("opcje"), QStringLiteral("Tabela stref")}));
+        QCOMPARE(s.Value(QStringLiteral("Opcje"), QStringLiteral("PORT")),
+                 QStringLiteral("/dev/ttyUSB0"));
+        QCOMPARE(s.IntValue(QStringLiteral("Opcje"), QStringLiteral("PytajPo"), 1), 0);
+        QCOMPARE(
+            s.IntValue(QStringLiteral("Tabela stref"), QStringLiteral("Strefy_Column_1_Width"), 0),
+            80);
+        QVERIFY(!s.Contains(QStringLiteral("Opcje"), QStringLiteral("stray")));
+        QVERIFY(!s.Contains(QStringLiteral("Opcje"), QString()));
+
+        // Rewriting changes one value and keeps everything else.
+        s.SetValue(QStringLiteral("OPCJE"), QStringLiteral("port"), QStringLiteral("COM4"));
+        const QByteArray out = *s.Format();
+        QCOMPARE(out, QByteArray("[opcje]\r\nPort=COM4\r\nPytajPo=0\r\nUnknown=keep me\r\n"
+                                 "\r\n[Tabela stref]\r\nStrefy_Column_1_Width=80\r\n"));
+    }
+
+    void integerValues_data() {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("decimal") << "12" << 12;
+        QTest::newRow("two") << "2" << 2;
+        QTest::newRow("negative") << "-3" << -3;
+        QTest::newRow("blanks around") << " 7 " << 7;
+        QTest::newRow("empty") << "" << 99;
+        QTest::newRow("word") << "tak" << 99;
+        QTest::newRow("hex") << "0x10" << 99;
+        QTest::newRow("trailing text") << "5px" << 99;
+        QTest::newRow("too large") << "99999999999" << 99;
+    }
+    void integerValues() {
+        QFETCH(QString, value);
+        QFETCH(int, expected);
+        SettingsFile s;
+        s.Parse("[Opcje]\r\nIloscProb=" + value.toLatin1() + "\r\n");
+        QCOMPARE(s.IntValue(QStringLiteral("Opcje"), QStringLiteral("IloscProb"), 99), expected);
+        QCOMPARE(s.IntValue(QStringLiteral("Opcje"), QStringLiteral("Missing"), 42), 42);
+        QCOMPARE(s.IntValue(QStringLiteral("Missing"), QStringLiteral("IloscProb"), 41), 41);
+    }
+
+    void windows1250Values() {
+        const QString path = Path(QStringLiteral("cp1250.ini"));
+        WriteFile(path, "[Opcje]\r\nPort=\xa3\xf3\x64\x9f\r\n");
+        SettingsFile s;
+        QVERIFY(!s.Load(path));
+        QCOMPARE(s.Value(QStringLiteral("Opcje"), QStringLiteral("Port")), QStringLiteral("Łódź"));
+        QVERIFY(!s.Save(path));
+        QCOMPARE(ReadFile(path), QByteArray("[Opcje]\r\nPort=\xa3\xf3\x64\x9f\r\n"));
+    }
+
+    void unwritableValueKeepsTheOldFile_data() {
+        QTest::addColumn<QString>("value");
+        QTest::newRow("not in Windows-1250") << QStringLiteral("Жук");
+        QTest::newRow("line break") << QStringLiteral("COM1\r\n[Opcje]");
+    }
+    void unwritableValueKeepsTheOldFile() {
+        QFETCH(QString, value);
+        const QString path = Path(QStringLiteral("keep.ini"));
+        WriteFile(path, "[Opcje]\r\nPort=COM1\r\n");
+        SettingsFile s;
+        QVERIFY(!s.Load(path));
+        s.SetValue(QStringLiteral("Opcje"), QStringLiteral("Port"), value);
+        const std::optional<QString> error = s.Save(path);
+        QVERIFY(error);
+        QVERIFY(!error->isEmpty());
+        QCOMPARE(ReadFile(path), QByteArray("[Opcje]\r\nPort=COM1\r\n"));
+    }
+
+    void missingAndUnwritableFiles() {
+        SettingsFile s;
+        s.SetValue(QStringLiteral("A"), QStringLiteral("b"), QStringLiteral("c"));
+        QVERIFY(!s.Load(Path(QStringLiteral("none.ini"))));
+        QVERIFY(s.Sections().isEmpty());
+
+        // A folder that cannot exist: its parent is a regular file.
+        const QString blocker = Path(QStringLiteral("plainfile"));
+        WriteFile(blocker, "x");
+        s.SetValue(QStringLiteral("A"), QStringLiteral("b"), QStringLiteral("c"));
+        const std::optional<QString> error = s.Save(blocker + QStringLiteral("/Tervio.ini"));
+        QVERIFY(error);
+        QVERIFY2(!error->isEmpty(), "the reason is given");
+        // A folder in place of the file cannot be read.
+        QVERIFY(QDir(dir_.path()).mkdir(QStringLiteral("adir.ini")));
+        QVERIFY(s.Load(Path(QStringLiteral("adir.ini"))));
+    }
+
+    void placesOfTheFiles() {
+        const QString config = Path(QStringLiteral("home/.config/kvn80"));
+        const QString documents = Path(QStringLiteral("home/Dokumenty"));
+
+        // A program folder that can be written holds all three.
+        const AppPaths local = AppPaths::LocateIn(dir_.path(), config, documents);
+        QCOMPARE(local.settingsFile, Path(QStringLiteral("Tervio.ini")));
+        QCOMPARE(local.passwordFile, Path(QStringLiteral("Tervio.pwd")));
+        QCOMPARE(local.projectsFolder, Path(QStringLiteral("projekty")));
+        QVERIFY(!QFileInfo::exists(config));
+
+        // One that cannot (here: it is no folder at all) sends them to the user's folders.
+        const QString notAFolder = Path(QStringLiteral("kvn80-binary"));
+        WriteFile(notAFolder, "x");
+        const AppPaths installed = AppPaths::LocateIn(notAFolder, config, documents);
+        QCOMPARE(installed.settingsFile, config + QStringLiteral("/Tervio.ini"));
+        QCOMPARE(installed.passwordFile, config + QStringLiteral("/Tervio.pwd"));
+        QCOMPARE(installed.projectsFolder, documents + QStringLiteral("/projekty"));
+        QVERIFY2(QFileInfo(config).isDir(), "the configuration folder is made for the files");
+        QVERIFY2(!QFileInfo::exists(installed.projectsFolder), "projekty is not made");
+
+        if (::geteuid() != 0) { // root may write anywhere
+            QDir(dir_.path()).mkdir(QStringLiteral("readonly"));
+            const QString readOnly = Path(QStringLiteral("readonly"));
+            QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+            QCOMPARE(AppPaths::LocateIn(readOnly, config, documents).settingsFile,
+                     config + QStringLiteral("/Tervio.ini"));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSettingsFile)
+#include "test_settingsfile.moc"
