@@ -3,9 +3,15 @@
 #include "application.h"
 #include "tfmain.h"
 
+#include <QIcon>
+
 int main(int argc, char** argv) {
     Kvn80Application app(argc, argv);
     InstallPolish(app);
+    QIcon icon;
+    icon.addFile(QStringLiteral(":/icons/kvn80-64.png"));
+    icon.addFile(QStringLiteral(":/icons/kvn80-128.png"));
+    QApplication::setWindowIcon(icon);
 
     TFMain mainWindow;
     mainWindow.CreateTableWindows();
