@@ -78,6 +78,8 @@ TFMain::TFMain(AppPaths paths, QWidget* parent)
     resize(kDesignedSize);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         session_.ColourDisplay = screen->depth() > 8;
+        // Centred until the settings file places it.
+        move(screen->availableGeometry().center() - rect().center());
     }
 
     hints_ = new ImmediateHints(this);
