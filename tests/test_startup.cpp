@@ -8,6 +8,7 @@
 #include "tfodczytzapis.h"
 #include "tfzmiany.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -154,6 +155,13 @@ class TestStartup : public QObject {
         WhenModal<TFZmiany>([](TFZmiany* d) { Click(d->NieZapisuj); });
         QVERIFY(window.close());
         QVERIFY(!window.isVisible());
+        // The settings and password files only: no table store files of a data engine the
+        // program does not use, neither beside the settings nor beside the program.
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files),
+                 (QStringList{QStringLiteral("Tervio.ini"), QStringLiteral("Tervio.pwd")}));
+        QVERIFY(QDir(QCoreApplication::applicationDirPath())
+                    .entryList({QStringLiteral("*.cds")}, QDir::Files)
+                    .isEmpty());
     }
 };
 
