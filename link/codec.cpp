@@ -1,5 +1,6 @@
 #include "codec.h"
 
+#include "codes.h"
 #include "frame.h"
 #include "model.h"
 #include "tables.h"
@@ -23,6 +24,31 @@ void AppendByte(QByteArray& data, int value) {
 int CodeOf(const TableStore& table, int field) {
     return table.AsInteger(field).value_or(0);
 }
+
+// The numbers of one row for its set command. A key or code outside its field cannot be
+// sent: in a flags byte it would land in a neighbouring field, and elsewhere the panel
+// refuses it. Such a row gives no request data, so its job goes out as nothing.
+class RowCodes {
+  public:
+    RowCodes(const TableStore& store, TableId table) : store_(store), table_(table) {}
+    int Key() {
+        const int key = CodeOf(store_, store_.Schema().keyField);
+        const int first = FirstKeyOf(table_);
+        valid_ = valid_ && key >= first && key < first + RowCountOf(table_);
+        return key;
+    }
+    int Code(int field) {
+        const int code = CodeOf(store_, field);
+        valid_ = valid_ && IsCodeOf(table_, field, code);
+        return code;
+    }
+    bool Valid() const { return valid_; }
+
+  private:
+    const TableStore& store_;
+    TableId table_;
+    bool valid_ = true;
+};
 
 void AppendName(QByteArray& data, QByteArrayView name) {
     for (int i = 0; i < kNameLength; ++i) {
@@ -194,36 +220,59 @@ QByteArray EncodePassword(const Project& project, int level) {
 }
 
 QByteArray EncodeAddress(const TableStore& tabela) {
-    const int number = CodeOf(tabela, Tabela::nr_adr);
+    RowCodes row(tabela, TableId::Tabela);
+    const int number = row.Key();
+    const int flags = row.Code(Tabela::w_systemie) * 8 + row.Code(Tabela::blok_adr) * 4 +
+                      row.Code(Tabela::typ_adr);
+    const int zone = row.Code(Tabela::nr_str);
+    if (!row.Valid()) {
+        return {};
+    }
     QByteArray data;
     AppendByte(data, number / 256);
     AppendByte(data, number % 256);
-    AppendByte(data, CodeOf(tabela, Tabela::w_systemie) * 8 + CodeOf(tabela, Tabela::blok_adr) * 4 +
-                         CodeOf(tabela, Tabela::typ_adr));
-    AppendByte(data, CodeOf(tabela, Tabela::nr_str) - 1);
+    AppendByte(data, flags);
+    AppendByte(data, zone - 1);
     AppendName(data, tabela.AsText(Tabela::nazwa_adr));
     return data;
 }
 
 QByteArray EncodeZone(const TableStore& strefy) {
+    RowCodes row(strefy, TableId::Strefy);
+    const int number = row.Key();
+    const int flags = row.Code(Strefy::blok_str) * 4 + row.Code(Strefy::typ_str);
+    if (!row.Valid()) {
+        return {};
+    }
     QByteArray data;
-    AppendByte(data, CodeOf(strefy, Strefy::nr_str) - 1);
-    AppendByte(data, CodeOf(strefy, Strefy::blok_str) * 4 + CodeOf(strefy, Strefy::typ_str));
+    AppendByte(data, number - 1);
+    AppendByte(data, flags);
     AppendName(data, strefy.AsText(Strefy::nazwa_strefy));
     return data;
 }
 
 QByteArray EncodeDevice(const TableStore& muw) {
+    RowCodes row(muw, TableId::MUW);
+    const int number = row.Key();
+    const int flags = row.Code(MUW::w_systemie) * 8 + row.Code(MUW::styki) * 4 +
+                      row.Code(MUW::wyl_stop) * 2 + row.Code(MUW::test_petli);
+    const int switching = row.Code(MUW::zalaczanie) * 8 + row.Code(MUW::wylaczanie);
+    int elements[4];
+    int i = 0;
+    for (int field : {MUW::el_zal_1, MUW::el_zal_2, MUW::el_zal_3, MUW::el_zal_4}) {
+        elements[i++] = row.Code(field);
+    }
+    if (!row.Valid()) {
+        return {};
+    }
     const int delay = muw.AsTime(MUW::czas_t_d).value_or(0) / 1000;
     QByteArray data;
-    AppendByte(data, CodeOf(muw, MUW::nr_uw) - 1);
-    AppendByte(data, CodeOf(muw, MUW::w_systemie) * 8 + CodeOf(muw, MUW::styki) * 4 +
-                         CodeOf(muw, MUW::wyl_stop) * 2 + CodeOf(muw, MUW::test_petli));
-    AppendByte(data, CodeOf(muw, MUW::zalaczanie) * 8 + CodeOf(muw, MUW::wylaczanie));
+    AppendByte(data, number - 1);
+    AppendByte(data, flags);
+    AppendByte(data, switching);
     AppendByte(data, delay / 60 % 60);
     AppendByte(data, delay % 60);
-    for (int field : {MUW::el_zal_1, MUW::el_zal_2, MUW::el_zal_3, MUW::el_zal_4}) {
-        const int code = CodeOf(muw, field);
+    for (int code : elements) {
         AppendByte(data, code / 256);
         AppendByte(data, code % 256);
     }
@@ -232,9 +281,15 @@ QByteArray EncodeDevice(const TableStore& muw) {
 }
 
 QByteArray EncodeSubPanel(const TableStore& cp) {
+    RowCodes row(cp, TableId::CP);
+    const int number = row.Key();
+    const int inSystem = row.Code(CP::w_systemie);
+    if (!row.Valid()) {
+        return {};
+    }
     QByteArray data;
-    AppendByte(data, CodeOf(cp, CP::nr_cp) - 1);
-    AppendByte(data, CodeOf(cp, CP::w_systemie));
+    AppendByte(data, number - 1);
+    AppendByte(data, inSystem);
     return data;
 }
 

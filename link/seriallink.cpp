@@ -1,5 +1,6 @@
 #include "seriallink.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 
 SerialLink::SerialLink(QObject* parent) : PanelPort(parent) {
@@ -87,14 +88,23 @@ void SerialLink::OnError(QSerialPort::SerialPortError error) {
 }
 
 QString PortDeviceName(const QString& portOption) {
-    static const QRegularExpression com(QStringLiteral("^COM([1-8])$"));
-    const QRegularExpressionMatch match = com.match(portOption);
-    if (!match.hasMatch()) {
-        return portOption;
-    }
 #ifdef Q_OS_WIN
     return portOption;
 #else
-    return QStringLiteral("/dev/ttyS%1").arg(match.captured(1).toInt() - 1);
+    static const QRegularExpression com(QStringLiteral("^COM([1-8])$"));
+    const QRegularExpressionMatch match = com.match(portOption);
+    if (match.hasMatch()) {
+        return QStringLiteral("/dev/ttyS%1").arg(match.captured(1).toInt() - 1);
+    }
+    if (portOption.isEmpty()) {
+        return portOption;
+    }
+    // A path is made absolute here: QSerialPort would look for "dir/tty" under /dev too.
+    if (portOption.contains(QChar('/'))) {
+        return portOption.startsWith(QChar('/')) ? portOption
+                                                 : QFileInfo(portOption).absoluteFilePath();
+    }
+    // A bare name is a device, as Linux users type it: "ttyUSB0" is /dev/ttyUSB0.
+    return QStringLiteral("/dev/") + portOption;
 #endif
 }

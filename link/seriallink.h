@@ -28,5 +28,6 @@ class SerialLink : public PanelPort {
 };
 
 // The device a "Port" option names: "COM1" to "COM8" stand for the platform's first eight
-// serial ports (/dev/ttyS0 to /dev/ttyS7 on Linux); any other text is used as it is.
+// serial ports (/dev/ttyS0 to /dev/ttyS7 on Linux); on Linux a name with a "/" is a path
+// (a relative one taken from the current folder) and any other name a device under /dev.
 QString PortDeviceName(const QString& portOption);

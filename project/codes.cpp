@@ -4,6 +4,9 @@
 #include "model.h"
 #include "timetext.h"
 
+#include <algorithm>
+#include <array>
+
 namespace {
 
 using List = std::vector<CodeEntry>;
@@ -107,6 +110,61 @@ const std::vector<CodeEntry>& Codes(TableId table, int field) {
         break;
     }
     return kNone;
+}
+
+const std::vector<CodeEntry>& Codes(GlobalFlag flag) {
+    static const List staff{{0, "nieob."}, {1, "obecny"}};
+    static const List autoChange{{0, "nie"}, {1, "tak"}};
+    return flag == GlobalFlag::staffPresent ? staff : autoChange;
+}
+
+namespace {
+
+bool Contains(const List& list, int code) {
+    for (const CodeEntry& entry : list) {
+        if (entry.code == code) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+namespace {
+
+// Each field's codes as a flag per number, made once from the lists: a load checks some
+// 3,000 codes.
+constexpr size_t kMaxFields = 16;
+using CodeFlags = std::array<std::array<std::vector<char>, kMaxFields>, 4>;
+
+CodeFlags MakeCodeFlags() {
+    CodeFlags all{};
+    for (TableId t : kAllTables) {
+        for (size_t f = 0; f < SchemaOf(t).fields.size() && f < kMaxFields; ++f) {
+            std::vector<char>& codes = all[size_t(t)][f];
+            for (const CodeEntry& entry : Codes(t, int(f))) {
+                codes.resize(std::max(codes.size(), size_t(entry.code) + 1));
+                codes[size_t(entry.code)] = 1;
+            }
+        }
+    }
+    return all;
+}
+
+} // namespace
+
+bool IsCodeOf(TableId table, int field, int code) {
+    static const CodeFlags flags = MakeCodeFlags();
+    if (field < 0 || size_t(field) >= kMaxFields) {
+        return false;
+    }
+    const std::vector<char>& codes = flags[size_t(table)][size_t(field)];
+    return size_t(unsigned(code)) < codes.size() && codes[size_t(code)] != 0;
+}
+
+bool IsCodeOf(GlobalFlag flag, int code) {
+    return Contains(Codes(flag), code);
 }
 
 std::optional<QString> CodeText(TableId table, int field, int code) {

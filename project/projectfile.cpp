@@ -1,5 +1,7 @@
 #include "projectfile.h"
 
+#include "codes.h"
+#include "cp1250.h"
 #include "model.h"
 #include "propagation.h"
 #include "session.h"
@@ -11,9 +13,12 @@
 #include <QSaveFile>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 
 #ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 #ifdef Q_OS_WIN
@@ -75,7 +80,8 @@ class FileParser {
     QByteArrayView Token(const char* what) {
         const auto token = reader_.Next();
         if (!token) {
-            throw Rejected{QStringLiteral("plik kończy się przed wartością: %1").arg(what)};
+            throw Rejected{
+                QStringLiteral("plik kończy się przed wartością: %1").arg(QString::fromUtf8(what))};
         }
         if (token->size() > kMaxTokenLength) {
             Fail(what, "wartość dłuższa niż 79 znaków");
@@ -83,20 +89,47 @@ class FileParser {
         return *token;
     }
 
-    qint32 Integer(const char* what) {
+    qint32 Integer(const char* what) { return IntegerOf(what, Token(what)); }
+
+    // A number of a coded field: only the field's own codes are accepted.
+    qint32 Code(const char* what, TableId table, int field) {
         const QByteArrayView token = Token(what);
-        bool ok = false;
-        const qint32 value = token.toInt(&ok, 10);
-        // Digits with an optional sign only; toInt alone would also take blanks.
-        if (!ok || token.isEmpty() || !(IsDigit(token[0]) || token[0] == '-' || token[0] == '+')) {
+        const qint32 value = IntegerOf(what, token);
+        if (!IsCodeOf(table, field, value)) {
+            Fail(what, "kod spoza listy wartości pola", token);
+        }
+        return value;
+    }
+
+    bool Flag(const char* what, GlobalFlag flag) {
+        const QByteArrayView token = Token(what);
+        const qint32 value = IntegerOf(what, token);
+        if (!IsCodeOf(flag, value)) {
+            Fail(what, "kod spoza listy wartości pola", token);
+        }
+        return value != 0;
+    }
+
+    // Decimal digits with an optional sign, in the range of a 32-bit number. Read here in
+    // one pass: a file holds some 3,000 numbers.
+    qint32 IntegerOf(const char* what, QByteArrayView token) {
+        const bool negative = !token.isEmpty() && token[0] == '-';
+        const qsizetype first = !token.isEmpty() && (negative || token[0] == '+') ? 1 : 0;
+        if (first == token.size()) {
             Fail(what, "oczekiwano liczby", token);
         }
-        for (qsizetype i = 1; i < token.size(); ++i) {
+        const qint64 limit = negative ? -qint64(INT32_MIN) : qint64(INT32_MAX);
+        qint64 value = 0;
+        for (qsizetype i = first; i < token.size(); ++i) {
             if (!IsDigit(token[i])) {
                 Fail(what, "oczekiwano liczby", token);
             }
+            value = value * 10 + (token[i] - '0');
+            if (value > limit) {
+                Fail(what, "oczekiwano liczby", token);
+            }
         }
-        return value;
+        return qint32(negative ? -value : value);
     }
 
     int Time(const char* what, bool underscoresAreBlanks = false) {
@@ -138,12 +171,13 @@ class FileParser {
     }
 
     [[noreturn]] void Fail(const char* what, const char* problem, QByteArrayView token = {}) {
+        // The names are this file's own UTF-8 text; the token is the file's, Windows-1250.
         QString reason = QStringLiteral("wiersz %1 (%2): %3")
                              .arg(reader_.TokenLine())
-                             .arg(QString::fromLatin1(what), QString::fromUtf8(problem));
+                             .arg(QString::fromUtf8(what), QString::fromUtf8(problem));
         if (!token.isEmpty()) {
-            reason += QStringLiteral(" \"%1\"").arg(QString::fromLatin1(
-                token.first(std::min<qsizetype>(token.size(), kMaxTokenLength))));
+            reason += QStringLiteral(" \"%1\"").arg(Cp1250::Decode(
+                token.first(std::min<qsizetype>(token.size(), kMaxTokenLength)).toByteArray()));
         }
         throw Rejected{reason};
     }
@@ -171,8 +205,8 @@ ProjectFileData Parse(FileParser& in) {
     d.passwords[1] = in.Text("hasło poziomu 2");
     d.passwords[2] = in.Text("hasło poziomu 3");
     if (VersionAtLeast(d.version, "1.7")) {
-        d.staffPresent = in.Integer("personel") != 0;
-        d.autoChange = in.Integer("auto. zm.") != 0;
+        d.staffPresent = in.Flag("personel", GlobalFlag::staffPresent);
+        d.autoChange = in.Flag("auto. zm.", GlobalFlag::autoChange);
         d.autoChangeTime = QTime::fromMSecsSinceStartOfDay(in.Time("czas auto. zm."));
     }
 
@@ -180,17 +214,17 @@ ProjectFileData Parse(FileParser& in) {
     for (int i = 0; i < MUW::kRows; ++i) {
         ProjectFileData::Device r;
         r.nr_uw = in.Key("nr_uw", 1, MUW::kRows, seen);
-        r.w_systemie = in.Integer("w_systemie");
-        r.zalaczanie = in.Integer("zalaczanie");
-        r.wylaczanie = in.Integer("wylaczanie");
-        r.test_petli = in.Integer("test_petli");
-        r.styki = in.Integer("styki");
+        r.w_systemie = in.Code("w_systemie", TableId::MUW, MUW::w_systemie);
+        r.zalaczanie = in.Code("zalaczanie", TableId::MUW, MUW::zalaczanie);
+        r.wylaczanie = in.Code("wylaczanie", TableId::MUW, MUW::wylaczanie);
+        r.test_petli = in.Code("test_petli", TableId::MUW, MUW::test_petli);
+        r.styki = in.Code("styki", TableId::MUW, MUW::styki);
         r.nazwa_uw = in.Text("nazwa_uw");
-        r.wyl_stop = in.Integer("wyl_stop");
-        r.el_zal[0] = in.Integer("el_zal_1");
-        r.el_zal[1] = in.Integer("el_zal_2");
-        r.el_zal[2] = in.Integer("el_zal_3");
-        r.el_zal[3] = in.Integer("el_zal_4");
+        r.wyl_stop = in.Code("wyl_stop", TableId::MUW, MUW::wyl_stop);
+        r.el_zal[0] = in.Code("el_zal_1", TableId::MUW, MUW::el_zal_1);
+        r.el_zal[1] = in.Code("el_zal_2", TableId::MUW, MUW::el_zal_2);
+        r.el_zal[2] = in.Code("el_zal_3", TableId::MUW, MUW::el_zal_3);
+        r.el_zal[3] = in.Code("el_zal_4", TableId::MUW, MUW::el_zal_4);
         r.czas_t_d = in.Time("czas_t_d", true);
         d.devices.push_back(r);
     }
@@ -198,9 +232,9 @@ ProjectFileData Parse(FileParser& in) {
     for (int i = 0; i < Strefy::kRows; ++i) {
         ProjectFileData::Zone r;
         r.nr_str = in.Key("nr_str", 1, Strefy::kRows, seen);
-        r.blok_str = in.Integer("blok_str");
-        r.typ_str = in.Integer("typ_str");
-        r.zdef_str = in.Integer("zdef_str");
+        r.blok_str = in.Code("blok_str", TableId::Strefy, Strefy::blok_str);
+        r.typ_str = in.Code("typ_str", TableId::Strefy, Strefy::typ_str);
+        r.zdef_str = in.Code("zdef_str", TableId::Strefy, Strefy::zdef_str);
         r.nazwa_strefy = in.Text("nazwa_strefy");
         d.zones.push_back(r);
     }
@@ -208,10 +242,10 @@ ProjectFileData Parse(FileParser& in) {
     for (int i = 0; i < Tabela::kRows; ++i) {
         ProjectFileData::Address r;
         r.nr_adr = in.Key("nr_adr", 0, Tabela::kRows, seen);
-        r.w_systemie = in.Integer("w_systemie");
-        r.blok_adr = in.Integer("blok_adr");
-        r.typ_adr = in.Integer("typ_adr");
-        r.nr_str = in.Integer("nr_str");
+        r.w_systemie = in.Code("w_systemie", TableId::Tabela, Tabela::w_systemie);
+        r.blok_adr = in.Code("blok_adr", TableId::Tabela, Tabela::blok_adr);
+        r.typ_adr = in.Code("typ_adr", TableId::Tabela, Tabela::typ_adr);
+        r.nr_str = in.Code("nr_str", TableId::Tabela, Tabela::nr_str);
         r.nazwa_adr = in.Text("nazwa_adr");
         d.addresses.push_back(r);
     }
@@ -219,7 +253,7 @@ ProjectFileData Parse(FileParser& in) {
     for (int i = 0; i < CP::kRows; ++i) {
         ProjectFileData::SubPanel r;
         r.nr_cp = in.Key("nr_cp", 1, CP::kRows, seen);
-        r.w_systemie = in.Integer("w_systemie");
+        r.w_systemie = in.Code("w_systemie", TableId::CP, CP::w_systemie);
         d.subPanels.push_back(r);
     }
     for (qint32& flag : d.filterFlags) {
@@ -335,29 +369,106 @@ void ApplyProjectFileData(Project& project, const ProjectFileData& d) {
     project.ProjectChanged = false;
 }
 
+namespace {
+
+QString SystemReason(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+#ifdef Q_OS_UNIX
+QString NotRegularFile(mode_t mode) {
+    const char* kind = S_ISDIR(mode)    ? "katalog"
+                       : S_ISCHR(mode)  ? "urządzenie znakowe"
+                       : S_ISBLK(mode)  ? "urządzenie blokowe"
+                       : S_ISFIFO(mode) ? "potok"
+                       : S_ISSOCK(mode) ? "gniazdo"
+                                        : "plik specjalny";
+    return QStringLiteral("nie jest zwykłym plikiem (%1)").arg(QString::fromUtf8(kind));
+}
+#endif
+
+QString TooLarge(qint64 size) {
+    return QStringLiteral("plik ma %1 bajtów, a plik projektu nie może mieć więcej niż 1 MB")
+        .arg(size);
+}
+
+// The whole file, when it is a regular file of at most kMaxProjectFileSize bytes. Anything
+// else is refused before it is read: a device or a fifo could give bytes without end, or
+// block the program waiting for a writer.
+LoadResult ReadProjectBytes(const QString& path, QByteArray* bytes) {
+    QFile file;
+#ifdef Q_OS_UNIX
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st {};
+    // Looked at before opening: opening a device can have effects of its own.
+    if (::stat(name.constData(), &st) != 0) {
+        return {LoadStatus::Unreadable, SystemReason(errno)};
+    }
+    if (!S_ISREG(st.st_mode)) {
+        return {LoadStatus::Rejected, NotRegularFile(st.st_mode)};
+    }
+    if (st.st_size > kMaxProjectFileSize) {
+        return {LoadStatus::Rejected, TooLarge(st.st_size)};
+    }
+    // Non-blocking, and checked again on the open file, in case the name was swapped.
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        return {LoadStatus::Unreadable, SystemReason(errno)};
+    }
+    if (::fstat(fd, &st) != 0) {
+        const QString reason = SystemReason(errno);
+        ::close(fd);
+        return {LoadStatus::Unreadable, reason};
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return {LoadStatus::Rejected, NotRegularFile(st.st_mode)};
+    }
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return {LoadStatus::Unreadable, file.errorString()};
+    }
+#else
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile()) {
+        return {LoadStatus::Rejected, QStringLiteral("nie jest zwykłym plikiem")};
+    }
+    if (info.size() > kMaxProjectFileSize) {
+        return {LoadStatus::Rejected, TooLarge(info.size())};
+    }
+    file.setFileName(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {LoadStatus::Unreadable, file.errorString()};
+    }
+#endif
+    // One byte more than allowed tells a file that grew since it was looked at.
+    *bytes = file.read(kMaxProjectFileSize + 1);
+    if (file.error() != QFileDevice::NoError) {
+        return {LoadStatus::Unreadable, file.errorString()};
+    }
+    if (bytes->size() > kMaxProjectFileSize) {
+        return {LoadStatus::Rejected, TooLarge(bytes->size())};
+    }
+    return {};
+}
+
+} // namespace
+
 LoadResult LoadProject(Session& session) {
     Project& project = session.project;
     project.globals.panelTime = CurrentWholeSecond();
     project.globals.panelDate = QDate::currentDate();
 
-    LoadResult result;
-    QFile file(project.ProjectFileName);
+    QByteArray bytes;
+    LoadResult result = ReadProjectBytes(project.ProjectFileName, &bytes);
     std::optional<ProjectFileData> data;
-    if (!file.open(QIODevice::ReadOnly)) {
-        result = {LoadStatus::Unreadable, file.errorString()};
-    } else {
-        const QByteArray bytes = file.readAll();
-        if (file.error() != QFileDevice::NoError) {
-            result = {LoadStatus::Unreadable, file.errorString()};
+    if (result.status == LoadStatus::Loaded) {
+        ParseOutcome outcome = ParseProjectFile(bytes);
+        if (outcome.data) {
+            data = std::move(outcome.data);
         } else {
-            ParseOutcome outcome = ParseProjectFile(bytes);
-            if (outcome.data) {
-                data = std::move(outcome.data);
-            } else {
-                result = {LoadStatus::Rejected, outcome.reason};
-            }
+            result = {LoadStatus::Rejected, outcome.reason};
         }
-        file.close();
     }
 
     if (!data) {
@@ -489,20 +600,96 @@ QByteArray FormatProjectFile(const Project& project) {
     return w.Take();
 }
 
+namespace {
+
+// The file a save writes: the path itself, or the end of the symbolic links it names, so
+// that a link is written through and stays a link. Sets the reason when the target exists
+// and is anything but a regular file, or the links go round in a loop.
+QString OutputTarget(const QString& path, std::optional<QString>* refusal) {
+#ifdef Q_OS_UNIX
+    constexpr int kMaxLinks = 40; // as the kernel counts before it reports a loop
+    QString current = path;
+    for (int links = 0;; ++links) {
+        struct stat st {};
+        if (::lstat(QFile::encodeName(current).constData(), &st) != 0) {
+            if (errno != ENOENT) {
+                *refusal = SystemReason(errno);
+            }
+            return current; // a new file (a missing folder is the save's to report)
+        }
+        if (S_ISREG(st.st_mode)) {
+            return current;
+        }
+        if (!S_ISLNK(st.st_mode)) {
+            *refusal = NotRegularFile(st.st_mode);
+            return current;
+        }
+        if (links == kMaxLinks) {
+            *refusal = SystemReason(ELOOP);
+            return current;
+        }
+        // One link at a time, relative to the link's folder, without cleaning ".." away.
+        QByteArray target(PATH_MAX, '\0');
+        const ssize_t length = ::readlink(QFile::encodeName(current).constData(), target.data(),
+                                          size_t(target.size()));
+        if (length < 0) {
+            *refusal = SystemReason(errno);
+            return current;
+        }
+        target.truncate(length);
+        const QString next = QFile::decodeName(target);
+        current =
+            next.startsWith(QChar('/')) ? next : QFileInfo(current).path() + QChar('/') + next;
+    }
+#else
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile()) {
+        *refusal = QStringLiteral("nie jest zwykłym plikiem");
+    }
+    return info.isSymLink() ? info.symLinkTarget() : path;
+#endif
+}
+
+// QFile takes a short write without giving the system's reason (it reports "Unknown
+// error"), and a buffered write only fails at flush, where the same happens. Unbuffered,
+// the rest is written again, and a write that takes nothing carries errno's reason.
+std::optional<QString> WriteAll(QFileDevice& file, QByteArrayView bytes) {
+    while (!bytes.isEmpty()) {
+        const qint64 written = file.write(bytes.data(), bytes.size());
+        if (written <= 0) {
+            return file.errorString();
+        }
+        bytes = bytes.sliced(written);
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<QString> OutputRefusal(const QString& path) {
+    std::optional<QString> refusal;
+    OutputTarget(path, &refusal);
+    return refusal;
+}
+
 std::optional<QString> WriteFileAtomically(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    std::optional<QString> refusal;
+    const QString target = OutputTarget(path, &refusal);
+    if (refusal) {
+        return refusal;
+    }
+    QSaveFile file(target);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         return file.errorString();
     }
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        const QString reason = file.errorString();
+    if (const auto reason = WriteAll(file, bytes)) {
         file.cancelWriting();
         return reason;
     }
     // The data must be on disk before the rename makes it the project file.
 #ifdef Q_OS_UNIX
     if (::fsync(file.handle()) != 0) {
-        const QString reason = QString::fromLocal8Bit(strerror(errno));
+        const QString reason = SystemReason(errno);
         file.cancelWriting();
         return reason;
     }

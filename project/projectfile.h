@@ -15,6 +15,10 @@ class Session;
 
 constexpr int kMaxTokenLength = 79;
 
+// A full project is about 19 kB; anything much larger is not a project file, and is
+// refused before it is read.
+constexpr qint64 kMaxProjectFileSize = 1024 * 1024;
+
 // The version compared as text, character by character: "1.10" is older than "1.7".
 bool VersionAtLeast(QByteArrayView version, QByteArrayView reference);
 
@@ -77,6 +81,8 @@ struct SaveResult {
 // failure the old file and ProjectChanged are left as they were.
 SaveResult SaveProject(Project& project);
 
+// Rejected: damaged, or not a project file at all (not a regular file, over
+// kMaxProjectFileSize). Unreadable: the system refused to open or read it.
 enum class LoadStatus { Loaded, Rejected, Unreadable };
 struct LoadResult {
     LoadStatus status = LoadStatus::Loaded;
@@ -87,6 +93,12 @@ struct LoadResult {
 // is rejected leaves a new project, after the error dialog of kind 4.
 LoadResult LoadProject(Session& session);
 
+// Why a file cannot be written at path, or nothing when it can be tried: anything that
+// exists there but is not a regular file (a device, a fifo, a socket, a folder, a loop of
+// symbolic links) is refused, so that a save never replaces it.
+std::optional<QString> OutputRefusal(const QString& path);
+
 // Writes bytes to a file through a temporary file in the same folder that is flushed to
-// disk and renamed over the target. Returns the system's reason on failure.
+// disk and renamed over the target. A symbolic link is written through to the regular
+// file it leads to and stays a link. Returns the system's reason on failure.
 std::optional<QString> WriteFileAtomically(const QString& path, const QByteArray& bytes);

@@ -7,6 +7,29 @@
 
 #include "testfiles.h"
 
+#include <cerrno>
+#include <cstring>
+
+#include <sched.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+namespace {
+
+QString SystemReason(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+QStringList Entries(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                  QDir::NoDotAndDotDot);
+}
+
+const QString kRejectedMessage = QStringLiteral("Wystąpił bład podczas próby załadowania pliku. \n"
+                                                "Zostanie stworzony nowy pusty projekt.\n");
+
+} // namespace
+
 class TestCli : public QObject {
     Q_OBJECT
 
@@ -85,6 +108,259 @@ class TestCli : public QObject {
         run = Cli({QStringLiteral("new"), Path(QStringLiteral("no/such/folder/x.prc"))});
         QCOMPARE(run.status, 74);
         QVERIFY(run.err.contains(QStringLiteral("no/such/folder/x.prc")));
+    }
+
+    // Nothing that is not a regular file is replaced by an output file; the run says which
+    // path and why, before it writes anything (a read: before it asks the panel).
+    void outputTargetsThatAreNoRegularFilesAreRefused_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        const QString fifo = QStringLiteral("nie jest zwykłym plikiem (potok)");
+        QTest::newRow("new to a fifo") << "new"
+                                       << "fifo" << fifo;
+        QTest::newRow("new to a symlink loop") << "new"
+                                               << "symlink loop" << SystemReason(ELOOP);
+        QTest::newRow("resave to a character device")
+            << "resave"
+            << "character device"
+            << QStringLiteral("nie jest zwykłym plikiem (urządzenie znakowe)");
+        QTest::newRow("resave to a folder")
+            << "resave"
+            << "folder" << QStringLiteral("nie jest zwykłym plikiem (katalog)");
+        QTest::newRow("read --out to a fifo") << "read"
+                                              << "fifo" << fifo;
+        QTest::newRow("read --out to a link to a fifo") << "read"
+                                                        << "link to fifo" << fifo;
+    }
+    void outputTargetsThatAreNoRegularFilesAreRefused() {
+        QFETCH(QString, command);
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        const QString in = dir.filePath(QStringLiteral("in.prc"));
+        QCOMPARE(Cli({QStringLiteral("new"), in}).status, 0);
+        const QString target = dir.filePath(QStringLiteral("target"));
+        if (!MakeSpecialFile(kind, target)) {
+            if (kind == QLatin1String("character device")) {
+                QSKIP("making a device node needs root");
+            }
+            QFAIL("could not make the target");
+        }
+        const mode_t before = KindAt(target);
+        const QStringList entries = Entries(dir.path());
+        QStringList args{command};
+        if (command == QLatin1String("new")) {
+            args << target;
+        } else if (command == QLatin1String("resave")) {
+            args << in << target;
+        } else {
+            args << in << QStringLiteral("--port") << dir.filePath(QStringLiteral("no-port"))
+                 << QStringLiteral("--out") << target;
+        }
+        const CliRun run = Cli(args, 20000);
+        QCOMPARE(run.status, 74);
+        QCOMPARE(run.err, QStringLiteral("kvn80-cli: %1: %2\n").arg(target, reason));
+        QCOMPARE(KindAt(target), before);
+        QCOMPARE(Entries(dir.path()), entries);
+    }
+
+    // Only a regular file of at most 1 MB is read as a project: anything else is rejected
+    // at once (a device would give bytes without end, a fifo would wait for a writer).
+    void inputThatIsNoProjectFileIsRefusedAtOnce_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("reason");
+        const QString device = QStringLiteral("nie jest zwykłym plikiem (urządzenie znakowe)");
+        QTest::newRow("show /dev/zero") << "show"
+                                        << "/dev/zero" << device;
+        QTest::newRow("show /dev/urandom") << "show"
+                                           << "/dev/urandom" << device;
+        QTest::newRow("show a fifo")
+            << "show"
+            << "fifo" << QStringLiteral("nie jest zwykłym plikiem (potok)");
+        QTest::newRow("resave a fifo")
+            << "resave"
+            << "fifo" << QStringLiteral("nie jest zwykłym plikiem (potok)");
+        QTest::newRow("send a fifo")
+            << "send"
+            << "fifo" << QStringLiteral("nie jest zwykłym plikiem (potok)");
+        QTest::newRow("show a folder")
+            << "show"
+            << "folder" << QStringLiteral("nie jest zwykłym plikiem (katalog)");
+        QTest::newRow("show 1 MB and a byte")
+            << "show"
+            << "big"
+            << QStringLiteral(
+                   "plik ma 1048577 bajtów, a plik projektu nie może mieć więcej niż 1 MB");
+    }
+    void inputThatIsNoProjectFileIsRefusedAtOnce() {
+        QFETCH(QString, command);
+        QFETCH(QString, input);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        QString path = input;
+        if (!input.startsWith(QChar('/'))) {
+            path = dir.filePath(input);
+            if (input == QLatin1String("big")) {
+                QCOMPARE(Cli({QStringLiteral("new"), path}).status, 0);
+                QFile file(path);
+                QVERIFY(file.open(QIODevice::Append));
+                file.write(QByteArray(1024 * 1024 + 1 - file.size(), '\n')); // blank lines
+            } else {
+                QVERIFY(MakeSpecialFile(input, path));
+            }
+        }
+        QStringList args{command, path};
+        if (command == QLatin1String("resave")) {
+            args << dir.filePath(QStringLiteral("out.prc"));
+        } else if (command == QLatin1String("send")) {
+            args << QStringLiteral("--port") << dir.filePath(QStringLiteral("no-port"));
+        }
+        // A run that reads without end or waits for a writer does not end in time.
+        const CliRun run = Cli(args, 10000);
+        QCOMPARE(run.status, 4);
+        QCOMPARE(run.err,
+                 kRejectedMessage + QStringLiteral("kvn80-cli: %1: %2\n").arg(path, reason));
+        QVERIFY(run.out.isEmpty());
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("out.prc"))));
+    }
+
+    // Load failures quote the file in Windows-1250 and come out as UTF-8.
+    void rejectionReasonsAreUtf8() {
+        QVERIFY(Cli({QStringLiteral("new"), Path(QStringLiteral("pl.prc"))}).status == 0);
+        QList<QByteArray> lines = Lines(ReadFile(Path(QStringLiteral("pl.prc"))));
+        lines[3539] = "\xb3\x9c"; // "łś", the addresses' sort column
+        WriteFile(Path(QStringLiteral("pl.prc")), JoinCrLf(lines));
+        const CliRun run = Cli({QStringLiteral("show"), Path(QStringLiteral("pl.prc"))});
+        QCOMPARE(run.status, 4);
+        QCOMPARE(
+            run.err,
+            kRejectedMessage +
+                QStringLiteral(
+                    "kvn80-cli: %1: wiersz 3540 (sortowanie adresów): oczekiwano liczby \"łś\"\n")
+                    .arg(Path(QStringLiteral("pl.prc"))));
+    }
+
+    // A list of items without an item is no way to say "the whole table".
+    void emptyItemListsAreWrongUsage_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("items");
+        QTest::newRow("send, empty") << "send"
+                                     << "addresses"
+                                     << "";
+        QTest::newRow("read, empty") << "read"
+                                     << "zones"
+                                     << "";
+        QTest::newRow("blank") << "send"
+                               << "devices"
+                               << " ";
+        QTest::newRow("comma") << "send"
+                               << "addresses"
+                               << ",";
+        QTest::newRow("commas and blanks") << "read"
+                                           << "subpanels"
+                                           << " , ,";
+    }
+    void emptyItemListsAreWrongUsage() {
+        QFETCH(QString, command);
+        QFETCH(QString, what);
+        QFETCH(QString, items);
+        QVERIFY(Cli({QStringLiteral("new"), Path(QStringLiteral("items.prc"))}).status == 0);
+        const CliRun run = Cli({command, Path(QStringLiteral("items.prc")),
+                                QStringLiteral("--port"), Path(QStringLiteral("no-port")),
+                                QStringLiteral("--what"), what, QStringLiteral("--items"), items},
+                               20000);
+        QCOMPARE(run.status, 64);
+        QVERIFY(run.err.contains(QStringLiteral("--items")));
+        QVERIFY(run.err.contains(QStringLiteral("Użycie:")));
+    }
+
+    // The port that could not be opened is named once, by the full path tried.
+    void portFailureNamesTheDeviceOnce_data() {
+        QTest::addColumn<QString>("port");
+        QTest::addColumn<QString>("device");
+        QTest::newRow("bare name") << "kvn80-no-such-tty"
+                                   << "/dev/kvn80-no-such-tty";
+        QTest::newRow("relative path") << "kvn80-lab/tty"
+                                       << "kvn80-lab/tty"; // from the test's folder
+    }
+    void portFailureNamesTheDeviceOnce() {
+        QFETCH(QString, port);
+        QFETCH(QString, device);
+        if (!device.startsWith(QChar('/'))) {
+            device = Path(device);
+        }
+        QVERIFY(Cli({QStringLiteral("new"), Path(QStringLiteral("port.prc"))}).status == 0);
+        const CliRun run =
+            Cli({QStringLiteral("send"), QStringLiteral("port.prc"), QStringLiteral("--port"), port,
+                 QStringLiteral("--what"), QStringLiteral("limits")},
+                20000, [&](QProcess& p) { p.setWorkingDirectory(dir_.path()); });
+        QCOMPARE(run.status, 1);
+        QVERIFY2(run.err.contains(
+                     QStringLiteral("\nkvn80-cli: %1: %2\n").arg(device, SystemReason(ENOENT))),
+                 qPrintable(run.err));
+        QCOMPARE(run.err.count(port), 1);
+    }
+
+    // Output that does not arrive is a failure: a full disk or a closed standard output.
+    void standardOutputThatCannotBeWrittenGivesStatus74_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<bool>("closed");
+        const QStringList show{QStringLiteral("show"), QStringLiteral("out.prc")};
+        QTest::newRow("show to a full disk") << show << false;
+        QTest::newRow("show --csv to a full disk")
+            << (show + QStringList{QStringLiteral("--csv")}) << false;
+        QTest::newRow("--help to a full disk") << QStringList{QStringLiteral("--help")} << false;
+        QTest::newRow("show, output closed") << show << true;
+        QTest::newRow("show --csv, output closed")
+            << (show + QStringList{QStringLiteral("--csv")}) << true;
+        QTest::newRow("--help, output closed") << QStringList{QStringLiteral("--help")} << true;
+    }
+    void standardOutputThatCannotBeWrittenGivesStatus74() {
+        QFETCH(QStringList, args);
+        QFETCH(bool, closed);
+        QVERIFY(Cli({QStringLiteral("new"), Path(QStringLiteral("out.prc"))}).status == 0);
+        const QByteArray project = ReadFile(Path(QStringLiteral("out.prc")));
+        const CliRun run = Cli(args, 20000, [&](QProcess& p) {
+            p.setWorkingDirectory(dir_.path());
+            if (closed) {
+                p.setChildProcessModifier([] { ::close(STDOUT_FILENO); });
+            } else {
+                p.setStandardOutputFile(QStringLiteral("/dev/full"));
+            }
+        });
+        QCOMPARE(run.status, 74);
+        QCOMPARE(run.err, QStringLiteral("kvn80-cli: standardowe wyjście: %1\n")
+                              .arg(SystemReason(closed ? EBADF : ENOSPC)));
+        // With its output closed the run must not write the listing into a file it opened.
+        QCOMPARE(ReadFile(Path(QStringLiteral("out.prc"))), project);
+    }
+
+    // A disk that fills during the save: the system's reason, and the old file stays.
+    void fullDiskGivesTheSystemsReason() {
+        // A small file system seen only by this test process and the runs it starts.
+        const QString small = Path(QStringLiteral("small"));
+        QVERIFY(QDir().mkpath(small));
+        const QByteArray mountPoint = QFile::encodeName(small);
+        if (::unshare(CLONE_NEWNS) != 0 ||
+            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tmpfs", mountPoint.constData(), "tmpfs", 0, "size=32k") != 0) {
+            QSKIP("cannot mount a small file system here (needs root)");
+        }
+        struct Unmount {
+            QByteArray path;
+            ~Unmount() { ::umount2(path.constData(), MNT_DETACH); }
+        } unmount{mountPoint};
+        const QString project = small + QStringLiteral("/A.prc");
+        QCOMPARE(Cli({QStringLiteral("new"), project}).status, 0); // 18.5 of 32 kB
+        const QByteArray before = ReadFile(project);
+        const CliRun run = Cli({QStringLiteral("resave"), project, project});
+        QCOMPARE(run.status, 74);
+        QCOMPARE(run.err, QStringLiteral("kvn80-cli: %1: %2\n").arg(project, SystemReason(ENOSPC)));
+        QCOMPARE(ReadFile(project), before);
+        QCOMPARE(Entries(small), QStringList{QStringLiteral("A.prc")});
     }
 
     void usageErrorsGiveStatus64_data() {

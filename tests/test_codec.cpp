@@ -118,6 +118,8 @@ class TestCodec : public QObject {
     void encodePassword();
     void encodeRow_data();
     void encodeRow();
+    void encodersRefuseValuesOutsideTheirFields_data();
+    void encodersRefuseValuesOutsideTheirFields();
     void requestFrames_data();
     void requestFrames();
     void outOfRangeRequestsGiveNoData_data();
@@ -307,6 +309,50 @@ void TestCodec::encodeRow() {
     Project p;
     QVERIFY(SetRow(p.Table(table), key, assignments));
     QCOMPARE(EncodeRow(p, table, key), expected);
+}
+
+// A value outside its field's codes would land in a neighbouring field of the panel (or
+// be refused by it): the row gives no request data, so its job puts nothing on the line.
+void TestCodec::encodersRefuseValuesOutsideTheirFields_data() {
+    QTest::addColumn<TableId>("table");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QByteArray>("assignment");
+    auto row = [](TableId table, int key, const char* assignment) {
+        QTest::addRow("%s", assignment) << table << key << QByteArray(assignment);
+    };
+    row(TableId::Tabela, 3, "w_systemie=4");
+    row(TableId::Tabela, 3, "w_systemie=9");
+    row(TableId::Tabela, 3, "blok_adr=2");
+    row(TableId::Tabela, 3, "blok_adr=5");
+    row(TableId::Tabela, 3, "typ_adr=3");
+    row(TableId::Tabela, 3, "typ_adr=-1");
+    row(TableId::Tabela, 3, "nr_str=0");
+    row(TableId::Tabela, 3, "nr_str=52");
+    row(TableId::Tabela, 3, "nr_str=77");
+    row(TableId::Strefy, 4, "typ_str=2");
+    row(TableId::Strefy, 4, "blok_str=2");
+    row(TableId::MUW, 1, "w_systemie=2");
+    row(TableId::MUW, 1, "styki=2");
+    row(TableId::MUW, 1, "wyl_stop=2");
+    row(TableId::MUW, 1, "test_petli=2");
+    row(TableId::MUW, 1, "zalaczanie=8");
+    row(TableId::MUW, 1, "wylaczanie=2");
+    row(TableId::MUW, 1, "el_zal_1=199");
+    row(TableId::MUW, 1, "el_zal_2=250");
+    row(TableId::MUW, 1, "el_zal_3=999");
+    row(TableId::MUW, 1, "el_zal_4=1500");
+    row(TableId::CP, 2, "w_systemie=2");
+}
+
+void TestCodec::encodersRefuseValuesOutsideTheirFields() {
+    QFETCH(TableId, table);
+    QFETCH(int, key);
+    QFETCH(QByteArray, assignment);
+    Project p;
+    QVERIFY(!EncodeRow(p, table, key).isEmpty()); // the default row goes out
+    QVERIFY(SetRow(p.Table(table), key, {assignment}));
+    const QByteArray data = EncodeRow(p, table, key);
+    QVERIFY2(data.isEmpty(), data.constData());
 }
 
 void TestCodec::requestFrames_data() {

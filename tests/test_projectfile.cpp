@@ -10,6 +10,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -71,6 +76,38 @@ void MakeBusyProject(Project& p) {
     p.view.cpSortColumn = 1;
     ApplyViewState(p);
 }
+
+QString SystemReason(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+QStringList Entries(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                  QDir::NoDotAndDotDot);
+}
+
+// Holds the process's file size limit low while it lives: a write that crosses it is cut
+// short and the next one fails, as on a disk that fills up.
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        handler_ = std::signal(SIGXFSZ, SIG_IGN); // the write fails instead
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        ok_ = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, handler_);
+    }
+    bool Ok() const { return ok_; }
+
+  private:
+    rlimit saved_{};
+    void (*handler_)(int) = SIG_DFL;
+    bool ok_ = false;
+};
 
 } // namespace
 
@@ -292,6 +329,11 @@ class TestProjectFile : public QObject {
             << QList<int>{kNoFilterChoice, kNoFilterChoice, kNoFilterChoice, kNoFilterChoice}
             << QList<int>{500, 1, 20, 4} // zones with none selected show the blocked ones
             << QList<QByteArray>{"0", "0", "0", "0", "0", "0", "0", "0", "0", "0"};
+        QTest::newRow("signs, leading zeros and the ends of 32 bits")
+            << QList<QByteArray>{"0", "+1",          "-0",         "001", "0",
+                                 "0", "-2147483648", "2147483647", "0",   "1"}
+            << QList<int>{1, 0, kNoFilterChoice, 1} << QList<int>{1, 50, 20, 1}
+            << QList<QByteArray>{"0", "1", "0", "1", "0", "0", "0", "0", "0", "1"};
     }
     void filterFlags() {
         QFETCH(QList<QByteArray>, flags);
@@ -352,6 +394,12 @@ class TestProjectFile : public QObject {
         QTest::newRow("code not a number") << with(13, "1a");
         QTest::newRow("hex number") << with(13, "$1");
         QTest::newRow("number too big") << with(13, "99999999999");
+        QTest::newRow("flag beyond 32 bits") << with(3530, "2147483648");
+        QTest::newRow("flag below 32 bits") << with(3530, "-2147483649");
+        QTest::newRow("sign alone") << with(3530, "-");
+        QTest::newRow("plus alone") << with(3530, "+");
+        QTest::newRow("sign after digits") << with(3530, "1-");
+        QTest::newRow("two signs") << with(3530, "+-1");
         QTest::newRow("delay not a time") << with(24, "00_01_30");
         QTest::newRow("token of 80") << with(18, QByteArray(80, 'A'));
         QTest::newRow("device key 0") << with(12, "0");
@@ -381,6 +429,299 @@ class TestProjectFile : public QObject {
         CompareProjects(s.project, fresh);
         QCOMPARE(s.project.ProjectFileName, QStringLiteral("beznazwy"));
         QVERIFY(!s.project.ProjectChanged);
+    }
+
+    // A code outside its field's list is damage like any other: the file is rejected as
+    // a whole and the reason names the line. The codes at the ends of each list load.
+    void codesOutsideTheirListsRejectTheFile_data() {
+        QTest::addColumn<int>("line");
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<QString>("reason"); // empty: the file loads
+        auto out = [](int line, const char* what, const char* value) {
+            QTest::addRow("%s %s", what, value)
+                << line << QByteArray(value)
+                << QStringLiteral("wiersz %1 (%2): kod spoza listy wartości pola \"%3\"")
+                       .arg(line)
+                       .arg(QString::fromUtf8(what), QString::fromLatin1(value));
+        };
+        auto in = [](int line, const char* what, const char* value) {
+            QTest::addRow("%s %s loads", what, value) << line << QByteArray(value) << QString();
+        };
+        // Address 0 stands on lines 522 to 527, address 499 on 3516 to 3521.
+        out(523, "w_systemie", "9");
+        out(523, "w_systemie", "4");
+        out(524, "blok_adr", "5");
+        out(524, "blok_adr", "-1");
+        out(525, "typ_adr", "3");
+        out(526, "nr_str", "77");
+        out(526, "nr_str", "0");
+        out(3520, "nr_str", "52");
+        in(523, "w_systemie", "3");
+        in(525, "typ_adr", "2");
+        in(526, "nr_str", "51");
+        in(526, "nr_str", "50");
+        // Zone 1 on lines 272 to 276.
+        out(273, "blok_str", "2");
+        out(274, "typ_str", "2");
+        out(275, "zdef_str", "2");
+        in(274, "typ_str", "1");
+        // Device 1 on lines 12 to 24.
+        out(13, "w_systemie", "2");
+        out(14, "zalaczanie", "8");
+        out(15, "wylaczanie", "2");
+        out(16, "test_petli", "2");
+        out(17, "styki", "2");
+        out(19, "wyl_stop", "2");
+        out(20, "el_zal_1", "199");
+        out(21, "el_zal_2", "250");
+        out(22, "el_zal_3", "999");
+        out(23, "el_zal_4", "1500");
+        in(14, "zalaczanie", "7");
+        in(20, "el_zal_1", "200");
+        in(21, "el_zal_2", "249");
+        in(22, "el_zal_3", "1000");
+        in(23, "el_zal_4", "1499");
+        // Subordinate panel 1 on lines 3522 and 3523.
+        out(3523, "w_systemie", "2");
+        in(3523, "w_systemie", "1");
+        // The two global settings held as 0 or 1.
+        out(9, "personel", "9");
+        out(10, "auto. zm.", "2");
+        in(9, "personel", "1");
+        in(10, "auto. zm.", "1");
+    }
+    void codesOutsideTheirListsRejectTheFile() {
+        QFETCH(int, line);
+        QFETCH(QByteArray, value);
+        QFETCH(QString, reason);
+        QList<QByteArray> lines = Lines(NewProjectFile());
+        lines[line - 1] = value;
+        Session s;
+        RecordingUi ui(s);
+        MakeBusyProject(s.project);
+        const LoadResult result = LoadBytes(s, JoinCrLf(lines));
+        if (reason.isEmpty()) {
+            QCOMPARE(result.status, LoadStatus::Loaded);
+            QVERIFY(ui.shown.isEmpty());
+            QCOMPARE(Lines(FormatProjectFile(s.project))[line - 1], value);
+            return;
+        }
+        QCOMPARE(result.status, LoadStatus::Rejected);
+        QCOMPARE(result.detail, reason);
+        QCOMPARE(ui.shown, QList<int>{4});
+        Project fresh;
+        CompareProjects(s.project, fresh);
+    }
+
+    // The reasons are this program's Polish text; what they quote of the file is decoded
+    // from Windows-1250.
+    void rejectionReasonsAreUnicodeText_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("reason");
+        const QList<QByteArray> good = Lines(NewProjectFile());
+        auto with = [&](int line, const QByteArray& value) {
+            QList<QByteArray> l = good;
+            l[line - 1] = value;
+            return JoinCrLf(l);
+        };
+        QTest::newRow("letters in a code")
+            << with(13, "1\xb3\x9c")
+            << QStringLiteral("wiersz 13 (w_systemie): oczekiwano liczby \"1łś\"");
+        QTest::newRow("letter in a sort column")
+            << with(3540, "\xb3")
+            << QStringLiteral("wiersz 3540 (sortowanie adresów): oczekiwano liczby \"ł\"");
+        QTest::newRow("sort column out of range")
+            << with(3541, "5")
+            << QStringLiteral("wiersz 3541 (sortowanie stref): wartość poza zakresem");
+        QTest::newRow("letter in a time")
+            << with(2, "00:0\xb3:40")
+            << QStringLiteral("wiersz 2 (TAR): oczekiwano czasu GG:MM:SS \"00:0ł:40\"");
+        QTest::newRow("ends before a password")
+            << JoinCrLf(good.mid(0, 5))
+            << QStringLiteral("plik kończy się przed wartością: hasło poziomu 1");
+        QTest::newRow("token too long")
+            << with(3541, QByteArray(80, '1'))
+            << QStringLiteral("wiersz 3541 (sortowanie stref): wartość dłuższa niż 79 znaków");
+    }
+    void rejectionReasonsAreUnicodeText() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, reason);
+        Session s;
+        const LoadResult result = LoadBytes(s, bytes);
+        QCOMPARE(result.status, LoadStatus::Rejected);
+        QCOMPARE(result.detail, reason);
+    }
+
+    // Only a regular file of at most 1 MB is read; anything else is no project file and is
+    // refused before it is read (a full project is about 19 kB).
+    void onlyRegularFilesOfAtMost1MBAreRead_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("1 MB") << QStringLiteral("file") << kMaxProjectFileSize
+                              << int(LoadStatus::Loaded) << QString();
+        QTest::newRow("1 MB and a byte")
+            << QStringLiteral("file") << kMaxProjectFileSize + 1 << int(LoadStatus::Rejected)
+            << QStringLiteral(
+                   "plik ma 1048577 bajtów, a plik projektu nie może mieć więcej niż 1 MB");
+        QTest::newRow("link to a project file")
+            << QStringLiteral("link") << qint64(0) << int(LoadStatus::Loaded) << QString();
+        QTest::newRow("folder") << QStringLiteral("folder") << qint64(0)
+                                << int(LoadStatus::Rejected)
+                                << QStringLiteral("nie jest zwykłym plikiem (katalog)");
+        QTest::newRow("socket") << QStringLiteral("socket") << qint64(0)
+                                << int(LoadStatus::Rejected)
+                                << QStringLiteral("nie jest zwykłym plikiem (gniazdo)");
+        QTest::newRow("missing") << QStringLiteral("missing") << qint64(0)
+                                 << int(LoadStatus::Unreadable) << SystemReason(ENOENT);
+    }
+    void onlyRegularFilesOfAtMost1MBAreRead() {
+        QFETCH(QString, kind);
+        QFETCH(qint64, size);
+        QFETCH(int, status);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("in.prc"));
+        if (kind == QLatin1String("file")) {
+            // A project padded with blank lines, which the reader skips.
+            QByteArray bytes = NewProjectFile();
+            bytes += QByteArray(size - bytes.size(), '\n');
+            WriteFile(path, bytes);
+        } else if (kind == QLatin1String("link")) {
+            WriteFile(dir.filePath(QStringLiteral("real.prc")), NewProjectFile());
+            QVERIFY(QFile::link(QStringLiteral("real.prc"), path));
+        } else if (kind != QLatin1String("missing")) {
+            QVERIFY(MakeSpecialFile(kind, path));
+        }
+        Session s;
+        RecordingUi ui(s);
+        MakeBusyProject(s.project);
+        s.project.ProjectFileName = path;
+        const LoadResult result = LoadProject(s);
+        QCOMPARE(int(result.status), status);
+        QCOMPARE(result.detail, reason);
+        if (result.status == LoadStatus::Loaded) {
+            QVERIFY(ui.shown.isEmpty());
+            QCOMPARE(s.project.ProjectFileName, path);
+        } else {
+            QCOMPARE(ui.shown, QList<int>{4});
+            QCOMPARE(s.project.ProjectFileName, QStringLiteral("beznazwy"));
+        }
+    }
+
+    // A save never replaces what is not a regular file: the system's /dev/full, a fifo
+    // another program reads, a folder. Everything is refused before anything is written.
+    void saveRefusesWhatIsNoRegularFile_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("fifo") << QStringLiteral("fifo")
+                              << QStringLiteral("nie jest zwykłym plikiem (potok)");
+        QTest::newRow("character device")
+            << QStringLiteral("character device")
+            << QStringLiteral("nie jest zwykłym plikiem (urządzenie znakowe)");
+        QTest::newRow("socket") << QStringLiteral("socket")
+                                << QStringLiteral("nie jest zwykłym plikiem (gniazdo)");
+        QTest::newRow("folder") << QStringLiteral("folder")
+                                << QStringLiteral("nie jest zwykłym plikiem (katalog)");
+        QTest::newRow("symlink loop") << QStringLiteral("symlink loop") << SystemReason(ELOOP);
+        QTest::newRow("link to a fifo")
+            << QStringLiteral("link to fifo") << QStringLiteral("nie jest zwykłym plikiem (potok)");
+    }
+    void saveRefusesWhatIsNoRegularFile() {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("target.prc"));
+        if (!MakeSpecialFile(kind, target)) {
+            if (kind == QLatin1String("character device")) {
+                QSKIP("making a device node needs root");
+            }
+            QFAIL("could not make the target");
+        }
+        const mode_t before = KindAt(target);
+        const QStringList entries = Entries(dir.path());
+        Project p;
+        p.ProjectChanged = true;
+        p.ProjectFileName = target;
+        const SaveResult result = SaveProject(p);
+        QVERIFY(!result.ok);
+        QCOMPARE(result.error, reason);
+        QCOMPARE(OutputRefusal(target), std::optional<QString>(reason));
+        QVERIFY(p.ProjectChanged);
+        QCOMPARE(KindAt(target), before);
+        QCOMPARE(Entries(dir.path()), entries);
+    }
+
+    // A symbolic link to a project file is written through: the file it leads to gets the
+    // project, and the link stays a link.
+    void saveWritesThroughSymbolicLinks_data() {
+        QTest::addColumn<QByteArray>("linkTarget");
+        QTest::addColumn<bool>("chain");
+        QTest::addColumn<bool>("fileExists");
+        QTest::newRow("relative link") << QByteArray("sub/real.prc") << false << true;
+        QTest::newRow("absolute link") << QByteArray() << false << true;
+        QTest::newRow("link to a link") << QByteArray("sub/real.prc") << true << true;
+        QTest::newRow("link to a file yet to be made")
+            << QByteArray("sub/real.prc") << false << false;
+    }
+    void saveWritesThroughSymbolicLinks() {
+        QFETCH(QByteArray, linkTarget);
+        QFETCH(bool, chain);
+        QFETCH(bool, fileExists);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("sub")));
+        const QString real = dir.filePath(QStringLiteral("sub/real.prc"));
+        const QString link = dir.filePath(QStringLiteral("link.prc"));
+        if (fileExists) {
+            WriteFile(real, "old content");
+        }
+        if (linkTarget.isEmpty()) {
+            linkTarget = QFile::encodeName(real);
+        }
+        if (chain) {
+            QCOMPARE(
+                ::symlink(linkTarget.constData(),
+                          QFile::encodeName(dir.filePath(QStringLiteral("middle"))).constData()),
+                0);
+            linkTarget = "middle";
+        }
+        QCOMPARE(::symlink(linkTarget.constData(), QFile::encodeName(link).constData()), 0);
+
+        Project p;
+        MakeBusyProject(p);
+        p.ProjectFileName = link;
+        const QByteArray expected = FormatProjectFile(p);
+        const SaveResult result = SaveProject(p);
+        QVERIFY2(result.ok, qPrintable(result.error));
+        QCOMPARE(KindAt(link), mode_t(S_IFLNK));
+        QCOMPARE(KindAt(real), mode_t(S_IFREG));
+        QCOMPARE(ReadFile(real), expected);
+        QCOMPARE(Entries(dir.filePath(QStringLiteral("sub"))),
+                 QStringList{QStringLiteral("real.prc")});
+    }
+
+    // A write cut short (a full disk, here a file size limit) is reported with the system's
+    // reason, and the old file stays.
+    void saveThatRunsOutOfRoomGivesTheSystemsReason() {
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("p.prc"));
+        WriteFile(target, "old content");
+        Project p;
+        MakeBusyProject(p);
+        p.ProjectChanged = true;
+        p.ProjectFileName = target;
+        SaveResult result;
+        {
+            FileSizeLimit limit(8192); // a project file is about 19 kB
+            QVERIFY(limit.Ok());
+            result = SaveProject(p);
+        }
+        QVERIFY(!result.ok);
+        QCOMPARE(result.error, SystemReason(EFBIG));
+        QVERIFY(p.ProjectChanged);
+        QCOMPARE(ReadFile(target), QByteArray("old content"));
+        QCOMPARE(Entries(dir.path()), QStringList{QStringLiteral("p.prc")});
     }
 
     void tokenOf79IsAccepted() {

@@ -1,14 +1,20 @@
 // The serial link on pseudo-terminals: the test holds the far end (the master side) and
 // the link opens the slave side as its port, as it would open a real serial port.
 
+#include "frame.h"
 #include "seriallink.h"
+#include "session.h"
+#include "transferengine.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <pty.h>
@@ -116,10 +122,14 @@ class TestSerialLink : public QObject {
     void opensWithLineSettings_data();
     void opensWithLineSettings();
     void missingPortFails();
+    void failureNamesTheDeviceTried_data();
+    void failureNamesTheDeviceTried();
+    void opensARelativePath();
     void secondOpenIsRefusedUntilClosed();
     void bytesPassUnchangedBothWays();
     void readCommTakesOnlyWhatArrived();
     void lostPortLeavesSilentLine();
+    void staleBytesAreDiscardedWhenThePortOpens();
 };
 
 void TestSerialLink::portDeviceName_data() {
@@ -131,22 +141,32 @@ void TestSerialLink::portDeviceName_data() {
                           << "/dev/ttyS4";
     QTest::newRow("COM8") << "COM8"
                           << "/dev/ttyS7";
+    // Any other name without a "/" is a device under /dev, as Linux users name them.
     QTest::newRow("COM9 is no COM option") << "COM9"
-                                           << "COM9";
+                                           << "/dev/COM9";
     QTest::newRow("COM0") << "COM0"
-                          << "COM0";
+                          << "/dev/COM0";
     QTest::newRow("COM10") << "COM10"
-                           << "COM10";
+                           << "/dev/COM10";
     QTest::newRow("lower case") << "com1"
-                                << "com1";
+                                << "/dev/com1";
     QTest::newRow("trailing blank") << "COM1 "
-                                    << "COM1 ";
+                                    << "/dev/COM1 ";
+    QTest::newRow("bare USB adapter") << "ttyUSB0"
+                                      << "/dev/ttyUSB0";
+    QTest::newRow("bare name") << "simtty"
+                               << "/dev/simtty";
     QTest::newRow("USB adapter") << "/dev/ttyUSB0"
                                  << "/dev/ttyUSB0";
     QTest::newRow("pseudo-terminal") << "/dev/pts/5"
                                      << "/dev/pts/5";
     QTest::newRow("symlink") << "/tmp/kvn80-panel"
                              << "/tmp/kvn80-panel";
+    // A name with a "/" is a path; a relative one starts from the current folder.
+    QTest::newRow("relative path") << "./simtty" << QDir::current().filePath("simtty");
+    QTest::newRow("path into a folder") << "lab/simtty" << QDir::current().filePath("lab/simtty");
+    QTest::newRow("path from the parent folder")
+        << "../simtty" << QDir::cleanPath(QDir::current().filePath("../simtty"));
     QTest::newRow("empty") << ""
                            << "";
 }
@@ -211,6 +231,46 @@ void TestSerialLink::missingPortFails() {
     char byte;
     QCOMPARE(link.ReadComm(&byte, 1), 0);
     link.WriteComm(QByteArrayLiteral(":050E9482;"));
+}
+
+// The failure names the full path tried, once, with the system's reason.
+void TestSerialLink::failureNamesTheDeviceTried_data() {
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QString>("device");
+    QTest::newRow("bare name") << "kvn80-no-such-port"
+                               << "/dev/kvn80-no-such-port";
+    QTest::newRow("path") << "/dev/kvn80-no-such-port"
+                          << "/dev/kvn80-no-such-port";
+    QTest::newRow("relative path")
+        << "./kvn80-no-such-port" << QDir::current().filePath("kvn80-no-such-port");
+    QTest::newRow("path into a folder")
+        << "kvn80-no-such-folder/tty" << QDir::current().filePath("kvn80-no-such-folder/tty");
+}
+
+void TestSerialLink::failureNamesTheDeviceTried() {
+    QFETCH(QString, option);
+    QFETCH(QString, device);
+    SerialLink link;
+    link.OpenConnection(option);
+    QVERIFY(!link.Connected());
+    QCOMPARE(link.ErrorText(),
+             device + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(ENOENT)));
+}
+
+// A relative path is opened from the current folder, also when it does not start with
+// "./" (QSerialPort alone would look for it under /dev).
+void TestSerialLink::opensARelativePath() {
+    PseudoTerminal pty;
+    QVERIFY(pty.IsOpen());
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("lab")));
+    QVERIFY(QFile::link(pty.Path(), dir.filePath(QStringLiteral("lab/simtty"))));
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(dir.path()));
+    SerialLink link;
+    link.OpenConnection(QStringLiteral("lab/simtty"));
+    QDir::setCurrent(before);
+    QVERIFY2(link.Connected(), qPrintable(link.ErrorText()));
 }
 
 void TestSerialLink::secondOpenIsRefusedUntilClosed() {
@@ -307,6 +367,44 @@ void TestSerialLink::lostPortLeavesSilentLine() {
     QVERIFY(!link.Connected());
     link.CloseConnection();
     QVERIFY(!link.Connected());
+}
+
+// A frame left on the line from before (an answer to a request of an earlier run) is no
+// reply to this run's first request: the port drops what waits when it opens. Kept, it
+// would be taken as the reply and end the run with a wrong answer at once.
+void TestSerialLink::staleBytesAreDiscardedWhenThePortOpens() {
+    PseudoTerminal pty;
+    QVERIFY(pty.IsOpen());
+    // The echo of a different limit, waiting before the port is opened.
+    pty.Write(BuildFrame(PanelCommand::SetLimit, "000100"));
+
+    // The panel: answers each request with its echo, a little after it came (later than
+    // the engine takes to decide on a reply it already has).
+    QByteArray received;
+    QList<QByteArray> requests;
+    QTimer panel;
+    QObject::connect(&panel, &QTimer::timeout, [&] {
+        received += pty.ReadAvailable();
+        qsizetype end;
+        while ((end = received.indexOf(';')) >= 0) {
+            const QByteArray frame = received.left(end + 1);
+            received.remove(0, end + 1);
+            requests << frame;
+            QTimer::singleShot(100, &panel, [&pty, frame] { pty.Write(frame); });
+        }
+    });
+    panel.start(5);
+
+    Session session;
+    session.options.Port = pty.Path();
+    session.options.IloscProb = 1;
+    session.TransferMode = TransferModes::SendLimits;
+    SerialLink link;
+    RunTransferToEnd(session, link);
+    panel.stop();
+    QCOMPARE(session.ErrorKind, 0);
+    QCOMPARE(requests.size(), 4); // each limit confirmed by its own echo, at the first try
+    QCOMPARE(requests[0], BuildFrame(PanelCommand::SetLimit, "000028"));
 }
 
 QTEST_GUILESS_MAIN(TestSerialLink)

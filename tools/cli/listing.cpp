@@ -32,10 +32,10 @@ Listing Globals(const Project& project, const ListingOptions& options) {
         {QStringLiteral("Poziom 2"), Password(g.passwordLevel2, options.showPasswords)});
     l.rows.push_back(
         {QStringLiteral("Poziom 3"), Password(g.passwordLevel3, options.showPasswords)});
-    l.rows.push_back({QStringLiteral("Personel"),
-                      g.staffPresent ? QStringLiteral("obecny") : QStringLiteral("nieob.")});
-    l.rows.push_back({QStringLiteral("auto. zm."),
-                      g.autoChange ? QStringLiteral("tak") : QStringLiteral("nie")});
+    l.rows.push_back(
+        {QStringLiteral("Personel"), Codes(GlobalFlag::staffPresent)[g.staffPresent].text});
+    l.rows.push_back(
+        {QStringLiteral("auto. zm."), Codes(GlobalFlag::autoChange)[g.autoChange].text});
     l.rows.push_back(
         {QStringLiteral("Czas auto. zm."), g.autoChangeTime.toString(QStringLiteral("HH:mm:ss"))});
     return l;

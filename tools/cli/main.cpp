@@ -9,9 +9,32 @@
 
 #include <QCoreApplication>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
+
+// Why writing to standard output failed, from the first failure on; empty while it works.
+QString outputError;
+
+// A standard stream the caller closed would be taken by the first file this program
+// opens, and the listing would land in a project file. Standard output is held by a
+// read-only /dev/null, so that writing to it still fails and is reported.
+void HoldClosedStandardStreams() {
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (::fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
+            const int held = ::open("/dev/null", fd == STDERR_FILENO ? O_WRONLY : O_RDONLY);
+            if (held >= 0 && held != fd) {
+                ::dup2(held, fd);
+                ::close(held);
+            }
+        }
+    }
+}
 
 const char kUsage[] =
     "Użycie:\n"
@@ -30,7 +53,8 @@ const char kUsage[] =
     "      pobiera z centrali; CO jak wyżej bez passwords; po pełnym odczycie zapisuje\n"
     "      projekt do WYJ.prc (domyślnie do PROJEKT.prc); clock wypisuje datę i czas\n"
     "\n"
-    "  PORT: COM1 do COM8 albo ścieżka urządzenia (/dev/ttyUSB0, /dev/pts/3)\n"
+    "  PORT: COM1 do COM8 (/dev/ttyS0 do /dev/ttyS7), nazwa urządzenia w /dev (ttyUSB0)\n"
+    "        albo ścieżka z \"/\" (/dev/pts/3, ./panel)\n"
     "  LISTA: numery elementów tabeli, np. 3,7,12 (z addresses, zones, devices, subpanels)\n"
     "  N: liczba prób jednego polecenia (domyślnie 3)\n"
     "\n"
@@ -104,9 +128,14 @@ int CommandShow(const QStringList& args) {
 } // namespace
 
 void PrintOut(const QString& text) {
+    if (!outputError.isEmpty()) {
+        return;
+    }
     const QByteArray bytes = text.toUtf8();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
-    std::fflush(stdout);
+    if (std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) != size_t(bytes.size()) ||
+        std::fflush(stdout) != 0) {
+        outputError = QString::fromLocal8Bit(std::strerror(errno));
+    }
 }
 
 void PrintErr(const QString& text) {
@@ -130,9 +159,9 @@ int UsageError(const QString& message) {
     return kExitUsage;
 }
 
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    QStringList args = app.arguments().mid(1);
+namespace {
+
+int RunCommand(QStringList args) {
     if (args.isEmpty()) {
         return UsageError(QStringLiteral("brak polecenia"));
     }
@@ -158,4 +187,18 @@ int main(int argc, char** argv) {
         return CommandRead(args);
     }
     return UsageError(QStringLiteral("nieznane polecenie %1").arg(command));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    HoldClosedStandardStreams();
+    QCoreApplication app(argc, argv);
+    const int status = RunCommand(app.arguments().mid(1));
+    // Output that did not arrive is a failed run, not a success.
+    if (!outputError.isEmpty()) {
+        PrintErr(QStringLiteral("kvn80-cli: standardowe wyjście: %1\n").arg(outputError));
+        return status == kExitOk ? int(kExitIo) : status;
+    }
+    return status;
 }

@@ -15,6 +15,7 @@
 #include <csignal>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <set>
 
 #include <fcntl.h>
@@ -65,7 +66,7 @@ struct Arguments {
     QString project;
     QString port;
     QString what = QStringLiteral("all");
-    QString items;
+    std::optional<QString> items; // set when --items was given, even as an empty list
     QString out;
     int attempts = 3;
 };
@@ -91,9 +92,10 @@ int ParseArguments(const QString& command, const QStringList& args, bool allowOu
                 return UsageError(command + QStringLiteral(": --what wymaga wartości"));
             }
         } else if (arg == QLatin1String("--items")) {
-            if (!value(&a->items)) {
+            if (!value(&text)) {
                 return UsageError(command + QStringLiteral(": --items wymaga listy numerów"));
             }
+            a->items = text;
         } else if (arg == QLatin1String("--attempts")) {
             bool ok = false;
             if (value(&text)) {
@@ -122,9 +124,14 @@ int ParseArguments(const QString& command, const QStringList& args, bool allowOu
     return kExitOk;
 }
 
-// Item numbers of --items, ascending and without repeats; empty on an error.
+// Item numbers of --items, ascending and without repeats; empty on an error. A list
+// without a number is an error: it must not stand for the whole table.
 std::set<int> ParseItems(const QString& list, TableId table, QString* error) {
     std::set<int> numbers;
+    if (list.trimmed().isEmpty()) {
+        *error = QStringLiteral("--items: pusta lista numerów");
+        return {};
+    }
     const int first = FirstKeyOf(table);
     const int last = first + RowCountOf(table) - 1;
     for (const QString& part : list.split(QChar(','))) {
@@ -240,9 +247,9 @@ class CliUi : public SessionUi {
         ::close(signalPipe[1]);
         interrupted = engine.cancelled;
         display_ = nullptr;
+        // The link's text names the device it tried, with the system's reason.
         if (session_.ErrorKind == 1 && !port.ErrorText().isEmpty()) {
-            PrintErr(
-                QStringLiteral("kvn80-cli: %1: %2\n").arg(session_.options.Port, port.ErrorText()));
+            PrintErr(QStringLiteral("kvn80-cli: %1\n").arg(port.ErrorText()));
         }
     }
     bool interrupted = false;
@@ -270,16 +277,24 @@ int RunPanelCommand(const QString& command, const QStringList& args, bool read, 
                           names.join(QStringLiteral(", ")));
     }
     std::set<int> items;
-    if (!a->items.isEmpty()) {
+    if (a->items) {
         if (choice->second.selected == 0) {
             return UsageError(
                 command +
                 QStringLiteral(": --items tylko z addresses, zones, devices lub subpanels"));
         }
         QString error;
-        items = ParseItems(a->items, choice->second.table, &error);
+        items = ParseItems(*a->items, choice->second.table, &error);
         if (items.empty()) {
             return UsageError(command + QStringLiteral(": ") + error);
+        }
+    }
+    // A read writes its file only after the whole run: a target that would be refused
+    // then is refused before the panel is asked anything.
+    if (read && !a->out.isEmpty()) {
+        if (const auto refusal = OutputRefusal(a->out)) {
+            PrintErr(QStringLiteral("kvn80-cli: %1: %2\n").arg(a->out, *refusal));
+            return kExitIo;
         }
     }
 
