@@ -45,6 +45,10 @@ void Record(TFOkienko* window, Observed& seen, const QElapsedTimer& clock) {
         QCOMPARE(window->SpeedButton1->text(), QStringLiteral("Anuluj"));
         QVERIFY(window->SpeedButton1->font().bold());
         QCOMPARE(window->SpeedButton1->palette().color(QPalette::ButtonText), QColor(128, 0, 0));
+        for (QWidget* control : std::initializer_list<QWidget*>{
+                 window->CGauge1, window->CGauge2, window->Panel1, window->SpeedButton1}) {
+            QVERIFY(!control->accessibleName().isEmpty());
+        }
         QVERIFY(!window->CGauge1->isTextVisible());
         QVERIFY(!window->CGauge2->isTextVisible());
         seen.waitMaximum = window->CGauge1->maximum();
