@@ -1,5 +1,6 @@
 #include "application.h"
 
+#include "linktrace.h"
 #include "translations.h"
 
 #include <QLocale>
@@ -38,4 +39,30 @@ void Kvn80Application::ShowException(const QString& message) {
 void InstallPolish(QApplication& app) {
     QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
     InstallPolishTranslations(app);
+}
+
+std::optional<int> HandleArguments(const QStringList& args) {
+    constexpr int kExitUsage = 64;
+    constexpr int kExitIo = 74;
+    static const char usage[] =
+        "Użycie: kvn80 [--trace PLIK]\n"
+        "  --trace PLIK  dopisuje do PLIK przebieg komunikacji z centralą (ramki, powtórzenia,\n"
+        "                wynik każdego przesyłania; hasła poziomów zakryte)\n";
+    if (args.isEmpty()) {
+        return std::nullopt;
+    }
+    if (args.size() == 1 &&
+        (args[0] == QLatin1String("--help") || args[0] == QLatin1String("-h"))) {
+        std::fputs(usage, stdout);
+        return 0;
+    }
+    if (args.size() == 2 && args[0] == QLatin1String("--trace")) {
+        if (const auto error = EnableLinkTrace(args[1])) {
+            std::fprintf(stderr, "kvn80: %s: %s\n", qPrintable(args[1]), qPrintable(*error));
+            return kExitIo;
+        }
+        return std::nullopt;
+    }
+    std::fputs(usage, stderr);
+    return kExitUsage;
 }

@@ -31,7 +31,7 @@ double MedianMs(int runs, const std::function<void()>& work) {
 }
 
 void Fill(Project& p) {
-    p.EditHooksEnabled = false;
+    EditHooksGuard quiet(p); // one propagation at the end, not one per row
     TableStore& t = p.Tabela;
     t.First();
     for (const auto& row : t.ViewBookmarks()) {
@@ -78,7 +78,6 @@ int main(int argc, char** argv) {
         MedianMs(runs, [&] { WriteFileAtomically(p.ProjectFileName, FormatProjectFile(p)); }));
     row("PropagateZoneInfo", MedianMs(runs, [&] { PropagateZoneInfo(p); }));
     int zone = 1;
-    p.EditHooksEnabled = true;
     row("edit of one address (post + propagation)", MedianMs(runs, [&] {
             p.Tabela.First();
             p.Tabela.Edit();

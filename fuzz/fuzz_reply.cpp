@@ -6,7 +6,9 @@
 #include "codec.h"
 #include "frame.h"
 #include "model.h"
+#include "paneltable.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -98,19 +100,18 @@ std::optional<QByteArray> WithRightChecksum(const QByteArray& frame) {
 
 // The table still holds exactly its fixed rows, each key once, and its filtered view
 // holds each row at most once.
-void CheckFixedRows(const TableStore& store, TableId table) {
-    std::vector<bool> seen(size_t(RowCountOf(table)), false);
+void CheckFixedRows(const TableStore& store, const TableDescription& table) {
+    std::vector<bool> seen(size_t(table.rows), false);
     int rows = 0;
-    const int keyField = store.Schema().keyField;
     store.ForEachRowInOrder([&](const Row& row) {
-        const int index = row[size_t(keyField)].number - FirstKeyOf(table);
-        Check(index >= 0 && index < RowCountOf(table) && !seen[size_t(index)],
+        const int index = row[size_t(table.KeyField())].number - table.firstKey;
+        Check(index >= 0 && index < table.rows && !seen[size_t(index)],
               "a key is missing or repeated");
         seen[size_t(index)] = true;
         ++rows;
     });
-    Check(rows == RowCountOf(table), "a table lost or gained rows");
-    std::vector<bool> inView(size_t(RowCountOf(table)) * 2, false);
+    Check(rows == table.rows, "a table lost or gained rows");
+    std::vector<bool> inView(size_t(table.rows) * 2, false);
     for (const auto& mark : store.ViewBookmarks()) {
         Check(mark.rowId >= 0 && size_t(mark.rowId) < inView.size() && !inView[size_t(mark.rowId)],
               "a row appears twice in the view");
@@ -156,70 +157,51 @@ QByteArray ExpectedEcho(quint8 command, const QByteArray& reply) {
 
 void Decode(Project& project, quint8 command, const QByteArray& data, RowSearch search) {
     const QByteArray bytes = Bytes(data);
+    const QByteArray limitsBefore = EncodeLimit(project, 0) + EncodeLimit(project, 1) +
+                                    EncodeLimit(project, 2) + EncodeLimit(project, 3);
+    const bool written = DecodeReply(project, command, data, search);
     switch (command) {
     case PanelCommand::GetTime:
-        DecodeTime(project, data);
-        Check(EncodeTime(project) == data, "time not stored as received");
+        Check(written && EncodeTime(project) == data, "time not stored as received");
         return;
     case PanelCommand::GetDate: {
-        DecodeDate(project, data);
         QByteArray expected = bytes;
         expected[0] = char(quint8(expected[0]) % 100);
-        Check(EncodeDate(project) == ToHex(expected), "date not stored as received");
+        Check(written && EncodeDate(project) == ToHex(expected), "date not stored as received");
         return;
     }
     case PanelCommand::GetLimit: {
-        const QByteArray before = EncodeLimit(project, 0) + EncodeLimit(project, 1) +
-                                  EncodeLimit(project, 2) + EncodeLimit(project, 3);
-        DecodeLimit(project, data);
         const int which = quint8(bytes[0]) & 0x0F;
         if (which <= 3) {
-            Check(EncodeLimit(project, which) == HexByte(quint8(which)) + data.mid(2),
+            Check(written && EncodeLimit(project, which) == HexByte(quint8(which)) + data.mid(2),
                   "limit not stored as received");
         } else {
-            Check(EncodeLimit(project, 0) + EncodeLimit(project, 1) + EncodeLimit(project, 2) +
-                          EncodeLimit(project, 3) ==
-                      before,
+            Check(!written && EncodeLimit(project, 0) + EncodeLimit(project, 1) +
+                                      EncodeLimit(project, 2) + EncodeLimit(project, 3) ==
+                                  limitsBefore,
                   "a reply naming no limit changed one");
         }
         return;
     }
     case PanelCommand::GetStaff: {
-        DecodeStaff(project, data);
         QByteArray expected = bytes;
         expected[0] = char(quint8(expected[0]) & 3);
-        Check(EncodeStaff(project) == ToHex(expected), "staff settings not stored as received");
+        Check(written && EncodeStaff(project) == ToHex(expected),
+              "staff settings not stored as received");
         return;
     }
     default:
         break;
     }
 
-    TableId table;
-    bool written = false;
-    switch (command) {
-    case PanelCommand::GetAddress:
-        table = TableId::Tabela;
-        written = DecodeAddress(project, data, search);
-        break;
-    case PanelCommand::GetZone:
-        table = TableId::Strefy;
-        written = DecodeZone(project, data, search);
-        break;
-    case PanelCommand::GetDevice:
-        table = TableId::MUW;
-        written = DecodeDevice(project, data, search);
-        break;
-    case PanelCommand::GetSubPanel:
-        table = TableId::CP;
-        written = DecodeSubPanel(project, data, search);
-        break;
-    default:
+    const PanelTable* table = PanelTableForCommand(command);
+    if (!table || command != table->getCommand) {
+        Check(!written, "a reply to a set command was stored");
         return;
     }
     Check(written || search == RowSearch::View, "a valid reply found no row in the whole table");
-    TableStore& store = project.Table(table);
-    CheckFixedRows(store, table);
+    TableStore& store = project.Table(table->id());
+    CheckFixedRows(store, *table->table);
     if (!written) {
         return;
     }
@@ -229,7 +211,7 @@ void Decode(Project& project, quint8 command, const QByteArray& data, RowSearch 
         store.SetFiltered(false);
         Check(store.Locate(ReplyItemNumber(command, data)), "the decoded row is gone");
     }
-    const QByteArray encoded = EncodeRow(table, store);
+    const QByteArray encoded = table->encode(store);
     Check(encoded == ExpectedEcho(command, bytes), "row not stored as the reply carried it");
     store.SetFiltered(filtered);
 }
@@ -245,34 +227,7 @@ QByteArray GlobalsText(const Project& project) {
 // Decoders refuse what the value check refuses, even when handed it.
 void DecodeRefused(Project& project, quint8 command, const QByteArray& data, RowSearch search) {
     const QByteArray before = GlobalsText(project);
-    switch (command) {
-    case PanelCommand::GetTime:
-        DecodeTime(project, data);
-        break;
-    case PanelCommand::GetDate:
-        DecodeDate(project, data);
-        break;
-    case PanelCommand::GetLimit:
-        DecodeLimit(project, data);
-        break;
-    case PanelCommand::GetStaff:
-        DecodeStaff(project, data);
-        break;
-    case PanelCommand::GetAddress:
-        Check(!DecodeAddress(project, data, search), "invalid address reply written");
-        break;
-    case PanelCommand::GetZone:
-        Check(!DecodeZone(project, data, search), "invalid zone reply written");
-        break;
-    case PanelCommand::GetDevice:
-        Check(!DecodeDevice(project, data, search), "invalid device reply written");
-        break;
-    case PanelCommand::GetSubPanel:
-        Check(!DecodeSubPanel(project, data, search), "invalid panel reply written");
-        break;
-    default:
-        return;
-    }
+    Check(!DecodeReply(project, command, data, search), "invalid reply stored");
     Check(GlobalsText(project) == before, "invalid reply changed the settings");
 }
 
@@ -309,18 +264,15 @@ void Process(Project& project, const QByteArray& frame, RowSearch search) {
     }
 }
 
+// Every table under one of its window's filters (the last one when it has fewer).
 void ApplyFilters(Project& project, int choice) {
-    const char* expressions[4][3] = {
-        {"", "w_systemie <> 0", "blok_adr = 1"},
-        {"", "zdef_str <> 0", "blok_str = 1"},
-        {"", "w_systemie <> 0", "w_systemie <> 0"},
-        {"", "w_systemie <> 0", "w_systemie <> 0"},
-    };
     for (TableId table : kAllTables) {
+        const TableDescription& description = Describe(table);
+        const QByteArray expression =
+            description.FilterExpression(std::min(choice, int(description.filters.size()) - 1));
         TableStore& store = project.Table(table);
-        const char* expression = expressions[int(table)][choice];
         store.SetFilterExpression(expression);
-        store.SetFiltered(*expression != '\0');
+        store.SetFiltered(!expression.isEmpty());
     }
 }
 

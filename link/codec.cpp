@@ -1,5 +1,7 @@
 #include "codec.h"
 
+#include "tabledescription.h"
+
 #include "codes.h"
 #include "frame.h"
 #include "model.h"
@@ -33,8 +35,8 @@ class RowCodes {
     RowCodes(const TableStore& store, TableId table) : store_(store), table_(table) {}
     int Key() {
         const int key = CodeOf(store_, store_.Schema().keyField);
-        const int first = FirstKeyOf(table_);
-        valid_ = valid_ && key >= first && key < first + RowCountOf(table_);
+        const int first = Describe(table_).firstKey;
+        valid_ = valid_ && key >= first && key < first + Describe(table_).rows;
         return key;
     }
     int Code(int field) {
@@ -343,41 +345,48 @@ int ReplyItemNumber(quint8 command, QByteArrayView replyData) {
 
 // ---- global decoders ----------------------------------------------------------------
 
-void DecodeTime(Project& project, QByteArrayView replyData) {
+bool DecodeTime(Project& project, QByteArrayView replyData) {
     const auto b = StorableReply(PanelCommand::GetTime, replyData);
-    if (b) {
-        project.globals.panelTime = QTime(ByteAt(*b, 1), ByteAt(*b, 2), ByteAt(*b, 3));
+    if (!b) {
+        return false;
     }
+    project.globals.panelTime = QTime(ByteAt(*b, 1), ByteAt(*b, 2), ByteAt(*b, 3));
+    return true;
 }
 
-void DecodeDate(Project& project, QByteArrayView replyData) {
+bool DecodeDate(Project& project, QByteArrayView replyData) {
     const auto b = StorableReply(PanelCommand::GetDate, replyData);
-    if (b) {
-        project.globals.panelDate = QDate(2000 + ByteAt(*b, 1), ByteAt(*b, 2), ByteAt(*b, 3));
+    if (!b) {
+        return false;
     }
+    project.globals.panelDate = QDate(2000 + ByteAt(*b, 1), ByteAt(*b, 2), ByteAt(*b, 3));
+    return true;
 }
 
-void DecodeLimit(Project& project, QByteArrayView replyData) {
+bool DecodeLimit(Project& project, QByteArrayView replyData) {
     const auto b = StorableReply(PanelCommand::GetLimit, replyData);
     if (!b) {
-        return;
+        return false;
     }
     const int which = ByteAt(*b, 1) & 0x0F;
-    if (which <= 3) {
-        // Stored as the panel holds it; snapping to 10-second steps is the editor's job.
-        project.globals.Limit(which) = QTime(0, ByteAt(*b, 2), ByteAt(*b, 3));
+    if (which > 3) {
+        return false;
     }
+    // Stored as the panel holds it; snapping to 10-second steps is the editor's job.
+    project.globals.Limit(which) = QTime(0, ByteAt(*b, 2), ByteAt(*b, 3));
+    return true;
 }
 
-void DecodeStaff(Project& project, QByteArrayView replyData) {
+bool DecodeStaff(Project& project, QByteArrayView replyData) {
     const auto b = StorableReply(PanelCommand::GetStaff, replyData);
     if (!b) {
-        return;
+        return false;
     }
     GlobalSettings& g = project.globals;
     g.staffPresent = (ByteAt(*b, 1) & 2) != 0;
     g.autoChange = (ByteAt(*b, 1) & 1) != 0;
     g.autoChangeTime = QTime(ByteAt(*b, 2), ByteAt(*b, 3), ByteAt(*b, 4));
+    return true;
 }
 
 // ---- table decoders -----------------------------------------------------------------
@@ -449,32 +458,4 @@ bool DecodeSubPanel(Project& project, QByteArrayView replyData, RowSearch search
     t.SetInteger(CP::nr_cp, ByteAt(*b, 1) + 1);
     t.SetInteger(CP::w_systemie, ByteAt(*b, 2));
     return t.Post();
-}
-
-QByteArray EncodeRow(TableId table, const TableStore& store) {
-    switch (table) {
-    case TableId::Tabela:
-        return EncodeAddress(store);
-    case TableId::Strefy:
-        return EncodeZone(store);
-    case TableId::MUW:
-        return EncodeDevice(store);
-    case TableId::CP:
-        return EncodeSubPanel(store);
-    }
-    return {};
-}
-
-QByteArray ItemRequest(TableId table, int number) {
-    switch (table) {
-    case TableId::Tabela:
-        return GetAddressRequest(number);
-    case TableId::Strefy:
-        return GetZoneRequest(number);
-    case TableId::MUW:
-        return GetDeviceRequest(number);
-    case TableId::CP:
-        return GetSubPanelRequest(number);
-    }
-    return {};
 }

@@ -19,7 +19,7 @@ QByteArray EncodeAddress(const TableStore& tabela);
 QByteArray EncodeZone(const TableStore& strefy);
 QByteArray EncodeDevice(const TableStore& muw);
 QByteArray EncodeSubPanel(const TableStore& cp);
-// The encoder of the table's set command, for its current row.
+// The encoder of the table's set command, for its current row (PanelTable::encode).
 QByteArray EncodeRow(TableId table, const TableStore& store);
 
 // Request data of the read commands that name an item.
@@ -28,7 +28,7 @@ QByteArray GetAddressRequest(int nr_adr);
 QByteArray GetZoneRequest(int nr_str);
 QByteArray GetDeviceRequest(int nr_uw);
 QByteArray GetSubPanelRequest(int nr_cp);
-// The request of the table's read command for one item number.
+// The request of the table's read command for one item number (PanelTable::request).
 QByteArray ItemRequest(TableId table, int number);
 
 // Whether a read reply holds only values the project can hold: times and dates that
@@ -39,10 +39,11 @@ bool ReplyValueValid(quint8 command, QByteArrayView replyData);
 // Item number named by a table reply (nr_adr, nr_str, nr_uw, nr_cp); -1 for others.
 int ReplyItemNumber(quint8 command, QByteArrayView replyData);
 
-void DecodeTime(Project& project, QByteArrayView replyData);
-void DecodeDate(Project& project, QByteArrayView replyData);
-void DecodeLimit(Project& project, QByteArrayView replyData);
-void DecodeStaff(Project& project, QByteArrayView replyData);
+// Each returns whether it stored the value.
+bool DecodeTime(Project& project, QByteArrayView replyData);
+bool DecodeDate(Project& project, QByteArrayView replyData);
+bool DecodeLimit(Project& project, QByteArrayView replyData);
+bool DecodeStaff(Project& project, QByteArrayView replyData);
 
 // How a table reply finds its row. A read of all items looks through the whole table
 // (its filter switched off); a read of selected items looks only through the rows the
@@ -55,3 +56,8 @@ bool DecodeAddress(Project& project, QByteArrayView replyData, RowSearch search)
 bool DecodeZone(Project& project, QByteArrayView replyData, RowSearch search);
 bool DecodeDevice(Project& project, QByteArrayView replyData, RowSearch search);
 bool DecodeSubPanel(Project& project, QByteArrayView replyData, RowSearch search);
+
+// The decoder of a read command's reply, whatever the command: what a run does with each
+// reply once every job was confirmed. Replies to set commands are echoes and store
+// nothing. Returns whether something was stored.
+bool DecodeReply(Project& project, quint8 command, QByteArrayView replyData, RowSearch search);

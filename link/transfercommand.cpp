@@ -20,7 +20,7 @@ bool RunTransferCommand(Session& session, int mode, SelectionKeeping keeping) {
         session.QuestionKind = session.options.PytajWy == 1 ? 2 : 0;
     }
     // Kind 0 answers yes without asking.
-    if (session.ui && !session.ui->ConfirmTransfer()) {
+    if (session.QuestionKind != 0 && session.ui && !session.ui->ConfirmTransfer()) {
         return false;
     }
     Project& project = session.project;

@@ -1,113 +1,61 @@
 #include "transferengine.h"
 
 #include "codec.h"
+#include "linktrace.h"
 #include "model.h"
 #include "panelport.h"
+#include "paneltable.h"
 #include "session.h"
 
+#include <QDebug>
+#include <QElapsedTimer>
 #include <QEventLoop>
 
 #include <algorithm>
+#include <utility>
 
 TransferDisplay::~TransferDisplay() = default;
+
+int ErrorKindOf(TransferOutcome outcome) {
+    switch (outcome) {
+    case TransferOutcome::PortFailure:
+        return 1;
+    case TransferOutcome::NoAnswer:
+        return 2;
+    case TransferOutcome::WrongAnswer:
+        return 3;
+    case TransferOutcome::Done:
+    case TransferOutcome::Interrupted:
+        break;
+    }
+    return 0;
+}
 
 namespace {
 
 using namespace TransferModes;
 namespace Cmd = PanelCommand;
 
-const char* const kLimitNames[] = {"TAR", "TP", "TS", "TSA"};
-
-QString ItemCaption(TableId table, bool send, int number) {
-    switch (table) {
-    case TableId::Tabela:
-        return QString::asprintf(send ? "Ustawianie konfiguracji adresu %3d"
-                                      : "Pobieranie konfiguracji adresu %3d",
-                                 number);
-    case TableId::Strefy:
-        return QString::asprintf(send ? "Ustawianie konfiguracji strefy %2d"
-                                      : "Pobieranie konfiguracji strefy %2d",
-                                 number);
-    case TableId::CP:
-        return QString::asprintf(send ? "Ustawianie konfiguracji centrali podrzędnej %d"
-                                      : "Pobieranie konfiguracji centrali podrzędnej %d",
-                                 number);
-    case TableId::MUW: {
-        const UwPlace place = UwPlaceOf(number);
-        return QString::asprintf(send ? "Ustawianie konfiguracji UW %d%d"
-                                      : "Pobieranie konfiguracji UW %d%d",
-                                 place.group, place.position);
-    }
-    }
-    return {};
-}
-
-quint8 ItemCommand(TableId table, bool send) {
-    switch (table) {
-    case TableId::Tabela:
-        return send ? Cmd::SetAddress : Cmd::GetAddress;
-    case TableId::Strefy:
-        return send ? Cmd::SetZone : Cmd::GetZone;
-    case TableId::MUW:
-        return send ? Cmd::SetDevice : Cmd::GetDevice;
-    case TableId::CP:
-        return send ? Cmd::SetSubPanel : Cmd::GetSubPanel;
-    }
-    return 0;
-}
-
 // Tables read item by item in the order of the full runs.
 constexpr TableId kReadOrder[] = {TableId::Tabela, TableId::Strefy, TableId::CP, TableId::MUW};
 
-// The table a whole-table mode works on.
-bool AllItemsTable(int mode, TableId* table, bool* send) {
-    switch (mode) {
-    case GetAllAddresses:
-    case SendAllAddresses:
-        *table = TableId::Tabela;
-        break;
-    case GetAllZones:
-    case SendAllZones:
-        *table = TableId::Strefy;
-        break;
-    case GetAllDevices:
-    case SendAllDevices:
-        *table = TableId::MUW;
-        break;
-    case GetAllSubPanels:
-    case SendAllSubPanels:
-        *table = TableId::CP;
-        break;
-    default:
-        return false;
+const char* OutcomeName(TransferOutcome outcome) {
+    switch (outcome) {
+    case TransferOutcome::Done:
+        return "done";
+    case TransferOutcome::PortFailure:
+        return "port failure";
+    case TransferOutcome::NoAnswer:
+        return "no answer";
+    case TransferOutcome::WrongAnswer:
+        return "wrong answer";
+    case TransferOutcome::Interrupted:
+        return "interrupted";
     }
-    *send = !IsReadMode(mode);
-    return true;
+    return "?";
 }
 
 } // namespace
-
-bool SelectedItemsTable(int mode, TableId* table) {
-    switch (mode) {
-    case GetSelectedAddresses:
-    case SendSelectedAddresses:
-        *table = TableId::Tabela;
-        return true;
-    case GetSelectedZones:
-    case SendSelectedZones:
-        *table = TableId::Strefy;
-        return true;
-    case GetSelectedDevices:
-    case SendSelectedDevices:
-        *table = TableId::MUW;
-        return true;
-    case GetSelectedSubPanels:
-    case SendSelectedSubPanels:
-        *table = TableId::CP;
-        return true;
-    }
-    return false;
-}
 
 bool IsReadMode(int mode) {
     switch (mode) {
@@ -139,7 +87,7 @@ TransferEngine::TransferEngine(Session& session, PanelPort& port, TransferDispla
 }
 
 TransferEngine::~TransferEngine() {
-    if (!closed_ && port_.Connected()) {
+    if (!Closed() && port_.Connected()) {
         port_.CloseConnection();
     }
 }
@@ -147,8 +95,13 @@ TransferEngine::~TransferEngine() {
 int TransferEngine::JobCount(const Session& session, int mode) {
     switch (mode) {
     case GetAll:
-    case SendAll:
-        return 7 + Tabela::kRows + Strefy::kRows + CP::kRows + MUW::kRows;
+    case SendAll: {
+        int jobs = 7; // time, date, four limits, staff
+        for (TableId table : kAllTables) {
+            jobs += Describe(table).rows;
+        }
+        return jobs;
+    }
     case GetClock:
     case SendClock:
         return 2;
@@ -161,13 +114,9 @@ int TransferEngine::JobCount(const Session& session, int mode) {
     case SendPasswords:
         return 3;
     }
-    TableId table;
-    bool send;
-    if (AllItemsTable(mode, &table, &send)) {
-        return RowCountOf(table);
-    }
-    if (SelectedItemsTable(mode, &table)) {
-        return session.project.View(table).SelectedRowCount();
+    bool selected = false;
+    if (const PanelTable* table = PanelTableForMode(mode, &selected)) {
+        return selected ? session.project.View(table->id()).SelectedRowCount() : table->table->rows;
     }
     return 0;
 }
@@ -186,15 +135,16 @@ void TransferEngine::AddJob(quint8 command, const QByteArray& requestData, const
 void TransferEngine::BuildAllItemsSend(TableId table) {
     // Every row in number order, whatever the window shows; the window's sort and filter
     // are applied again after the run.
+    const PanelTable& panel = PanelTableOf(table);
     TableStore& store = session_.project.Table(table);
     store.DisableControls();
     store.SetFiltered(false);
-    store.SetIndex(KeyIndexName(table));
+    store.SetIndex(panel.table->keyIndex);
     store.First();
     const int count = store.RowCount();
     for (int i = 0; i < count; ++i) {
-        const int number = store.AsInteger(store.Schema().keyField).value_or(0);
-        AddJob(ItemCommand(table, true), EncodeRow(table, store), ItemCaption(table, true, number));
+        const int number = store.AsInteger(panel.table->KeyField()).value_or(0);
+        AddJob(panel.setCommand, panel.encode(store), panel.caption(true, number));
         store.Next();
     }
     store.First();
@@ -204,21 +154,21 @@ void TransferEngine::BuildAllItemsSend(TableId table) {
 void TransferEngine::BuildSelectedItems(TableId table, bool send) {
     // The selection holds ascending positions in the view the window shows; walk that
     // view once and take the rows at those positions.
+    const PanelTable& panel = PanelTableOf(table);
     TableStore& store = session_.project.Table(table);
     selectedCount = session_.project.View(table).SelectedRowCount();
-    const int firstSlot = SelectionSectionStart(table);
+    const int firstSlot = panel.table->selectionStart;
     // A window's section of the list has a slot for each row of its table.
-    selectedCount = std::clamp(selectedCount, 0, RowCountOf(table));
+    selectedCount = std::clamp(selectedCount, 0, panel.table->rows);
     store.DisableControls();
     store.First();
     int made = 0;
     // The walk ends with the view: a position beyond its last row names no row.
     for (int position = 1; made < selectedCount && position <= store.RowCount(); ++position) {
         if (session_.SelectionList[size_t(firstSlot + made)] == position) {
-            const int number = store.AsInteger(store.Schema().keyField).value_or(0);
-            AddJob(ItemCommand(table, send),
-                   send ? EncodeRow(table, store) : ItemRequest(table, number),
-                   ItemCaption(table, send, number));
+            const int number = store.AsInteger(panel.table->KeyField()).value_or(0);
+            AddJob(send ? panel.setCommand : panel.getCommand,
+                   send ? panel.encode(store) : panel.request(number), panel.caption(send, number));
             ++made;
         }
         store.Next();
@@ -269,14 +219,13 @@ void TransferEngine::BuildJobList() {
             BuildAllItemsSend(table);
             return;
         }
-        const int first = FirstKeyOf(table);
-        for (int number = first; number < first + RowCountOf(table); ++number) {
-            AddJob(ItemCommand(table, false), ItemRequest(table, number),
-                   ItemCaption(table, false, number));
+        const PanelTable& panel = PanelTableOf(table);
+        const int first = panel.table->firstKey;
+        for (int number = first; number < first + panel.table->rows; ++number) {
+            AddJob(panel.getCommand, panel.request(number), panel.caption(false, number));
         }
     };
 
-    TableId table;
     bool send = false;
     switch (mode) {
     case GetAll:
@@ -308,10 +257,13 @@ void TransferEngine::BuildJobList() {
         }
         break;
     default:
-        if (AllItemsTable(mode, &table, &send)) {
-            allItems(table, send);
-        } else if (SelectedItemsTable(mode, &table)) {
-            BuildSelectedItems(table, !IsReadMode(mode));
+        bool selected = false;
+        if (const PanelTable* table = PanelTableForMode(mode, &selected)) {
+            if (selected) {
+                BuildSelectedItems(table->id(), !IsReadMode(mode));
+            } else {
+                allItems(table->id(), !IsReadMode(mode));
+            }
         }
         break;
     }
@@ -338,57 +290,93 @@ void TransferEngine::StopTimer() {
     timer_.stop();
 }
 
+QDebug TransferEngine::Trace() const {
+    return QMessageLogger().info(lcLink()).noquote()
+           << QStringLiteral("%1 ms").arg(runClock_.isValid() ? runClock_.elapsed() : 0, 7);
+}
+
 void TransferEngine::SendCurrentJob() {
     const TransferJob& job = jobs_[size_t(jobIndex)];
-    port_.WriteComm(BuildRequestFrame(job.command, job.requestData));
+    const QByteArray frame = BuildRequestFrame(job.command, job.requestData);
+    if (lcLink().isInfoEnabled()) {
+        Trace() << QStringLiteral("job %1/%2 attempt %3 out")
+                       .arg(jobIndex + 1)
+                       .arg(jobs_.size())
+                       .arg(attempt)
+                << TraceFrame(frame, job.command == PanelCommand::SetPassword);
+    }
+    port_.WriteComm(frame);
+}
+
+// Sends the current job for the current attempt and starts waiting for its reply.
+void TransferEngine::StartAttempt() {
+    const TransferJob& job = jobs_[size_t(jobIndex)];
+    SendCurrentJob();
+    if (display_) {
+        display_->ShowCaption(attempt == 1 ? job.caption
+                                           : job.caption + QStringLiteral(" [%1]").arg(attempt));
+    }
+    tickCount = 0;
+    unconfirmed = true;
+    repliedThisAttempt_ = false;
+    phase_ = TransferPhase::Waiting;
+    StartTimer();
 }
 
 void TransferEngine::FormCreate() {
+    phase_ = TransferPhase::Opening;
+    runClock_.start();
+    if (lcLink().isInfoEnabled()) {
+        Trace() << QStringLiteral("run of mode %1: %2 jobs, port \"%3\", %4 attempts a job")
+                       .arg(mode)
+                       .arg(jobs_.size())
+                       .arg(session_.options.Port)
+                       .arg(MaxAttempts());
+    }
     port_.OpenConnection(session_.options.Port);
     if (!port_.Connected()) {
-        session_.ReportError(1);
+        if (lcLink().isInfoEnabled()) {
+            Trace() << "the port did not open:" << port_.ErrorText();
+        }
+        outcome_ = TransferOutcome::PortFailure;
+        phase_ = TransferPhase::PortFailure;
+        session_.ReportError(ErrorKindOf(outcome_));
         StartTimer(); // the first tick closes the window
         return;
     }
     if (jobs_.empty()) {
-        FormClose();
+        FormClose(TransferOutcome::Done);
         return;
     }
     jobIndex = 0;
     attempt = 1;
-    SendCurrentJob();
-    if (display_) {
-        display_->ShowCaption(jobs_[0].caption);
-    }
-    tickCount = 0;
-    unconfirmed = true;
-    StartTimer();
+    StartAttempt();
 }
 
 void TransferEngine::Timer1Timer() {
-    if (!timerRunning_ || closing_ || closed_) {
+    if (!timerRunning_ || Closed()) {
         return;
     }
-    if (session_.ErrorKind == 1) {
-        FormClose();
+    if (phase_ == TransferPhase::PortFailure) {
+        FormClose(TransferOutcome::PortFailure);
         return;
     }
     if (tickCount >= kTimeoutTicks - 1) {
         // The 301st tick since the request went out (or the third since a reply).
         StopTimer();
+        phase_ = TransferPhase::Deciding;
+        if (unconfirmed && lcLink().isInfoEnabled()) {
+            Trace() << QStringLiteral("job %1 attempt %2: %3")
+                           .arg(jobIndex + 1)
+                           .arg(attempt)
+                           .arg(repliedThisAttempt_ ? QStringLiteral("reply rejected")
+                                                    : QStringLiteral("no reply in time"));
+        }
         if (unconfirmed && attempt < MaxAttempts()) {
             ++attempt;
-            SendCurrentJob();
-            if (display_) {
-                display_->ShowCaption(jobs_[size_t(jobIndex)].caption +
-                                      QStringLiteral(" [%1]").arg(attempt));
-            }
-            tickCount = 0;
-            unconfirmed = true;
-            StartTimer();
+            StartAttempt();
         } else if (unconfirmed) {
-            session_.ReportError(lastReplyMismatch ? 3 : 2);
-            FormClose();
+            Fail(lastReplyMismatch ? TransferOutcome::WrongAnswer : TransferOutcome::NoAnswer);
             return;
         } else {
             ++jobIndex;
@@ -397,17 +385,10 @@ void TransferEngine::Timer1Timer() {
             }
             if (jobIndex < int(jobs_.size())) {
                 attempt = 1;
-                SendCurrentJob();
-                if (display_) {
-                    display_->ShowCaption(jobs_[size_t(jobIndex)].caption);
-                }
-                tickCount = 0;
-                unconfirmed = true;
-                StartTimer();
+                StartAttempt();
             } else {
-                // Let the full gauge show for a moment before the window goes.
-                closing_ = true;
-                QTimer::singleShot(200, this, &TransferEngine::FormClose);
+                phase_ = TransferPhase::Done;
+                FormClose(TransferOutcome::Done);
                 return;
             }
         }
@@ -422,31 +403,51 @@ void TransferEngine::Timer1Timer() {
     }
 }
 
+void TransferEngine::Fail(TransferOutcome outcome) {
+    phase_ = TransferPhase::Failed;
+    session_.ReportError(ErrorKindOf(outcome));
+    FormClose(outcome);
+}
+
 void TransferEngine::ProcessFrame() {
     TransferJob& job = jobs_[size_t(jobIndex)];
-    const ParsedReply reply = ParseReplyFrame(rxBuffer);
     // Start the next frame afresh: stray bytes ending in ";" must not complete this one
     // again and confirm the next job with this job's reply.
-    rxBuffer.clear();
+    const QByteArray frame = std::exchange(rxBuffer, QByteArray());
+    const ParsedReply reply = ParseReplyFrame(frame);
     job.replyCommand = reply.replyCommand;
     job.replyData = reply.replyData;
     crcOk = reply.crcOk;
-    bool matches = ReplyMatches(job.command, job.requestData, reply.replyCommand, reply.replyData);
+    const bool echoes =
+        ReplyMatches(job.command, job.requestData, reply.replyCommand, reply.replyData);
     // A read reply carrying a value the project cannot hold is a wrong answer.
-    if (matches && crcOk && !IsSetCommand(job.command) &&
-        !ReplyValueValid(reply.replyCommand, reply.replyData)) {
-        matches = false;
-    }
-    lastReplyMismatch = !matches;
+    const bool storable = !echoes || !crcOk || IsSetCommand(job.command) ||
+                          ReplyValueValid(reply.replyCommand, reply.replyData);
+    lastReplyMismatch = !(echoes && storable);
     unconfirmed = lastReplyMismatch || !crcOk;
+    repliedThisAttempt_ = true;
+    if (lcLink().isInfoEnabled()) {
+        const bool secret = job.command == PanelCommand::SetPassword ||
+                            reply.replyCommand == PanelCommand::SetPassword;
+        Trace() << QStringLiteral("job %1/%2 attempt %3 in ")
+                       .arg(jobIndex + 1)
+                       .arg(jobs_.size())
+                       .arg(attempt)
+                << TraceFrame(frame, secret)
+                << (!crcOk      ? "checksum wrong"
+                    : !echoes   ? "does not match the request"
+                    : !storable ? "holds a value the project cannot hold"
+                                : "accepted");
+    }
     frameComplete = false;
     tickCount = kSettleTick;
+    phase_ = TransferPhase::Replied;
     // The port announces arriving bytes once: read what waited behind this frame now.
     ZCommDataAvailable();
 }
 
 void TransferEngine::ZCommDataAvailable() {
-    if (closed_) {
+    if (Closed()) {
         return;
     }
     char byte;
@@ -470,76 +471,61 @@ void TransferEngine::FrameTick() {
 }
 
 void TransferEngine::SpeedButton1Click() {
-    if (closing_ || closed_) {
+    if (phase_ != TransferPhase::Waiting && phase_ != TransferPhase::Replied) {
         return;
     }
+    const TransferPhase waitingIn = phase_;
     const bool wasRunning = timerRunning_;
     StopTimer();
+    phase_ = TransferPhase::Asking;
     session_.QuestionKind = session_.options.PytajPrze == 1 ? 3 : 0;
     const bool yes = session_.QuestionKind == 0 || !session_.ui || session_.ui->ConfirmTransfer();
     if (yes) {
         cancelled = true;
-        FormClose();
-    } else if (wasRunning) {
+        FormClose(TransferOutcome::Interrupted);
+        return;
+    }
+    phase_ = waitingIn;
+    if (wasRunning) {
         StartTimer(); // the wait of the current attempt goes on where it was
     }
 }
 
-void TransferEngine::FormClose() {
-    if (closed_) {
+void TransferEngine::FormClose(TransferOutcome outcome) {
+    if (phase_ == TransferPhase::Closing || Closed()) {
         return;
     }
+    phase_ = TransferPhase::Closing;
+    outcome_ = outcome;
     StopTimer();
     if (port_.Connected()) {
         port_.CloseConnection();
     }
-    if (session_.ErrorKind == 0 && !cancelled) {
+    if (lcLink().isInfoEnabled()) {
+        Trace() << "outcome:" << OutcomeName(outcome)
+                << QStringLiteral("(%1 of %2 jobs confirmed)").arg(jobIndex).arg(jobs_.size());
+    }
+    // Only a run in which every job was confirmed changes the project.
+    if (outcome == TransferOutcome::Done) {
         ApplyReplies();
     }
-    closed_ = true;
-    emit Finished();
+    phase_ = TransferPhase::Closed;
+    emit Finished(outcome);
 }
 
 void TransferEngine::ApplyReplies() {
     Project& p = session_.project;
-    TableId selectedTable;
+    bool selected = false;
     const RowSearch search =
-        SelectedItemsTable(mode, &selectedTable) ? RowSearch::View : RowSearch::WholeTable;
+        PanelTableForMode(mode, &selected) && selected ? RowSearch::View : RowSearch::WholeTable;
     for (TableId table : kAllTables) {
         p.Table(table).DisableControls();
     }
     for (const TransferJob& job : jobs_) {
-        switch (job.command) {
-        case Cmd::GetTime:
-            DecodeTime(p, job.replyData);
-            break;
-        case Cmd::GetDate:
-            DecodeDate(p, job.replyData);
-            break;
-        case Cmd::GetLimit:
-            DecodeLimit(p, job.replyData);
-            break;
-        case Cmd::GetStaff:
-            DecodeStaff(p, job.replyData);
-            break;
-        case Cmd::GetAddress:
-            DecodeAddress(p, job.replyData, search);
+        DecodeReply(p, job.command, job.replyData, search);
+        if (const PanelTable* table = PanelTableForCommand(job.command);
+            table && job.command == table->getCommand) {
             ++rowsDone;
-            break;
-        case Cmd::GetZone:
-            DecodeZone(p, job.replyData, search);
-            ++rowsDone;
-            break;
-        case Cmd::GetSubPanel:
-            DecodeSubPanel(p, job.replyData, search);
-            ++rowsDone;
-            break;
-        case Cmd::GetDevice:
-            DecodeDevice(p, job.replyData, search);
-            ++rowsDone;
-            break;
-        default:
-            break; // replies to set commands are echoes, never stored
         }
     }
     for (TableId table : kAllTables) {
@@ -547,7 +533,7 @@ void TransferEngine::ApplyReplies() {
     }
 }
 
-void RunTransferToEnd(Session& session, PanelPort& port, TransferDisplay* display) {
+TransferOutcome RunTransferToEnd(Session& session, PanelPort& port, TransferDisplay* display) {
     TransferEngine engine(session, port, display);
     QEventLoop loop;
     QObject::connect(&engine, &TransferEngine::Finished, &loop, &QEventLoop::quit);
@@ -555,4 +541,5 @@ void RunTransferToEnd(Session& session, PanelPort& port, TransferDisplay* displa
     if (!engine.Closed()) {
         loop.exec();
     }
+    return engine.Outcome();
 }

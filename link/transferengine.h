@@ -3,6 +3,7 @@
 #include "frame.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -10,6 +11,7 @@
 #include <vector>
 
 class PanelPort;
+class QDebug;
 class Session;
 enum class TableId;
 
@@ -44,9 +46,7 @@ enum : int {
 };
 } // namespace TransferModes
 
-// The table a selected-items mode works on; false for every other mode.
-bool SelectedItemsTable(int mode, TableId* table);
-// Whether a mode reads from the panel.
+// Whether a mode reads from the panel. The table a mode works on: PanelTableForMode.
 bool IsReadMode(int mode);
 
 // One request of a run and the last reply received for it.
@@ -66,6 +66,34 @@ class TransferDisplay {
     virtual void ShowJobGauge(int jobsDone) {} // jobs done
     virtual void ShowWaitGauge(int ticks) {}   // ticks of the current attempt, 0 to 300
     virtual void ShowCaption(const QString& caption) {}
+};
+
+// How a transfer ended.
+enum class TransferOutcome {
+    Done,        // every job confirmed; what was read is in the project
+    PortFailure, // the port could not be opened; nothing was sent
+    NoAnswer,    // a job got no acceptable reply; the last reply (if any) matched its job
+    WrongAnswer, // a job got no acceptable reply; the last reply did not match its job
+    Interrupted, // "Anuluj" was confirmed
+};
+
+// The error dialog's message kind of an outcome (ErrorKind: 0, 1 serial port, 2 no
+// answer, 3 wrong answer). The one place where it is derived.
+int ErrorKindOf(TransferOutcome outcome);
+
+// Where the engine stands in its run.
+enum class TransferPhase {
+    Building,    // making the job list
+    Opening,     // opening the port
+    PortFailure, // the port did not open; the first tick closes
+    Waiting,     // a request went out; waiting for its reply or the time-out
+    Replied,     // a reply was processed; the decision comes three ticks later
+    Deciding,    // after a time-out or the settle ticks: repeat, next job, fail or done
+    Asking,      // "Anuluj" pressed: the interrupt question is open, the timer stopped
+    Failed,      // all attempts of a job used up; the error dialog is shown
+    Done,        // the last job confirmed
+    Closing,     // closing the port, applying the replies after Done
+    Closed,      // the run is over; Finished was emitted
 };
 
 // The request/reply state machine of one transfer: builds its job list from the project
@@ -97,7 +125,10 @@ class TransferEngine : public QObject {
 
     static int JobCount(const Session& session, int mode);
     const std::vector<TransferJob>& Jobs() const { return jobs_; }
-    bool Closed() const { return closed_; }
+    TransferPhase Phase() const { return phase_; }
+    bool Closed() const { return phase_ == TransferPhase::Closed; }
+    // How the run ended; meaningful once Closed().
+    TransferOutcome Outcome() const { return outcome_; }
     bool TimerRunning() const { return timerRunning_; }
 
     // The window's members, readable for the window and for tests.
@@ -115,20 +146,24 @@ class TransferEngine : public QObject {
     int rowsDone = 0;
 
   signals:
-    // The run has ended (done, failed, interrupted or port failure) and the port is closed.
-    void Finished();
+    // The run has ended and the port is closed; after Done the replies are applied. The
+    // engine does not linger: a window that wants the full gauge to show waits itself.
+    void Finished(TransferOutcome outcome);
 
   private:
     void BuildJobList();
     void AddJob(quint8 command, const QByteArray& requestData, const QString& caption);
     void BuildAllItemsSend(TableId table);
     void BuildSelectedItems(TableId table, bool send);
+    QDebug Trace() const;
     void SendCurrentJob();
+    void StartAttempt();
+    void Fail(TransferOutcome outcome);
     void StartTimer();
     void StopTimer();
     void ProcessFrame();
     void FrameTick();
-    void FormClose();
+    void FormClose(TransferOutcome outcome);
     void ApplyReplies();
     int MaxAttempts() const;
 
@@ -139,11 +174,14 @@ class TransferEngine : public QObject {
     QTimer timer_;
     bool timerRunning_ = false;
     bool frameTickPending_ = false;
-    bool closing_ = false;
-    bool closed_ = false;
+    bool repliedThisAttempt_ = false;
+    QElapsedTimer runClock_; // the trace's time stamps
+    TransferPhase phase_ = TransferPhase::Building;
+    TransferOutcome outcome_ = TransferOutcome::Done;
     std::vector<TransferJob> jobs_;
 };
 
 // Runs the session's pending transfer to its end in a local event loop; for the
 // command-line tool and tests, where no modal window does this.
-void RunTransferToEnd(Session& session, PanelPort& port, TransferDisplay* display = nullptr);
+TransferOutcome RunTransferToEnd(Session& session, PanelPort& port,
+                                 TransferDisplay* display = nullptr);

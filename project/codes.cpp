@@ -2,6 +2,7 @@
 
 #include "cp1250.h"
 #include "model.h"
+#include "tabledescription.h"
 #include "timetext.h"
 
 #include <algorithm>
@@ -141,7 +142,7 @@ using CodeFlags = std::array<std::array<std::vector<char>, kMaxFields>, 4>;
 CodeFlags MakeCodeFlags() {
     CodeFlags all{};
     for (TableId t : kAllTables) {
-        for (size_t f = 0; f < SchemaOf(t).fields.size() && f < kMaxFields; ++f) {
+        for (size_t f = 0; f < Describe(t).schema->fields.size() && f < kMaxFields; ++f) {
             std::vector<char>& codes = all[size_t(t)][f];
             for (const CodeEntry& entry : Codes(t, int(f))) {
                 codes.resize(std::max(codes.size(), size_t(entry.code) + 1));

@@ -39,109 +39,26 @@ const QByteArray& GlobalSettings::Password(int level) const {
 }
 
 int& ViewState::Filter(TableId table) {
-    switch (table) {
-    case TableId::Tabela:
-        return addressFilter;
-    case TableId::Strefy:
-        return zoneFilter;
-    case TableId::MUW:
-        return muwFilter;
-    case TableId::CP:
-        return cpFilter;
-    }
-    Q_UNREACHABLE();
+    return this->*Describe(table).filterChoice;
 }
 
 int ViewState::Filter(TableId table) const {
-    return const_cast<ViewState*>(this)->Filter(table);
+    return this->*Describe(table).filterChoice;
 }
 
 int& ViewState::SortColumn(TableId table) {
-    switch (table) {
-    case TableId::Tabela:
-        return addressSortColumn;
-    case TableId::Strefy:
-        return zoneSortColumn;
-    case TableId::MUW:
-        return muwSortColumn;
-    case TableId::CP:
-        return cpSortColumn;
-    }
-    Q_UNREACHABLE();
+    return this->*Describe(table).sortColumn;
 }
 
 int ViewState::SortColumn(TableId table) const {
-    return const_cast<ViewState*>(this)->SortColumn(table);
-}
-
-int FilterOptionCount(TableId table) {
-    return table == TableId::Tabela || table == TableId::Strefy ? 3 : 2;
-}
-
-namespace {
-
-// The grid columns of each window, left to right; each sorts by the index of its field.
-const std::vector<int>& GridColumns(TableId table) {
-    static const std::vector<int> addresses{
-        Tabela::nr_str,     Tabela::nazwa_strefy, Tabela::typ_str,   Tabela::zdef_str,
-        Tabela::blok_str,   Tabela::nr_adr,       Tabela::nazwa_adr, Tabela::typ_adr,
-        Tabela::w_systemie, Tabela::blok_adr};
-    static const std::vector<int> zones{Strefy::nr_str, Strefy::nazwa_strefy, Strefy::typ_str,
-                                        Strefy::zdef_str, Strefy::blok_str};
-    static const std::vector<int> devices{
-        MUW::nr_uw,      MUW::nazwa_uw, MUW::w_systemie, MUW::styki,    MUW::zalaczanie,
-        MUW::wylaczanie, MUW::czas_t_d, MUW::wyl_stop,   MUW::el_zal_1, MUW::el_zal_2,
-        MUW::el_zal_3,   MUW::el_zal_4, MUW::test_petli};
-    static const std::vector<int> panels{CP::nr_cp, CP::w_systemie};
-    switch (table) {
-    case TableId::Tabela:
-        return addresses;
-    case TableId::Strefy:
-        return zones;
-    case TableId::MUW:
-        return devices;
-    case TableId::CP:
-        return panels;
-    }
-    Q_UNREACHABLE();
-}
-
-} // namespace
-
-int SortColumnCount(TableId table) {
-    return int(GridColumns(table).size());
-}
-
-QByteArray SortIndexName(TableId table, int sortColumn) {
-    const auto& columns = GridColumns(table);
-    if (sortColumn < 0 || sortColumn >= int(columns.size())) {
-        sortColumn = 0;
-    }
-    return "i_" + QByteArray(SchemaOf(table).fields[size_t(columns[size_t(sortColumn)])].name);
-}
-
-QByteArray FilterExpressionOf(TableId table, int filterChoice) {
-    switch (table) {
-    case TableId::Tabela:
-        return filterChoice == 1 ? "w_systemie <> 0" : filterChoice == 2 ? "blok_adr = 1" : "";
-    case TableId::Strefy:
-        // With no option selected the zones window filters as for "Zablokowane".
-        return filterChoice == 1                                      ? "zdef_str <> 0"
-               : filterChoice == 2 || filterChoice == kNoFilterChoice ? "blok_str = 1"
-                                                                      : "";
-    case TableId::MUW:
-    case TableId::CP:
-        return filterChoice == 1 ? "w_systemie <> 0" : "";
-    }
-    return {};
+    return this->*Describe(table).sortColumn;
 }
 
 // ---- project ------------------------------------------------------------------------
 
 Project::Project() {
     for (TableId table : kAllTables) {
-        builtInViews_[size_t(table)] = std::make_unique<TableView>(*this, table);
-        views_[size_t(table)] = builtInViews_[size_t(table)].get();
+        builtInViews_[size_t(table)].reset(new TableView(*this, table, TableView::BuiltIn{}));
     }
     Tabela.SetReadOnly(Tabela::nazwa_strefy, true);
     Tabela.SetReadOnly(Tabela::typ_str, true);
@@ -158,29 +75,36 @@ Project::Project() {
 Project::~Project() = default;
 
 TableStore& Project::Table(TableId table) {
-    switch (table) {
-    case TableId::Tabela:
-        return Tabela;
-    case TableId::Strefy:
-        return Strefy;
-    case TableId::MUW:
-        return MUW;
-    case TableId::CP:
-        return CP;
-    }
-    Q_UNREACHABLE();
+    return this->*Describe(table).store;
 }
 
 const TableStore& Project::Table(TableId table) const {
-    return const_cast<Project*>(this)->Table(table);
+    return this->*Describe(table).store;
 }
 
 TableView& Project::View(TableId table) const {
-    return *views_[size_t(table)];
+    const auto& windows = windows_[size_t(table)];
+    return windows.empty() ? *builtInViews_[size_t(table)] : *windows.back();
 }
 
-void Project::SetView(TableId table, TableView* view) {
-    views_[size_t(table)] = view ? view : builtInViews_[size_t(table)].get();
+void Project::RegisterView(TableView& view) {
+    windows_[size_t(view.Table())].push_back(&view);
+}
+
+void Project::UnregisterView(TableView& view) {
+    auto& windows = windows_[size_t(view.Table())];
+    std::erase(windows, &view);
+}
+
+EditHooksGuard::EditHooksGuard(Project& project, AtEnd atEnd)
+    : project_(project), previous_(project.EditHooksEnabled), atEnd_(atEnd) {
+    ++project_.hooksGuards_;
+    project_.EditHooksEnabled = false;
+}
+
+EditHooksGuard::~EditHooksGuard() {
+    const bool outermost = --project_.hooksGuards_ == 0;
+    project_.EditHooksEnabled = atEnd_ == AtEnd::On && outermost ? true : previous_;
 }
 
 void Project::TabelaAfterPost() {
@@ -311,7 +235,9 @@ void NewProject(Project& project) {
     for (TableId table : kAllTables) {
         project.view.SortColumn(table) = 0;
     }
-    project.EditHooksEnabled = false;
+
+    // The rows are the program's own: no hook runs until the project stands complete.
+    EditHooksGuard quiet(project, EditHooksGuard::AtEnd::On);
 
     RebuildTable(project.MUW, MUW::kRows, [](TableStore& t, int i) {
         const int nr = i + 1;
@@ -346,7 +272,6 @@ void NewProject(Project& project) {
         t.SetInteger(CP::w_systemie, 0);
     });
 
-    project.EditHooksEnabled = true;
     for (TableId table : kAllTables) {
         project.view.Filter(table) = 0;
     }

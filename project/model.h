@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tabledescription.h"
 #include "tables.h"
 #include "tablestore.h"
 #include "tableview.h"
@@ -11,6 +12,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <vector>
 
 // The panel's global settings. The time limits are durations below one hour held as
 // times of day; passwords are digit strings in which a position never typed is a blank.
@@ -28,11 +30,14 @@ struct GlobalSettings {
     QDate panelDate;
     QTime panelTime;
 
-    QTime& Limit(int which); // 0 TAR, 1 TP, 2 TS, 3 TSA
+    QTime& Limit(int which); // 0 TAR, 1 TP, 2 TS, 3 TSA, as kLimitNames
     const QTime& Limit(int which) const;
     QByteArray& Password(int level); // panel level 2, 3 or 4
     const QByteArray& Password(int level) const;
 };
+
+// The names of the four time limits, in the order of GlobalSettings::Limit.
+inline constexpr const char* kLimitNames[4] = {"TAR", "TP", "TS", "TSA"};
 
 // The filter choice and sort column of each table window. A filter choice is the number
 // of the selected "Pokaż:" option (0 "Możliwe"), or kNoFilterChoice when a project file
@@ -55,13 +60,6 @@ struct ViewState {
     int SortColumn(TableId table) const;
     bool operator==(const ViewState&) const = default;
 };
-
-// Per table window: how many filter options it offers, how many sortable columns it has,
-// the index each column selects and the filter expression of each option.
-int FilterOptionCount(TableId table);
-int SortColumnCount(TableId table);
-QByteArray SortIndexName(TableId table, int sortColumn);
-QByteArray FilterExpressionOf(TableId table, int filterChoice); // empty: all rows
 
 // Passwords a new project starts with. They are not secrets of this program but the
 // panel's own defaults; the shell may replace them from its settings.
@@ -94,9 +92,9 @@ class Project {
     TableStore& Table(TableId table);
     const TableStore& Table(TableId table) const;
 
-    // The window that shows a table; a store-only view until a window registers itself.
+    // The window that shows a table: the view made last of those alive, or the built-in
+    // store-only view. Views register themselves (TableView's constructor).
     TableView& View(TableId table) const;
-    void SetView(TableId table, TableView* view); // nullptr restores the built-in view
 
     // The after-post hooks of the four tables.
     void TabelaAfterPost();
@@ -105,8 +103,32 @@ class Project {
     void CPAfterPost();
 
   private:
+    friend class TableView;
+    friend class EditHooksGuard;
+    void RegisterView(TableView& view);
+    void UnregisterView(TableView& view);
+
     std::array<std::unique_ptr<TableView>, 4> builtInViews_;
-    std::array<TableView*, 4> views_{};
+    std::array<std::vector<TableView*>, 4> windows_; // registered views, last made last
+    int hooksGuards_ = 0;                            // EditHooksGuard objects alive
+};
+
+// Switches EditHooksEnabled off for as long as it lives, so that rows the program itself
+// rewrites start no propagation. Guards nest: each gives back the value it found, except
+// that one made with AtEnd::On, when it is the outermost guard, leaves the hooks on
+// whatever they were before (as propagation, refreshes, new and load do).
+class EditHooksGuard {
+  public:
+    enum class AtEnd { Previous, On };
+    explicit EditHooksGuard(Project& project, AtEnd atEnd = AtEnd::Previous);
+    ~EditHooksGuard();
+    EditHooksGuard(const EditHooksGuard&) = delete;
+    EditHooksGuard& operator=(const EditHooksGuard&) = delete;
+
+  private:
+    Project& project_;
+    bool previous_;
+    AtEnd atEnd_;
 };
 
 // Two-digit label of an executive device: group digit, then position digit ("01".."44").

@@ -196,7 +196,6 @@ ProjectFileData Parse(FileParser& in) {
     // Of the first five characters only the "#" counts; the version follows them.
     d.version = header.size() > 5 ? header.sliced(5).toByteArray() : QByteArray();
 
-    static const char* const kLimitNames[] = {"TAR", "TP", "TS", "TSA"};
     for (int i = 0; i < 4; ++i) {
         d.limits[size_t(i)] =
             NormaliseTimeLimit(QTime::fromMSecsSinceStartOfDay(in.Time(kLimitNames[i])));
@@ -260,10 +259,11 @@ ProjectFileData Parse(FileParser& in) {
         flag = in.Integer("filtr");
     }
     // A sort column selects a grid column; one that does not exist cannot be shown.
-    d.sortColumns[0] = in.Ranged("sortowanie adresów", 0, SortColumnCount(TableId::Tabela) - 1);
-    d.sortColumns[1] = in.Ranged("sortowanie stref", 0, SortColumnCount(TableId::Strefy) - 1);
-    d.sortColumns[2] = in.Ranged("sortowanie MUW", 0, SortColumnCount(TableId::MUW) - 1);
-    d.sortColumns[3] = in.Ranged("sortowanie CP", 0, SortColumnCount(TableId::CP) - 1);
+    auto lastColumn = [](TableId table) { return int(Describe(table).columns.size()) - 1; };
+    d.sortColumns[0] = in.Ranged("sortowanie adresów", 0, lastColumn(TableId::Tabela));
+    d.sortColumns[1] = in.Ranged("sortowanie stref", 0, lastColumn(TableId::Strefy));
+    d.sortColumns[2] = in.Ranged("sortowanie MUW", 0, lastColumn(TableId::MUW));
+    d.sortColumns[3] = in.Ranged("sortowanie CP", 0, lastColumn(TableId::CP));
     return d;
 }
 
@@ -310,7 +310,8 @@ void ApplyProjectFileData(Project& project, const ProjectFileData& d) {
     g.autoChange = d.autoChange;
     g.autoChangeTime = d.autoChangeTime;
 
-    project.EditHooksEnabled = false;
+    // The rows are the program's own: no hook runs until the project stands complete.
+    EditHooksGuard quiet(project, EditHooksGuard::AtEnd::On);
     Rebuild(project.MUW, d.devices, [](TableStore& t, const ProjectFileData::Device& r) {
         t.SetInteger(MUW::nr_uw, r.nr_uw);
         t.SetInteger(MUW::w_systemie, r.w_systemie);
@@ -351,7 +352,7 @@ void ApplyProjectFileData(Project& project, const ProjectFileData& d) {
     size_t flag = 0;
     for (TableId table : kAllTables) {
         int choice = kNoFilterChoice;
-        for (int option = 0; option < FilterOptionCount(table); ++option) {
+        for (int option = 0; option < int(Describe(table).filters.size()); ++option) {
             if (d.filterFlags[flag++] == 1) {
                 choice = option;
             }
@@ -362,7 +363,6 @@ void ApplyProjectFileData(Project& project, const ProjectFileData& d) {
     project.view.zoneSortColumn = d.sortColumns[1];
     project.view.muwSortColumn = d.sortColumns[2];
     project.view.cpSortColumn = d.sortColumns[3];
-    project.EditHooksEnabled = true;
 
     PropagateZoneInfo(project);
     ApplyViewState(project);
@@ -590,7 +590,7 @@ QByteArray FormatProjectFile(const Project& project) {
     });
     for (TableId table : kAllTables) {
         const int choice = project.view.Filter(table);
-        for (int option = 0; option < FilterOptionCount(table); ++option) {
+        for (int option = 0; option < int(Describe(table).filters.size()); ++option) {
             w.Flag(option == choice);
         }
     }

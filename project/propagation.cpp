@@ -22,7 +22,7 @@ void PropagateZoneInfo(Project& project) {
     TableView& addressView = project.View(TableId::Tabela);
     TableView& zoneView = project.View(TableId::Strefy);
 
-    project.EditHooksEnabled = false;
+    EditHooksGuard quiet(project, EditHooksGuard::AtEnd::On);
     const TableView::GridPosition addressPlace = addressView.SaveGridPosition();
     const TableView::GridPosition zonePlace = zoneView.SaveGridPosition();
     addresses.DisableControls();
@@ -87,7 +87,6 @@ void PropagateZoneInfo(Project& project) {
     zoneView.RestoreGridPosition(zonePlace);
     addressView.UpdateGridEnabled();
     zoneView.UpdateGridEnabled();
-    project.EditHooksEnabled = true;
 }
 
 void ApplyViewState(Project& project) {
@@ -101,7 +100,7 @@ void ApplyViewState(Project& project) {
 
 void RefreshAfterTransfer(Session& session) {
     Project& project = session.project;
-    project.EditHooksEnabled = false;
+    EditHooksGuard quiet(project, EditHooksGuard::AtEnd::On);
     session.ErrorKind = 0;
     if (session.TransferMode != 0 && session.ui) {
         session.ui->RunTransfer();
@@ -114,5 +113,4 @@ void RefreshAfterTransfer(Session& session) {
     for (TableId table : kAllTables) {
         project.View(table).FilterRadioClick();
     }
-    project.EditHooksEnabled = true;
 }

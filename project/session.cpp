@@ -20,20 +20,6 @@ QString ErrorMessage(int errorKind) {
     return {};
 }
 
-int SelectionSectionStart(TableId table) {
-    switch (table) {
-    case TableId::Tabela:
-        return kAddressSlots;
-    case TableId::Strefy:
-        return kZoneSlots;
-    case TableId::MUW:
-        return kDeviceSlots;
-    case TableId::CP:
-        return kSubPanelSlots;
-    }
-    return 0;
-}
-
 void Session::ReportError(int errorKind) {
     ErrorKind = errorKind;
     if (ui) {

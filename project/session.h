@@ -40,14 +40,9 @@ class SessionUi {
     virtual void RunTransfer() = 0;
 };
 
-constexpr int kSelectionListSize = 574;
-enum SelectionSection : int {
-    kAddressSlots = 0,
-    kZoneSlots = 500,
-    kDeviceSlots = 550,
-    kSubPanelSlots = 570,
-};
-int SelectionSectionStart(TableId table);
+// A slot for every row of the four tables; each table window's section starts at its
+// table's selectionStart (Describe).
+constexpr int kSelectionListSize = Tabela::kRows + Strefy::kRows + MUW::kRows + CP::kRows;
 
 class Session {
   public:

@@ -61,11 +61,6 @@ const TableSchema& Schema();
 // A zone number that names no zone.
 constexpr int NO_ZONE = 51;
 
+// The four tables; Describe (tabledescription.h) tells everything else about each.
 enum class TableId { Tabela, Strefy, MUW, CP };
 constexpr TableId kAllTables[] = {TableId::Tabela, TableId::Strefy, TableId::MUW, TableId::CP};
-
-const TableSchema& SchemaOf(TableId table);
-// The index that orders a table by its key ("i_nr_adr", ...).
-QByteArray KeyIndexName(TableId table);
-int RowCountOf(TableId table);
-int FirstKeyOf(TableId table);

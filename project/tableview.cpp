@@ -2,9 +2,19 @@
 
 #include "model.h"
 
-TableView::TableView(Project& project, TableId table) : project_(project), table_(table) {}
+TableView::TableView(Project& project, TableId table)
+    : project_(project), table_(table), registered_(true) {
+    project_.RegisterView(*this);
+}
 
-TableView::~TableView() = default;
+TableView::TableView(Project& project, TableId table, BuiltIn)
+    : project_(project), table_(table), registered_(false) {}
+
+TableView::~TableView() {
+    if (registered_) {
+        project_.UnregisterView(*this);
+    }
+}
 
 TableStore& TableView::Store() {
     return project_.Table(table_);
@@ -12,14 +22,14 @@ TableStore& TableView::Store() {
 
 void TableView::ApplySort() {
     TableStore& store = Store();
-    store.SetIndex(SortIndexName(table_, project_.view.SortColumn(table_)));
+    store.SetIndex(Describe(table_).SortIndex(project_.view.SortColumn(table_)));
     store.Close();
     store.Open();
 }
 
 void TableView::FilterRadioClick() {
     TableStore& store = Store();
-    const QByteArray expression = FilterExpressionOf(table_, project_.view.Filter(table_));
+    const QByteArray expression = Describe(table_).FilterExpression(project_.view.Filter(table_));
     store.DisableControls();
     if (expression.isEmpty()) {
         store.SetFiltered(false);

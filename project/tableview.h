@@ -8,10 +8,17 @@ class TableStore;
 // What the project operations need of a table window. The built-in implementation works
 // on the table store alone, so that loading, saving and propagation give the right order
 // and filter without any window; a window derives from it and adds what it shows.
+//
+// A view registers itself with its project as the window of its table when it is made,
+// and gives the table back when it is destroyed (the view made last wins while it
+// lives). So a window cannot leave the project pointing at a destroyed window. A view
+// must not outlive its project.
 class TableView {
   public:
     TableView(Project& project, TableId table);
     virtual ~TableView();
+    TableView(const TableView&) = delete;
+    TableView& operator=(const TableView&) = delete;
 
     TableId Table() const { return table_; }
     TableStore& Store();
@@ -44,4 +51,12 @@ class TableView {
   protected:
     Project& project_;
     TableId table_;
+
+  private:
+    // The project's own store-only view of a table, which registers nothing.
+    friend class Project;
+    struct BuiltIn {};
+    TableView(Project& project, TableId table, BuiltIn);
+
+    bool registered_;
 };

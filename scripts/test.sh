@@ -9,7 +9,7 @@ ctest --test-dir build --output-on-failure -j2
 
 if [ ! -f build-fuzz/build.ninja ]; then
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DKVN80_FUZZ=ON -DKVN80_TEST_GROUPS=
+    -DKVN80_FUZZ=ON -DKVN80_BUILD_TESTS=OFF
 fi
 cmake --build build-fuzz --target fuzz_all
 ctest --test-dir build-fuzz --output-on-failure -R _corpus

@@ -79,10 +79,9 @@ void TFOkienko::SpeedButton1Click() {
     engine_->SpeedButton1Click();
 }
 
-void TFOkienko::EngineFinished() {
+void TFOkienko::EngineFinished(TransferOutcome outcome) {
     finished_ = true;
-    const bool done = session_.ErrorKind == 0 && !engine_->cancelled;
-    if (done) {
+    if (outcome == TransferOutcome::Done) {
         // The last job is confirmed: let the full gauge show before the window goes.
         CGauge2->setValue(CGauge2->maximum());
         QTimer::singleShot(kClosePauseMs, this, &QDialog::accept);

@@ -49,7 +49,7 @@ class TFOkienko : public QDialog, public TransferDisplay {
 
   private:
     void SpeedButton1Click();
-    void EngineFinished();
+    void EngineFinished(TransferOutcome outcome);
 
     Session& session_;
     SerialLink link_;

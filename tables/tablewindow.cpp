@@ -8,16 +8,13 @@
 
 TableWindow::TableWindow(Session& session, TableId table, QWidget* parent)
     : QWidget(parent), TableView(session.project, table), session_(session) {
-    session_.project.SetView(table, this);
     grid_ = new QTableView(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(grid_);
 }
 
-TableWindow::~TableWindow() {
-    session_.project.SetView(Table(), nullptr);
-}
+TableWindow::~TableWindow() {}
 
 int TableWindow::ColumnCount() const {
     return grid_->model() ? grid_->model()->columnCount() : 0;

@@ -1,6 +1,7 @@
 #include "codec.h"
 #include "frame.h"
 #include "model.h"
+#include "paneltable.h"
 
 #include <QTest>
 
@@ -49,20 +50,6 @@ QByteArray EncodeRow(Project& project, TableId table, int key) {
     return ::EncodeRow(table, store);
 }
 
-bool DecodeRow(Project& project, TableId table, const QByteArray& reply, RowSearch search) {
-    switch (table) {
-    case TableId::Tabela:
-        return DecodeAddress(project, reply, search);
-    case TableId::Strefy:
-        return DecodeZone(project, reply, search);
-    case TableId::MUW:
-        return DecodeDevice(project, reply, search);
-    case TableId::CP:
-        return DecodeSubPanel(project, reply, search);
-    }
-    return false;
-}
-
 // Everything a reply could change, as text: the global settings and every stored cell.
 QByteArrayList Snapshot(const Project& project) {
     const GlobalSettings& g = project.globals;
@@ -84,20 +71,6 @@ QByteArrayList Snapshot(const Project& project) {
         });
     }
     return parts;
-}
-
-int ReadCommandOf(TableId table) {
-    switch (table) {
-    case TableId::Tabela:
-        return PanelCommand::GetAddress;
-    case TableId::Strefy:
-        return PanelCommand::GetZone;
-    case TableId::MUW:
-        return PanelCommand::GetDevice;
-    case TableId::CP:
-        return PanelCommand::GetSubPanel;
-    }
-    return 0;
 }
 
 } // namespace
@@ -136,6 +109,8 @@ class TestCodec : public QObject {
     void replyItemNumber();
     void nameBytesSurviveRoundTrip_data();
     void nameBytesSurviveRoundTrip();
+    void panelTables_data();
+    void panelTables();
 };
 
 // ---- encoders -----------------------------------------------------------------------
@@ -455,20 +430,8 @@ void TestCodec::decodeGlobals() {
     }
 
     QVERIFY(ReplyValueValid(quint8(command), reply));
-    switch (command) {
-    case PanelCommand::GetTime:
-        DecodeTime(p, reply);
-        break;
-    case PanelCommand::GetDate:
-        DecodeDate(p, reply);
-        break;
-    case PanelCommand::GetLimit:
-        DecodeLimit(p, reply);
-        break;
-    case PanelCommand::GetStaff:
-        DecodeStaff(p, reply);
-        break;
-    }
+    // A valid reply is stored, except a limit reply naming no limit.
+    QCOMPARE(DecodeReply(p, quint8(command), reply, RowSearch::WholeTable), !changes.isEmpty());
     QCOMPARE(Snapshot(p), expected);
     QVERIFY(!p.ProjectChanged);
 }
@@ -573,8 +536,8 @@ void TestCodec::decodeRow() {
     QVERIFY(SetRow(store, key, before));
     const int rows = store.RowCount();
 
-    QVERIFY(ReplyValueValid(quint8(ReadCommandOf(table)), reply));
-    QVERIFY(DecodeRow(p, table, reply, RowSearch::WholeTable));
+    QVERIFY(ReplyValueValid(PanelTableOf(table).getCommand, reply));
+    QVERIFY(PanelTableOf(table).decode(p, reply, RowSearch::WholeTable));
 
     QVERIFY(GoTo(store, key));
     QCOMPARE(store.RowCount(), rows);
@@ -642,7 +605,7 @@ void TestCodec::rowSearch() {
     store.SetFiltered(!filter.isEmpty());
     const QByteArrayList snapshot = Snapshot(p);
 
-    QCOMPARE(DecodeRow(p, table, reply, search), written);
+    QCOMPARE(PanelTableOf(table).decode(p, reply, search), written);
     if (!written) {
         QCOMPARE(Snapshot(p), snapshot);
         QVERIFY(store.Filtered());
@@ -652,7 +615,7 @@ void TestCodec::rowSearch() {
     QCOMPARE(store.Filtered(), search == RowSearch::View && !filter.isEmpty());
     QCOMPARE(store.IndexName(), sortIndex);
     QCOMPARE(EncodeRow(p, table, key), reply);
-    QCOMPARE(store.RowCount(), RowCountOf(table));
+    QCOMPARE(store.RowCount(), Describe(table).rows);
 }
 
 void TestCodec::replyValueValid_data() {
@@ -758,33 +721,7 @@ void TestCodec::replyValueValid() {
     }
     Project p;
     const QByteArrayList before = Snapshot(p);
-    bool written = false;
-    switch (command) {
-    case PanelCommand::GetTime:
-        DecodeTime(p, reply);
-        break;
-    case PanelCommand::GetDate:
-        DecodeDate(p, reply);
-        break;
-    case PanelCommand::GetLimit:
-        DecodeLimit(p, reply);
-        break;
-    case PanelCommand::GetStaff:
-        DecodeStaff(p, reply);
-        break;
-    case PanelCommand::GetAddress:
-        written = DecodeAddress(p, reply, RowSearch::WholeTable);
-        break;
-    case PanelCommand::GetZone:
-        written = DecodeZone(p, reply, RowSearch::WholeTable);
-        break;
-    case PanelCommand::GetDevice:
-        written = DecodeDevice(p, reply, RowSearch::WholeTable);
-        break;
-    case PanelCommand::GetSubPanel:
-        written = DecodeSubPanel(p, reply, RowSearch::WholeTable);
-        break;
-    }
+    const bool written = DecodeReply(p, quint8(command), reply, RowSearch::WholeTable);
     QVERIFY(!written);
     QCOMPARE(Snapshot(p), before);
 }
@@ -853,12 +790,59 @@ void TestCodec::nameBytesSurviveRoundTrip() {
         QVERIFY(SetRow(source.Table(row.table), row.key, {row.field + ("=" + name)}));
         const QByteArray data = EncodeRow(source, row.table, row.key);
         QVERIFY(data.endsWith(NameHex(stored)));
-        QVERIFY(DecodeRow(target, row.table, data, RowSearch::WholeTable));
+        QVERIFY(PanelTableOf(row.table).decode(target, data, RowSearch::WholeTable));
         TableStore& store = target.Table(row.table);
         QVERIFY(GoTo(store, row.key));
         QCOMPARE(store.AsText(store.FieldIndex(row.field)), stored);
         QCOMPARE(EncodeRow(target, row.table, row.key), data);
     }
+}
+
+void TestCodec::panelTables_data() {
+    QTest::addColumn<TableId>("table");
+    QTest::addColumn<int>("setCommand");
+    QTest::addColumn<QList<int>>("modes"); // get all, send all, get selected, send selected
+    QTest::newRow("addresses") << TableId::Tabela << 3 << QList<int>{20, 21, 14, 15};
+    QTest::newRow("zones") << TableId::Strefy << 5 << QList<int>{22, 23, 16, 17};
+    QTest::newRow("devices") << TableId::MUW << 7 << QList<int>{11, 12, 18, 19};
+    QTest::newRow("subordinate panels") << TableId::CP << 1 << QList<int>{24, 25, 26, 27};
+}
+
+// The one record per table holds together: its commands and modes lead back to it, the
+// request of every item names that item, and the record of every row names its row.
+void TestCodec::panelTables() {
+    QFETCH(TableId, table);
+    QFETCH(int, setCommand);
+    QFETCH(QList<int>, modes);
+    const PanelTable& panel = PanelTableOf(table);
+    QCOMPARE(panel.id(), table);
+    QCOMPARE(int(panel.setCommand), setCommand);
+    QCOMPARE(int(panel.getCommand), setCommand + 1);
+    QCOMPARE(PanelTableForCommand(panel.setCommand), &panel);
+    QCOMPARE(PanelTableForCommand(panel.getCommand), &panel);
+    QCOMPARE((QList<int>{panel.getAllMode, panel.sendAllMode, panel.getSelectedMode,
+                         panel.sendSelectedMode}),
+             modes);
+    for (int i = 0; i < 4; ++i) {
+        bool selected = false;
+        QCOMPARE(PanelTableForMode(modes[i], &selected), &panel);
+        QCOMPARE(selected, i >= 2);
+    }
+
+    Project p;
+    const TableDescription& d = *panel.table;
+    TableStore& store = p.Table(table);
+    for (int number = d.firstKey; number < d.firstKey + d.rows; ++number) {
+        const QByteArray request = panel.request(number);
+        QCOMPARE(request.size(), 2 * RequestLength(panel.getCommand));
+        QCOMPARE(panel.requestedItem(request), number);
+        QVERIFY(GoTo(store, number));
+        const QByteArray record = panel.encode(store);
+        QCOMPARE(record.size(), 2 * RequestLength(panel.setCommand));
+        QCOMPARE(ReplyItemNumber(panel.getCommand, record), number);
+    }
+    QVERIFY(panel.request(d.firstKey - 1).isEmpty());
+    QVERIFY(panel.request(d.firstKey + d.rows).isEmpty());
 }
 
 QTEST_APPLESS_MAIN(TestCodec)

@@ -1,5 +1,10 @@
 // kvn80-cli against kvn80-sim over a pseudo-terminal: the program's transfers end to end.
 
+#include "model.h"
+#include "projectfile.h"
+#include "projecttesting.h"
+#include "propagation.h"
+#include "session.h"
 #include "simprocess.h"
 #include "testfiles.h"
 
@@ -10,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+
 class TestEndToEnd : public QObject {
     Q_OBJECT
 
@@ -17,41 +24,45 @@ class TestEndToEnd : public QObject {
     QString Path(const QString& name) const { return dir_.filePath(name); }
 
     // A project with names using every Windows-1250 letter the panel can show, zones,
-    // devices and settings away from the defaults.
+    // devices and settings away from the defaults, made through the core as the windows
+    // would make it, and saved.
     QString BusyProject() {
         const QString path = Path(QStringLiteral("busy.prc"));
         if (QFile::exists(path)) {
             return path;
         }
-        if (Cli({QStringLiteral("new"), path}).status != 0) {
-            return {};
-        }
-        QList<QByteArray> lines = Lines(ReadFile(path));
-        lines[1] = "00:03:20";
-        lines[5] = "7_";
-        lines[8] = "1";
-        lines[10] = "21:15:00";
-        lines[17] = "\xa5\xb9\xc6\xe6\xca\xea\xa3\xb3\xd1\xf1\xd3\xf3"; // ĄąĆćĘęŁłŃńÓó
-        lines[11 + 1] = "1";                                            // device 1 in the system
-        lines[11 + 8] = "1234";
-        lines[271 + 4] = "\x8c\x9c\x8f\x9f\xaf\xbf\x81\x83\x88\x90\x98_"; // zone 1
-        lines[271 + 2] = "1";                                             // zone 1 type
+        Session s;
+        Project& p = s.project;
+        p.globals.TAR = QTime(0, 3, 20);
+        p.globals.passwordLevel1 = "7 ";
+        p.globals.staffPresent = true;
+        p.globals.autoChangeTime = QTime(21, 15, 0);
+        EditRow(p.MUW, 1, [](TableStore& t) {
+            t.SetText(MUW::nazwa_uw,
+                      "\xa5\xb9\xc6\xe6\xca\xea\xa3\xb3\xd1\xf1\xd3\xf3"); // ĄąĆćĘęŁłŃńÓó
+            t.SetInteger(MUW::w_systemie, 1);
+            t.SetInteger(MUW::el_zal_1, 1234);
+        });
+        EditRow(p.Strefy, 1, [](TableStore& t) {
+            t.SetText(Strefy::nazwa_strefy, "\x8c\x9c\x8f\x9f\xaf\xbf\x81\x83\x88\x90\x98 ");
+            t.SetInteger(Strefy::typ_str, 1);
+        });
         for (int a = 0; a < 500; a += 7) {
-            lines[521 + a * 6 + 1] = QByteArray::number(1 + a % 3);
-            lines[521 + a * 6 + 4] = QByteArray::number(1 + a % 50); // zone
-            lines[521 + a * 6 + 5] = "CZ_" + QByteArray::number(a);
+            EditRow(p.Tabela, a, [a](TableStore& t) {
+                t.SetInteger(Tabela::w_systemie, 1 + a % 3);
+                t.SetInteger(Tabela::nr_str, 1 + a % 50);
+                t.SetText(Tabela::nazwa_adr, "CZ " + QByteArray::number(a));
+            });
         }
-        lines[3521 + 3] = "1"; // subordinate panel 2
-        QByteArray out;
-        for (int i = 0; i < 3543; ++i) {
-            out += lines[i] + "\r\n";
-        }
-        WriteFile(path, out);
-        // Loaded and saved once, so that its derived values are the program's own.
-        if (Cli({QStringLiteral("resave"), path, path}).status != 0) {
-            return {};
-        }
-        return path;
+        EditRow(p.CP, 2, [](TableStore& t) { t.SetInteger(CP::w_systemie, 1); });
+        p.ProjectFileName = path;
+        return SaveProject(p).ok ? path : QString();
+    }
+
+    // Loads a project file as the program does.
+    static void Load(Session& s, const QString& path) {
+        s.project.ProjectFileName = path;
+        QCOMPARE(LoadProject(s).status, LoadStatus::Loaded);
     }
 
   private slots:
@@ -67,30 +78,42 @@ class TestEndToEnd : public QObject {
         // Read back into a new project: everything the panel holds comes back.
         const QString fresh = Path(QStringLiteral("fresh.prc"));
         QCOMPARE(Cli({QStringLiteral("new"), fresh}).status, 0);
+        const QByteArray freshBefore = ReadFile(fresh);
         run = Cli({QStringLiteral("read"), fresh, QStringLiteral("--port"), sim.PortPath(),
                    QStringLiteral("--out"), Path(QStringLiteral("back.prc"))});
         QVERIFY2(run.status == 0, qPrintable(run.err));
+        Session sent;
+        Load(sent, busy);
+        Session back;
+        Load(back, Path(QStringLiteral("back.prc")));
+        // The level passwords cannot be read from the panel: the new project's stay.
+        const Project newProject;
+        QCOMPARE(back.project.globals.passwordLevel1, newProject.globals.passwordLevel1);
+        QCOMPARE(back.project.globals.passwordLevel2, newProject.globals.passwordLevel2);
+        QCOMPARE(back.project.globals.passwordLevel3, newProject.globals.passwordLevel3);
+        sent.project.globals.passwordLevel1 = back.project.globals.passwordLevel1;
+        sent.project.globals.passwordLevel2 = back.project.globals.passwordLevel2;
+        sent.project.globals.passwordLevel3 = back.project.globals.passwordLevel3;
         // Names come back padded to 12 characters; apart from that, the same project.
-        QList<QByteArray> sent = Lines(ReadFile(busy));
-        QList<QByteArray> back = Lines(ReadFile(Path(QStringLiteral("back.prc"))));
-        QCOMPARE(back.size(), sent.size());
-        for (int i = 0; i < sent.size(); ++i) {
-            if (i >= 5 && i <= 7) {
-                continue; // the level passwords cannot be read from the panel
+        const std::pair<TableId, int> names[] = {{TableId::Tabela, Tabela::nazwa_adr},
+                                                 {TableId::Strefy, Strefy::nazwa_strefy},
+                                                 {TableId::MUW, MUW::nazwa_uw}};
+        {
+            EditHooksGuard quiet(sent.project); // one propagation below for all names
+            for (const auto& [table, field] : names) {
+                TableStore& store = sent.project.Table(table);
+                for (const auto& [key, row] : RowsByKey(store)) {
+                    const QByteArray padded = row[size_t(field)].text.leftJustified(12, ' ');
+                    QVERIFY(EditRow(store, key, [&](TableStore& t) { t.SetText(field, padded); }));
+                }
             }
-            QByteArray expected = sent[i];
-            if (back[i] != expected && back[i].startsWith(expected) && back[i].size() == 12 &&
-                back[i].mid(expected.size()) == QByteArray(12 - expected.size(), '_')) {
-                continue;
-            }
-            QVERIFY2(back[i] == expected,
-                     qPrintable(QStringLiteral("line %1: %2 / %3")
-                                    .arg(i + 1)
-                                    .arg(QString::fromLatin1(back[i].toHex()),
-                                         QString::fromLatin1(expected.toHex()))));
         }
-        QCOMPARE(ReadFile(fresh),
-                 ReadFile(Path(QStringLiteral("fresh.prc")))); // --out left it alone
+        PropagateZoneInfo(sent.project);
+        QCOMPARE(FieldOf(back.project.Tabela, 7, Tabela::nazwa_adr), QByteArray("CZ 7        "));
+        QCOMPARE(FieldOf(back.project.MUW, 1, MUW::nazwa_uw),
+                 QByteArray("\xa5\xb9\xc6\xe6\xca\xea\xa3\xb3\xd1\xf1\xd3\xf3"));
+        CompareProjects(sent.project, back.project, false);
+        QCOMPARE(ReadFile(fresh), freshBefore); // --out left it alone
     }
 
     void faultsGiveTheirErrorKinds_data() {
@@ -179,14 +202,70 @@ class TestEndToEnd : public QObject {
         QCOMPARE(captions, (QStringList{QStringLiteral("Ustawianie konfiguracji adresu   0"),
                                         QStringLiteral("Ustawianie konfiguracji adresu   7"),
                                         QStringLiteral("Ustawianie konfiguracji adresu  14")}));
-        const QList<QByteArray> panel = Lines(ReadFile(Path(QStringLiteral("items.prc"))));
-        QVERIFY(panel.contains("CZ_7________"));
-        QVERIFY(!panel.contains("CZ_21_______"));
+        Session panel; // what the panel holds now
+        Load(panel, Path(QStringLiteral("items.prc")));
+        QCOMPARE(FieldOf(panel.project.Tabela, 7, Tabela::nazwa_adr), QByteArray("CZ 7        "));
+        QCOMPARE(FieldOf(panel.project.Tabela, 14, Tabela::nazwa_adr), QByteArray("CZ 14       "));
+        QCOMPARE(FieldOf(panel.project.Tabela, 21, Tabela::nazwa_adr), QByteArray("ADRES NR 021"));
 
         run = Cli({QStringLiteral("read"), busy, QStringLiteral("--port"), sim.PortPath(),
                    QStringLiteral("--what"), QStringLiteral("clock")});
         QCOMPARE(run.status, 0);
         QVERIFY(run.out.startsWith(QStringLiteral("Data centrali: ")));
+    }
+
+    // --trace puts the link's trace on standard error: frames both ways and the outcome,
+    // the level passwords masked.
+    void traceOnStandardError() {
+        const QString project = Path(QStringLiteral("t.prc"));
+        QCOMPARE(Cli({QStringLiteral("new"), project}).status, 0);
+        SimProcess sim({});
+        QVERIFY2(sim.Started(), qPrintable(sim.ErrorText()));
+        const CliRun run =
+            Cli({QStringLiteral("send"), project, QStringLiteral("--port"), sim.PortPath(),
+                 QStringLiteral("--what"), QStringLiteral("passwords"), QStringLiteral("--trace")});
+        QVERIFY2(run.status == 0, qPrintable(run.err));
+        QCOMPARE(run.err.count(QStringLiteral(" out :050B**************;")), 3);
+        QCOMPARE(run.err.count(QStringLiteral(" in  :050B**************; accepted")), 3);
+        QVERIFY(run.err.contains(QStringLiteral("outcome: done (3 of 3 jobs confirmed)")));
+        // A new project's passwords "11", "222" and "3333", as a frame carries them.
+        for (const char* secret : {"023131", "03323232", "0433333333"}) {
+            QVERIFY2(!run.err.contains(QLatin1String(secret)), qPrintable(run.err));
+        }
+        // Without --trace, only the captions.
+        const CliRun quiet =
+            Cli({QStringLiteral("send"), project, QStringLiteral("--port"), sim.PortPath(),
+                 QStringLiteral("--what"), QStringLiteral("passwords")});
+        QCOMPARE(quiet.status, 0);
+        QVERIFY(!quiet.err.contains(QStringLiteral(":050B")));
+    }
+
+    // Ctrl+C during a run: the transfer is interrupted at once and nothing is written.
+    void interruptedRunExits130() {
+        const QString project = Path(QStringLiteral("i.prc"));
+        QCOMPARE(Cli({QStringLiteral("new"), project}).status, 0);
+        const QByteArray before = ReadFile(project);
+        SimProcess sim({QStringLiteral("--fault"), QStringLiteral("silent")});
+        QVERIFY2(sim.Started(), qPrintable(sim.ErrorText()));
+        QProcess cli;
+        cli.start(qEnvironmentVariable("KVN80_BIN_DIR") + QStringLiteral("/kvn80-cli"),
+                  {QStringLiteral("read"), project, QStringLiteral("--port"), sim.PortPath(),
+                   QStringLiteral("--what"), QStringLiteral("limits")});
+        QVERIFY(cli.waitForStarted());
+        QByteArray err;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (err += cli.readAllStandardError()).contains("Pobieranie czasu konfiguracyjnego TAR"),
+            5000);
+        QElapsedTimer timer;
+        timer.start();
+        ::kill(pid_t(cli.processId()), SIGINT);
+        QVERIFY(cli.waitForFinished(5000));
+        QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));
+        QCOMPARE(cli.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(cli.exitCode(), 130);
+        err += cli.readAllStandardError();
+        QVERIFY2(err.contains("kvn80-cli: przerwano"), err.constData());
+        QCOMPARE(ReadFile(project), before);
     }
 
     void portProblems() {

@@ -1,73 +1,27 @@
 #include "codec.h"
+#include "fakepanel.h"
+#include "fakeui.h"
 #include "frame.h"
+#include "linktrace.h"
 #include "model.h"
-#include "panelport.h"
-#include "panelsim.h"
 #include "projecttesting.h"
 #include "session.h"
+#include "testfiles.h"
 #include "transferengine.h"
 
-#include <QElapsedTimer>
+#include <QBuffer>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <deque>
 #include <functional>
 
+Q_DECLARE_METATYPE(TransferOutcome)
+
 namespace {
 
 using namespace TransferModes;
-
-// A port wired to a responder instead of a line. Replies go into the input queue as soon
-// as the request is written, unless held; the engine is told of them like of real bytes.
-class FakePort : public PanelPort {
-  public:
-    std::function<QByteArray(const QByteArray&)> responder;
-    bool opens = true;
-    bool connected = false;
-    bool hold = false;
-    QList<QByteArray> written;
-    QByteArray held;
-    std::deque<char> input;
-
-    void OpenConnection(const QString&) override { connected = opens; }
-    void CloseConnection() override {
-        connected = false;
-        input.clear();
-    }
-    bool Connected() const override { return connected; }
-    void WriteComm(const QByteArray& bytes) override {
-        if (!connected) {
-            return;
-        }
-        written << bytes;
-        const QByteArray reply = responder ? responder(bytes) : QByteArray();
-        if (hold) {
-            held += reply;
-        } else {
-            Deliver(reply);
-        }
-    }
-    int ReadComm(char* buffer, int count) override {
-        int n = 0;
-        while (n < count && !input.empty()) {
-            buffer[n++] = input.front();
-            input.pop_front();
-        }
-        return n;
-    }
-    void Deliver(const QByteArray& bytes) {
-        if (bytes.isEmpty()) {
-            return;
-        }
-        input.insert(input.end(), bytes.begin(), bytes.end());
-        emit DataAvailable();
-    }
-    void Release() {
-        const QByteArray bytes = held;
-        held.clear();
-        Deliver(bytes);
-    }
-};
 
 class RecordingDisplay : public TransferDisplay {
   public:
@@ -79,32 +33,17 @@ class RecordingDisplay : public TransferDisplay {
     QStringList captions;
 };
 
-class ScriptedUi : public SessionUi {
-  public:
-    explicit ScriptedUi(Session& s) : session(s) { s.ui = this; }
-    void ShowErrorDialog() override { errors << session.ErrorKind; }
-    bool ConfirmTransfer() override {
-        questions << session.QuestionKind;
-        return answer;
-    }
-    void RunTransfer() override {}
-    Session& session;
-    QList<int> errors;
-    QList<int> questions;
-    bool answer = true;
-};
-
 // A session with the panel simulator behind a fake port and ticks driven by the test.
 struct Rig {
     Session session;
-    ScriptedUi ui{session};
-    PanelSimulator panel;
+    FakeUi ui{session};
+    FaultyPanel panel;
     FakePort port;
     RecordingDisplay display;
 
     explicit Rig(int mode) {
         session.TransferMode = mode;
-        port.responder = [this](const QByteArray& request) { return panel.Answer(request); };
+        port.AttachPanel(panel);
     }
     std::unique_ptr<TransferEngine> Start() {
         auto engine = std::make_unique<TransferEngine>(session, port, &display, true);
@@ -255,6 +194,7 @@ class TestEngine : public QObject {
         }
         QCOMPARE(tick, 301 * sent);
         QVERIFY(engine->Closed());
+        QCOMPARE(engine->Outcome(), TransferOutcome::NoAnswer);
         QCOMPARE(rig.ui.errors, QList<int>{2});
         QStringList expected{QStringLiteral("Pobieranie czasu centrali")};
         for (int i = 2; i <= sent; ++i) {
@@ -267,34 +207,33 @@ class TestEngine : public QObject {
 
     void wrongAndDamagedAnswers_data() {
         QTest::addColumn<int>("fault");
+        QTest::addColumn<TransferOutcome>("outcome");
         QTest::addColumn<int>("errorKind");
-        QTest::newRow("different data every time") << int(FaultKind::WrongEcho) << 3;
-        QTest::newRow("right data, bad checksum") << int(FaultKind::BadCrc) << 2;
+        QTest::newRow("different data every time")
+            << int(FaultKind::WrongEcho) << TransferOutcome::WrongAnswer << 3;
+        QTest::newRow("right data, bad checksum")
+            << int(FaultKind::BadCrc) << TransferOutcome::NoAnswer << 2;
     }
     void wrongAndDamagedAnswers() {
         QFETCH(int, fault);
+        QFETCH(TransferOutcome, outcome);
         QFETCH(int, errorKind);
         Rig rig(SendAllZones);
-        FaultPolicy policy{FaultKind(fault)};
-        rig.port.responder = [&](const QByteArray& request) {
-            return policy.Apply(rig.panel.Answer(request)).bytes;
-        };
+        rig.panel.SetFaults(FaultKind(fault));
         auto engine = rig.Start();
         const int ticks = TickUntilDone(*engine);
         QCOMPARE(rig.port.written.size(), 3);
         // A rejected reply repeats the request three ticks after it was processed, not
         // after the time-out; the first tick processes the first reply.
         QCOMPARE(ticks, 1 + 3 * 3);
+        QCOMPARE(engine->Outcome(), outcome);
         QCOMPARE(rig.ui.errors, QList<int>{errorKind});
         QCOMPARE(engine->lastReplyMismatch, errorKind == 3);
     }
 
     void wrongThenRightReplyIsConfirmed() {
         Rig rig(SendLimits);
-        FaultPolicy policy(FaultKind::WrongEcho, 1);
-        rig.port.responder = [&](const QByteArray& request) {
-            return policy.Apply(rig.panel.Answer(request)).bytes;
-        };
+        rig.panel.SetFaults(FaultKind::WrongEcho, 1);
         auto engine = rig.Start();
         TickUntilDone(*engine);
         QTRY_VERIFY(engine->Closed());
@@ -312,8 +251,10 @@ class TestEngine : public QObject {
         Ticks(*engine, 50);
         rig.port.Release(); // the reply arrives between ticks
         QVERIFY(engine->frameComplete);
+        QCOMPARE(engine->Phase(), TransferPhase::Waiting);
         engine->Timer1Timer(); // processed at the next tick
         QCOMPARE(engine->tickCount, 298);
+        QCOMPARE(engine->Phase(), TransferPhase::Replied);
         QVERIFY(!engine->unconfirmed);
         Ticks(*engine, 2);
         QCOMPARE(rig.port.written.size(), 1);
@@ -321,6 +262,7 @@ class TestEngine : public QObject {
         QCOMPARE(rig.port.written.size(), 2);
         QCOMPARE(engine->jobIndex, 1);
         QCOMPARE(engine->tickCount, 0);
+        QCOMPARE(engine->Phase(), TransferPhase::Waiting);
     }
 
     void laterReplyReplacesTheStoredOne() {
@@ -331,7 +273,7 @@ class TestEngine : public QObject {
         engine->Timer1Timer();
         QVERIFY(!engine->unconfirmed);
         // A damaged copy arrives in the settle: it replaces the reply and the job repeats.
-        rig.port.Deliver(WithBadChecksum(rig.panel.Answer(rig.port.written[0])));
+        rig.port.Deliver(WithBadChecksum(rig.panel.GoodAnswer(rig.port.written[0])));
         engine->Timer1Timer();
         QVERIFY(engine->unconfirmed);
         QCOMPARE(engine->tickCount, 298);
@@ -346,7 +288,7 @@ class TestEngine : public QObject {
         rig.port.hold = true;
         auto engine = rig.Start();
         // Two replies in one burst: the second waits in the port until the first is done.
-        const QByteArray reply = rig.panel.Answer(rig.port.written[0]);
+        const QByteArray reply = rig.panel.GoodAnswer(rig.port.written[0]);
         rig.port.Deliver(reply + WithNoise(reply));
         QVERIFY(engine->frameComplete);
         QVERIFY(!rig.port.input.empty());
@@ -373,10 +315,7 @@ class TestEngine : public QObject {
 
     void noiseBeforeTheColonIsIgnored() {
         Rig rig(SendStaffSettings);
-        FaultPolicy policy(FaultKind::Noise);
-        rig.port.responder = [&](const QByteArray& request) {
-            return policy.Apply(rig.panel.Answer(request)).bytes;
-        };
+        rig.panel.SetFaults(FaultKind::Noise);
         auto engine = rig.Start();
         TickUntilDone(*engine);
         QTRY_VERIFY(engine->Closed());
@@ -408,11 +347,13 @@ class TestEngine : public QObject {
         QCOMPARE(engine->Closed(), closes);
         if (closes) {
             QVERIFY(engine->cancelled);
+            QCOMPARE(engine->Outcome(), TransferOutcome::Interrupted);
             QVERIFY(!rig.port.Connected());
             QCOMPARE(rig.session.project.globals.TP, tp);
             QVERIFY(rig.ui.errors.isEmpty());
         } else {
             QVERIFY(engine->TimerRunning());
+            QCOMPARE(engine->Phase(), TransferPhase::Waiting);
             QCOMPARE(engine->tickCount, 120); // the wait goes on where it was
             QCOMPARE(engine->attempt, 1);
             QCOMPARE(engine->jobIndex, 0);
@@ -424,9 +365,11 @@ class TestEngine : public QObject {
         rig.port.opens = false;
         auto engine = rig.Start();
         QCOMPARE(rig.ui.errors, QList<int>{1});
+        QCOMPARE(engine->Phase(), TransferPhase::PortFailure);
         QVERIFY(!engine->Closed());
         engine->Timer1Timer();
         QVERIFY(engine->Closed());
+        QCOMPARE(engine->Outcome(), TransferOutcome::PortFailure);
         QVERIFY(rig.port.written.isEmpty());
     }
 
@@ -442,15 +385,25 @@ class TestEngine : public QObject {
         QCOMPARE(FieldOf(rig.session.project.Strefy, 1, Strefy::nazwa_strefy), before);
     }
 
+    // The panel hangs up after two replies: the third zone never goes out again.
+    void panelHangsUp() {
+        Rig rig(SendAllZones);
+        rig.panel.SetFaults(FaultKind::HangUp, 0, 2);
+        auto engine = rig.Start();
+        TickUntilDone(*engine);
+        QVERIFY(engine->Closed());
+        QCOMPARE(engine->Outcome(), TransferOutcome::NoAnswer);
+        QCOMPARE(engine->jobIndex, 2);
+        QCOMPARE(rig.port.written.size(), 3);
+        QCOMPARE(rig.ui.errors, QList<int>{2});
+    }
+
     void failedReadAppliesNothing() {
         Rig rig(GetAll);
         rig.panel.project().globals.TAR = QTime(0, 5, 0);
         EditRow(rig.panel.project().Tabela, 1,
                 [](TableStore& s) { s.SetText(Tabela::nazwa_adr, "PANEL"); });
-        FaultPolicy policy(FaultKind::Silent, 0, 400);
-        rig.port.responder = [&](const QByteArray& request) {
-            return policy.Apply(rig.panel.Answer(request)).bytes;
-        };
+        rig.panel.SetFaults(FaultKind::Silent, 0, 400);
         const QDate date = rig.session.project.globals.panelDate;
         rig.session.project.globals.panelDate = QDate(2001, 1, 1);
         auto engine = rig.Start();
@@ -489,7 +442,7 @@ class TestEngine : public QObject {
         QCOMPARE(FieldOf(p.Tabela, 1, Tabela::nr_str), QByteArray("4"));
         QCOMPARE(FieldOf(p.MUW, 20, MUW::el_zal_3), QByteArray("1234"));
         for (TableId table : kAllTables) {
-            QCOMPARE(int(RowsByKey(p.Table(table)).size()), RowCountOf(table));
+            QCOMPARE(int(RowsByKey(p.Table(table)).size()), Describe(table).rows);
         }
     }
 
@@ -528,7 +481,6 @@ class TestEngine : public QObject {
             using TableView::TableView;
             int SelectedRowCount() const override { return 3; }
         } view(p, TableId::Tabela);
-        p.SetView(TableId::Tabela, &view);
         QList<int> positions;
         for (int i = 0; i < p.Tabela.RowCount(); ++i) {
             const int key = *p.Tabela.IntegerAt(i, Tabela::nr_adr);
@@ -537,7 +489,8 @@ class TestEngine : public QObject {
             }
         }
         for (int i = 0; i < 3; ++i) {
-            rig.session.SelectionList[size_t(kAddressSlots + i)] = positions[i];
+            rig.session.SelectionList[size_t(Describe(TableId::Tabela).selectionStart + i)] =
+                positions[i];
         }
         auto engine = rig.Start();
         QCOMPARE(engine->selectedCount, 3);
@@ -550,7 +503,6 @@ class TestEngine : public QObject {
         QTRY_VERIFY(engine->Closed());
         QCOMPARE(FieldOf(rig.panel.project().Tabela, 300, Tabela::nazwa_adr),
                  QByteArray("A           "));
-        p.SetView(TableId::Tabela, nullptr);
     }
 
     void readSelectedZonesChangesOnlyThose() {
@@ -565,31 +517,165 @@ class TestEngine : public QObject {
             using TableView::TableView;
             int SelectedRowCount() const override { return 2; }
         } view(p, TableId::Strefy);
-        p.SetView(TableId::Strefy, &view);
-        rig.session.SelectionList[kZoneSlots] = 3;
-        rig.session.SelectionList[kZoneSlots + 1] = 7;
+        const int zoneSlots = Describe(TableId::Strefy).selectionStart;
+        rig.session.SelectionList[size_t(zoneSlots)] = 3;
+        rig.session.SelectionList[size_t(zoneSlots + 1)] = 7;
         auto engine = rig.Start();
         TickUntilDone(*engine);
         QTRY_VERIFY(engine->Closed());
         QCOMPARE(FieldOf(p.Strefy, 3, Strefy::nazwa_strefy), QByteArray("Z           "));
         QCOMPARE(FieldOf(p.Strefy, 7, Strefy::nazwa_strefy), QByteArray("Z           "));
         QCOMPARE(FieldOf(p.Strefy, 5, Strefy::nazwa_strefy), QByteArray("STREFA NR 05"));
-        p.SetView(TableId::Strefy, nullptr);
     }
 
-    void lastJobClosesAfterTheGaugeIsFull() {
+    // The engine finishes at the tick that confirms the last job, with the gauge full and
+    // the replies applied; a window that shows the full gauge for a moment waits itself.
+    void lastJobFinishesAtOnce() {
+        Rig rig(GetLimits);
+        rig.panel.project().globals.TSA = QTime(0, 7, 30);
+        auto engine = rig.Start();
+        QSignalSpy finished(engine.get(), &TransferEngine::Finished);
+        int gaugeWhenFinished = -1;
+        connect(engine.get(), &TransferEngine::Finished, this,
+                [&] { gaugeWhenFinished = rig.display.jobsDone; });
+        TickUntilDone(*engine);
+        QVERIFY(engine->Closed());
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(finished[0][0].value<TransferOutcome>(), TransferOutcome::Done);
+        QCOMPARE(gaugeWhenFinished, 4);
+        QCOMPARE(rig.session.project.globals.TSA, QTime(0, 7, 30));
+        QCOMPARE(rig.session.ErrorKind, 0);
+        QVERIFY(!rig.port.Connected());
+        QCOMPARE(engine->Phase(), TransferPhase::Closed);
+    }
+
+    void errorKindsOfOutcomes_data() {
+        QTest::addColumn<TransferOutcome>("outcome");
+        QTest::addColumn<int>("errorKind");
+        QTest::newRow("done") << TransferOutcome::Done << 0;
+        QTest::newRow("port failure") << TransferOutcome::PortFailure << 1;
+        QTest::newRow("no answer") << TransferOutcome::NoAnswer << 2;
+        QTest::newRow("wrong answer") << TransferOutcome::WrongAnswer << 3;
+        QTest::newRow("interrupted") << TransferOutcome::Interrupted << 0;
+    }
+    void errorKindsOfOutcomes() {
+        QFETCH(TransferOutcome, outcome);
+        QFETCH(int, errorKind);
+        QCOMPARE(ErrorKindOf(outcome), errorKind);
+    }
+
+    // The link's trace: frames with time stamps, retries and the outcome, and never the
+    // level passwords, neither as digits nor inside a frame.
+    void traceHidesThePasswords_data() {
+        QTest::addColumn<int>("fault");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("clean run")
+            << int(FaultKind::None)
+            << QStringList{"run of mode 13: 3 jobs", "job 3/3 attempt 1 out :050B", "accepted",
+                           "outcome: done (3 of 3 jobs confirmed)"};
+        QTest::newRow("wrong echo first")
+            << int(FaultKind::WrongEcho)
+            << QStringList{"does not match the request", "job 1 attempt 1: reply rejected",
+                           "job 1/3 attempt 2 out :050B", "outcome: done"};
+    }
+    void traceHidesThePasswords() {
+        QFETCH(int, fault);
+        QFETCH(QStringList, expected);
         Rig rig(SendPasswords);
+        GlobalSettings& g = rig.session.project.globals;
+        g.passwordLevel1 = "47";
+        g.passwordLevel2 = "582";
+        g.passwordLevel3 = "9163";
+        rig.panel.SetFaults(FaultKind(fault), 1);
+        QBuffer trace;
+        trace.open(QIODevice::WriteOnly);
+        EnableLinkTrace(&trace);
         auto engine = rig.Start();
         TickUntilDone(*engine);
-        QCOMPARE(rig.display.jobsDone, 3);
-        QVERIFY(!engine->Closed());
-        QVERIFY(!engine->TimerRunning());
-        QElapsedTimer t;
-        t.start();
-        QTRY_VERIFY(engine->Closed());
-        QVERIFY(t.elapsed() >= 150);
-        QCOMPARE(rig.panel.project().globals.passwordLevel3,
-                 rig.session.project.globals.passwordLevel3);
+        EnableLinkTrace(nullptr);
+        QCOMPARE(engine->Outcome(), TransferOutcome::Done);
+        QCOMPARE(rig.panel.project().globals.passwordLevel3, QByteArray("9163"));
+
+        const QString text = QString::fromUtf8(trace.data());
+        for (const QString& line : expected) {
+            QVERIFY2(text.contains(line), qPrintable(line + QStringLiteral(" in:\n") + text));
+        }
+        QCOMPARE(text.count(QStringLiteral(" out :050B")), int(rig.port.written.size()));
+        QCOMPARE(text.count(QStringLiteral(" in  :050B")), int(rig.port.written.size()));
+        // Every line starts with the milliseconds since the run started, never going back;
+        // what follows holds no password, neither as digits nor inside a frame.
+        qint64 last = -1;
+        for (const QString& line : text.split(QChar('\n'), Qt::SkipEmptyParts)) {
+            const QStringList words = line.simplified().split(QChar(' '));
+            QVERIFY2(words.size() > 2 && words[1] == QLatin1String("ms"), qPrintable(line));
+            const qint64 ms = words[0].toLongLong();
+            QVERIFY(ms >= last);
+            last = ms;
+            const QString body = words.mid(2).join(QChar(' '));
+            for (const char* secret : {"47", "582", "9163", "3437", "353832", "39313633"}) {
+                QVERIFY2(!body.contains(QLatin1String(secret)), qPrintable(line));
+            }
+        }
+        for (const QByteArray& frame : rig.port.written) {
+            QVERIFY(!text.contains(QString::fromLatin1(frame.mid(5))));
+        }
+    }
+
+    void traceIsOffByDefault() {
+        QVERIFY(!lcLink().isInfoEnabled());
+        QBuffer trace;
+        trace.open(QIODevice::WriteOnly);
+        EnableLinkTrace(&trace);
+        QVERIFY(lcLink().isInfoEnabled());
+        EnableLinkTrace(nullptr);
+        QVERIFY(!lcLink().isInfoEnabled());
+        Rig rig(GetClock);
+        auto engine = rig.Start();
+        TickUntilDone(*engine);
+        QVERIFY(engine->Closed());
+        QVERIFY(trace.data().isEmpty());
+    }
+
+    void traceToAFile() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("link.log"));
+        QVERIFY(!EnableLinkTrace(path));
+        Rig rig(GetStaffSettings);
+        rig.port.responder = nullptr;
+        rig.session.options.IloscProb = 2;
+        auto engine = rig.Start();
+        TickUntilDone(*engine);
+        EnableLinkTrace(nullptr);
+        const QString text = QString::fromUtf8(ReadFile(path));
+        QVERIFY2(text.contains(QStringLiteral("job 1 attempt 1: no reply in time")),
+                 qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("job 1/1 attempt 2 out :052148C3;")));
+        QVERIFY(text.contains(QStringLiteral("outcome: no answer (0 of 1 jobs confirmed)")));
+        // A file that cannot be opened is reported, and the trace stays off.
+        const auto error = EnableLinkTrace(dir.filePath(QStringLiteral("no/such/dir/x.log")));
+        QVERIFY(error && !error->isEmpty());
+        QVERIFY(!lcLink().isInfoEnabled());
+    }
+
+    // While the interrupt question is open the engine is asking and its timer stands.
+    void phaseWhileAsking() {
+        Rig rig(SendStaffSettings);
+        rig.session.options.PytajPrze = 1;
+        rig.ui.answer = false;
+        rig.port.responder = nullptr;
+        auto engine = rig.Start();
+        TransferPhase asked = TransferPhase::Building;
+        bool timerDuringQuestion = true;
+        rig.ui.onQuestion = [&] {
+            asked = engine->Phase();
+            timerDuringQuestion = engine->TimerRunning();
+        };
+        Ticks(*engine, 5);
+        engine->SpeedButton1Click();
+        QCOMPARE(asked, TransferPhase::Asking);
+        QVERIFY(!timerDuringQuestion);
+        QCOMPARE(engine->Phase(), TransferPhase::Waiting);
+        QVERIFY(engine->TimerRunning());
     }
 };
 

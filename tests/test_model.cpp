@@ -1,8 +1,11 @@
 #include "codes.h"
 #include "model.h"
 #include "projecttesting.h"
+#include "session.h"
 
 #include <QTest>
+
+Q_DECLARE_METATYPE(TableId)
 
 class TestModel : public QObject {
     Q_OBJECT
@@ -230,6 +233,111 @@ class TestModel : public QObject {
         QVERIFY(!p.ProjectChanged);
         EditRow(p.CP, 3, [](TableStore& s) { s.SetInteger(CP::w_systemie, 1); });
         QVERIFY(p.ProjectChanged);
+    }
+
+    // The grid columns the windows and the listing show, as the windows name them.
+    void gridColumns_data() {
+        QTest::addColumn<TableId>("table");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("hint");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QByteArray>("sortIndex");
+        QTest::newRow("addresses 0") << TableId::Tabela << 0 << int(Tabela::nr_str) << "Nr strefy"
+                                     << "numer strefy" << 45 << QByteArray("i_nr_str");
+        QTest::newRow("addresses 3") << TableId::Tabela << 3 << int(Tabela::zdef_str) << "Zdef str"
+                                     << "strefa zdefiniowana" << 40 << QByteArray("i_zdef_str");
+        QTest::newRow("addresses 9") << TableId::Tabela << 9 << int(Tabela::blok_adr) << "Blok adr"
+                                     << "blokada adresu" << 43 << QByteArray("i_blok_adr");
+        QTest::newRow("zones 0") << TableId::Strefy << 0 << int(Strefy::nr_str) << "Nr strefy"
+                                 << "numer strefy" << 37 << QByteArray("i_nr_str");
+        QTest::newRow("zones 4") << TableId::Strefy << 4 << int(Strefy::blok_str) << "Blok str"
+                                 << "blokada strefy" << 33 << QByteArray("i_blok_str");
+        QTest::newRow("devices 3") << TableId::MUW << 3 << int(MUW::styki) << "Styki"
+                                   << "styki" << 36 << QByteArray("i_styki");
+        QTest::newRow("devices 4") << TableId::MUW << 4 << int(MUW::zalaczanie) << "Załączanie"
+                                   << "warunek załączenia" << 65 << QByteArray("i_zalaczanie");
+        QTest::newRow("devices 6") << TableId::MUW << 6 << int(MUW::czas_t_d) << "T_D"
+                                   << "" << 53 << QByteArray("i_czas_t_d");
+        QTest::newRow("devices 9") << TableId::MUW << 9 << int(MUW::el_zal_2) << "El z-w UW 2"
+                                   << "" << 71 << QByteArray("i_el_zal_2");
+        QTest::newRow("devices 12") << TableId::MUW << 12 << int(MUW::test_petli) << "Test pętli"
+                                    << "test pętli" << 56 << QByteArray("i_test_petli");
+        QTest::newRow("panels 1") << TableId::CP << 1 << int(CP::w_systemie) << "W systemie"
+                                  << "" << 0 << QByteArray("i_w_systemie");
+    }
+    void gridColumns() {
+        QFETCH(TableId, table);
+        QFETCH(int, column);
+        QFETCH(int, field);
+        QFETCH(QString, title);
+        QFETCH(QString, hint);
+        QFETCH(int, width);
+        QFETCH(QByteArray, sortIndex);
+        const TableDescription& d = Describe(table);
+        QVERIFY(column < int(d.columns.size()));
+        const ColumnDescription& c = d.columns[size_t(column)];
+        QCOMPARE(c.field, field);
+        QCOMPARE(c.title, title);
+        QCOMPARE(c.hint, hint);
+        QCOMPARE(c.width, width);
+        QCOMPARE(d.SortIndex(column), sortIndex);
+    }
+
+    // Each description agrees with the table it describes, and the sections of the
+    // selection list follow each other without a gap.
+    void descriptionsFitTheirTables() {
+        Project p;
+        const QList<int> columnCounts{10, 5, 13, 2};
+        const QList<int> filterCounts{3, 3, 2, 2};
+        int nextSlot = 0;
+        for (TableId table : kAllTables) {
+            const TableDescription& d = Describe(table);
+            TableStore& store = p.Table(table);
+            QCOMPARE(d.id, table);
+            QCOMPARE(&store.Schema(), d.schema);
+            QCOMPARE(d.name, QByteArray(d.schema->name));
+            QCOMPARE(int(d.columns.size()), columnCounts[int(table)]);
+            QCOMPARE(int(d.filters.size()), filterCounts[int(table)]);
+            QCOMPARE(d.selectionStart, nextSlot);
+            nextSlot += d.rows;
+            QCOMPARE(store.RowCount(), d.rows);
+            QVERIFY(store.SetIndex(d.keyIndex));
+            store.Close();
+            store.Open();
+            QCOMPARE(ViewKeys(store).first(), d.firstKey);
+            QCOMPARE(ViewKeys(store).last(), d.firstKey + d.rows - 1);
+            for (int column = 0; column < int(d.columns.size()); ++column) {
+                QVERIFY2(store.SetIndex(d.SortIndex(column)), d.SortIndex(column).constData());
+            }
+            QCOMPARE(d.SortIndex(int(d.columns.size())), d.SortIndex(0));
+            QCOMPARE(d.filters[0].caption, QStringLiteral("Możliwe"));
+            QVERIFY(d.filters[0].expression.isEmpty());
+            for (const FilterDescription& f : d.filters) {
+                QVERIFY(f.expression.isEmpty() || store.SetFilterExpression(f.expression));
+            }
+        }
+        QCOMPARE(nextSlot, kSelectionListSize);
+        // Each window's entries of the view state.
+        ViewState view;
+        for (TableId table : kAllTables) {
+            view.Filter(table) = 1 + int(table);
+            view.SortColumn(table) = 5 + int(table);
+        }
+        QCOMPARE(view.addressFilter, 1);
+        QCOMPARE(view.zoneFilter, 2);
+        QCOMPARE(view.muwFilter, 3);
+        QCOMPARE(view.cpFilter, 4);
+        QCOMPARE(view.addressSortColumn, 5);
+        QCOMPARE(view.zoneSortColumn, 6);
+        QCOMPARE(view.muwSortColumn, 7);
+        QCOMPARE(view.cpSortColumn, 8);
+        // A file that selected no option: the zones show the blocked ones, the others all.
+        QCOMPARE(Describe(TableId::Strefy).FilterExpression(kNoFilterChoice),
+                 QByteArray("blok_str = 1"));
+        QCOMPARE(Describe(TableId::Tabela).FilterExpression(kNoFilterChoice), QByteArray());
+        QCOMPARE(Describe(TableId::MUW).FilterExpression(5), QByteArray());
     }
 };
 

@@ -1,3 +1,4 @@
+#include "fakeui.h"
 #include "model.h"
 #include "projectfile.h"
 #include "projecttesting.h"
@@ -18,19 +19,6 @@
 #include <unistd.h>
 
 namespace {
-
-// Records the error dialogs the core asks for.
-class RecordingUi : public SessionUi {
-  public:
-    explicit RecordingUi(Session& session) : session_(session) { session.ui = this; }
-    void ShowErrorDialog() override { shown << session_.ErrorKind; }
-    bool ConfirmTransfer() override { return true; }
-    void RunTransfer() override {}
-    QList<int> shown;
-
-  private:
-    Session& session_;
-};
 
 // A project with something in every part of the file that differs from the defaults.
 void MakeBusyProject(Project& p) {
@@ -416,14 +404,14 @@ class TestProjectFile : public QObject {
     void damagedFilesAreRejected() {
         QFETCH(QByteArray, bytes);
         Session s;
-        RecordingUi ui(s);
+        FakeUi ui(s);
         // Something to lose: a changed project with a file name.
         MakeBusyProject(s.project);
         s.project.ProjectChanged = true;
         const LoadResult result = LoadBytes(s, bytes);
         QCOMPARE(result.status, LoadStatus::Rejected);
         QVERIFY(!result.detail.isEmpty());
-        QCOMPARE(ui.shown, QList<int>{4});
+        QCOMPARE(ui.errors, QList<int>{4});
         QCOMPARE(s.ErrorKind, 0);
         Project fresh;
         CompareProjects(s.project, fresh);
@@ -497,18 +485,18 @@ class TestProjectFile : public QObject {
         QList<QByteArray> lines = Lines(NewProjectFile());
         lines[line - 1] = value;
         Session s;
-        RecordingUi ui(s);
+        FakeUi ui(s);
         MakeBusyProject(s.project);
         const LoadResult result = LoadBytes(s, JoinCrLf(lines));
         if (reason.isEmpty()) {
             QCOMPARE(result.status, LoadStatus::Loaded);
-            QVERIFY(ui.shown.isEmpty());
+            QVERIFY(ui.errors.isEmpty());
             QCOMPARE(Lines(FormatProjectFile(s.project))[line - 1], value);
             return;
         }
         QCOMPARE(result.status, LoadStatus::Rejected);
         QCOMPARE(result.detail, reason);
-        QCOMPARE(ui.shown, QList<int>{4});
+        QCOMPARE(ui.errors, QList<int>{4});
         Project fresh;
         CompareProjects(s.project, fresh);
     }
@@ -595,17 +583,17 @@ class TestProjectFile : public QObject {
             QVERIFY(MakeSpecialFile(kind, path));
         }
         Session s;
-        RecordingUi ui(s);
+        FakeUi ui(s);
         MakeBusyProject(s.project);
         s.project.ProjectFileName = path;
         const LoadResult result = LoadProject(s);
         QCOMPARE(int(result.status), status);
         QCOMPARE(result.detail, reason);
         if (result.status == LoadStatus::Loaded) {
-            QVERIFY(ui.shown.isEmpty());
+            QVERIFY(ui.errors.isEmpty());
             QCOMPARE(s.project.ProjectFileName, path);
         } else {
-            QCOMPARE(ui.shown, QList<int>{4});
+            QCOMPARE(ui.errors, QList<int>{4});
             QCOMPARE(s.project.ProjectFileName, QStringLiteral("beznazwy"));
         }
     }
@@ -734,13 +722,13 @@ class TestProjectFile : public QObject {
 
     void unreadableFileGivesANewProject() {
         Session s;
-        RecordingUi ui(s);
+        FakeUi ui(s);
         MakeBusyProject(s.project);
         s.project.ProjectFileName = Path(QStringLiteral("missing.prc"));
         const LoadResult result = LoadProject(s);
         QCOMPARE(result.status, LoadStatus::Unreadable);
         QVERIFY(!result.detail.isEmpty());
-        QCOMPARE(ui.shown, QList<int>{4});
+        QCOMPARE(ui.errors, QList<int>{4});
         QCOMPARE(s.project.ProjectFileName, QStringLiteral("beznazwy"));
     }
 

@@ -1,9 +1,12 @@
+#include "fakeui.h"
 #include "model.h"
 #include "projecttesting.h"
 #include "propagation.h"
 #include "session.h"
 
 #include <QTest>
+
+#include <memory>
 
 namespace {
 
@@ -23,24 +26,6 @@ class RecordingView : public TableView {
     void SaveSelection() override { calls << QStringLiteral("save"); }
     void RestoreSelection() override { calls << QStringLiteral("restore"); }
     QStringList calls;
-};
-
-class CountingUi : public SessionUi {
-  public:
-    explicit CountingUi(Session& s) : session(s) { s.ui = this; }
-    void ShowErrorDialog() override {}
-    bool ConfirmTransfer() override { return true; }
-    void RunTransfer() override {
-        ++transfers;
-        modeSeen = session.TransferMode;
-        hooksDuringTransfer = session.project.EditHooksEnabled;
-        errorKindAtStart = session.ErrorKind;
-    }
-    Session& session;
-    int transfers = 0;
-    int modeSeen = -1;
-    bool hooksDuringTransfer = true;
-    int errorKindAtStart = -1;
 };
 
 void SetZone(Project& p, int address, int zone) {
@@ -144,8 +129,6 @@ class TestPropagation : public QObject {
         Project p;
         RecordingView zones(p, TableId::Strefy);
         RecordingView addresses(p, TableId::Tabela);
-        p.SetView(TableId::Strefy, &zones);
-        p.SetView(TableId::Tabela, &addresses);
         SetZone(p, 1, 2);
         QCOMPARE(zones.calls, (QStringList{"save", "sort", "enabled", "restore"}));
         QCOMPARE(addresses.calls, (QStringList{"sort", "enabled"}));
@@ -153,8 +136,65 @@ class TestPropagation : public QObject {
         addresses.calls.clear();
         EditRow(p.Strefy, 2, [](TableStore& s) { s.SetInteger(Strefy::blok_str, 1); });
         QCOMPARE(addresses.calls, (QStringList{"save", "sort", "enabled", "restore"}));
-        p.SetView(TableId::Strefy, nullptr);
-        p.SetView(TableId::Tabela, nullptr);
+    }
+
+    // A window is the project's view of its table exactly while it lives; the view made
+    // last wins, and when it goes the one before it (or the built-in view) is back.
+    void viewsRegisterWhileTheyLive() {
+        Project p;
+        TableView* const builtIn = &p.View(TableId::Strefy);
+        {
+            RecordingView first(p, TableId::Strefy);
+            QCOMPARE(&p.View(TableId::Strefy), &first);
+            QVERIFY(&p.View(TableId::Tabela) != &first);
+            auto second = std::make_unique<RecordingView>(p, TableId::Strefy);
+            QCOMPARE(&p.View(TableId::Strefy), second.get());
+            SetZone(p, 1, 2); // the zones window keeps its selection around the propagation
+            QCOMPARE(second->calls, (QStringList{"save", "sort", "enabled", "restore"}));
+            QVERIFY(first.calls.isEmpty());
+            second.reset();
+            QCOMPARE(&p.View(TableId::Strefy), &first);
+            SetZone(p, 1, 3);
+            QCOMPARE(first.calls, (QStringList{"save", "sort", "enabled", "restore"}));
+        }
+        QCOMPARE(&p.View(TableId::Strefy), builtIn);
+        SetZone(p, 1, 4); // no window left to call
+        QCOMPARE(ZoneDefined(p, 4), QByteArray("1"));
+    }
+
+    void hooksGuardsNest() {
+        Project p;
+        {
+            EditHooksGuard outer(p);
+            QVERIFY(!p.EditHooksEnabled);
+            {
+                EditHooksGuard inner(p);
+                QVERIFY(!p.EditHooksEnabled);
+            }
+            QVERIFY(!p.EditHooksEnabled); // the inner guard gives back what it found
+            SetZone(p, 10, 3);
+            QCOMPARE(ZoneDefined(p, 3), QByteArray("0"));
+            // A propagation inside a guarded operation leaves the hooks to that operation.
+            PropagateZoneInfo(p);
+            QCOMPARE(ZoneDefined(p, 3), QByteArray("1"));
+            QVERIFY(!p.EditHooksEnabled);
+        }
+        QVERIFY(p.EditHooksEnabled);
+        QVERIFY(!p.ProjectChanged);
+
+        // Outermost, a guard that ends with the hooks on does so whatever it found.
+        p.EditHooksEnabled = false;
+        {
+            EditHooksGuard quiet(p, EditHooksGuard::AtEnd::On);
+            QVERIFY(!p.EditHooksEnabled);
+        }
+        QVERIFY(p.EditHooksEnabled);
+        {
+            EditHooksGuard outer(p);
+            { EditHooksGuard inner(p, EditHooksGuard::AtEnd::On); }
+            QVERIFY(!p.EditHooksEnabled);
+        }
+        QVERIFY(p.EditHooksEnabled);
     }
 
     // Sorted by the zone name, every address's derived values move it in the order while
@@ -219,7 +259,7 @@ class TestPropagation : public QObject {
 
     void refreshRunsThePendingTransfer() {
         Session s;
-        CountingUi ui(s);
+        FakeUi ui(s);
         RefreshAfterTransfer(s);
         QCOMPARE(ui.transfers, 0);
         s.TransferMode = 22;

@@ -1,3 +1,4 @@
+#include "fakeui.h"
 #include "model.h"
 #include "session.h"
 #include "tableview.h"
@@ -17,39 +18,6 @@ class RecordingView : public TableView {
         : TableView(project, table), log_(log) {}
     void SaveSelection() override { log_ << QStringLiteral("save %1").arg(int(Table())); }
     void RestoreSelection() override { log_ << QStringLiteral("restore %1").arg(int(Table())); }
-
-  private:
-    QStringList& log_;
-};
-
-// Answers the question as told and plays the transfer window: records what the run saw
-// and ends it with the given error kind.
-class ScriptedUi : public SessionUi {
-  public:
-    ScriptedUi(Session& s, QStringList& log) : session(s), log_(log) { s.ui = this; }
-    void ShowErrorDialog() override {}
-    bool ConfirmTransfer() override {
-        questions << session.QuestionKind;
-        if (session.QuestionKind == 0) {
-            return true;
-        }
-        if (!answer) {
-            session.QuestionKind = 0;
-        }
-        return answer;
-    }
-    void RunTransfer() override {
-        log_ << QStringLiteral("transfer %1").arg(session.TransferMode);
-        hooksDuringRun = session.project.EditHooksEnabled;
-        errorKindAtStart = session.ErrorKind;
-        session.ErrorKind = outcome;
-    }
-    Session& session;
-    QList<int> questions;
-    bool answer = true;
-    int outcome = 0;
-    bool hooksDuringRun = true;
-    int errorKindAtStart = -1;
 
   private:
     QStringList& log_;
@@ -111,11 +79,13 @@ class TestTransferCommand : public QObject {
         std::vector<std::unique_ptr<RecordingView>> views;
         for (TableId table : kAllTables) {
             views.push_back(std::make_unique<RecordingView>(session.project, table, log));
-            session.project.SetView(table, views.back().get());
         }
-        ScriptedUi ui(session, log);
+        FakeUi ui(session);
         ui.answer = answer;
-        ui.outcome = outcome;
+        ui.runTransfer = [&] {
+            log << QStringLiteral("transfer %1").arg(session.TransferMode);
+            session.ErrorKind = outcome;
+        };
         session.options.PytajPo = askOption;
         session.options.PytajWy = askOption;
         session.ErrorKind = 4; // left over from an earlier dialog
@@ -124,7 +94,7 @@ class TestTransferCommand : public QObject {
                                              keepSelections ? SelectionKeeping::AllFourWindows
                                                             : SelectionKeeping::None);
         QCOMPARE(done, runs);
-        QCOMPARE(ui.questions.value(0, -1), question);
+        QCOMPARE(ui.questions, question == 0 ? QList<int>{} : QList<int>{question});
         QCOMPARE(session.TransferMode, 0);
         QCOMPARE(session.project.ProjectChanged, changed);
         QVERIFY(session.project.EditHooksEnabled);
@@ -143,19 +113,16 @@ class TestTransferCommand : public QObject {
                     expected << QStringLiteral("restore ") + t;
                 }
             }
-            QVERIFY(!ui.hooksDuringRun);
+            QVERIFY(!ui.hooksDuringTransfer);
             QCOMPARE(ui.errorKindAtStart, 0);
+            QCOMPARE(ui.modeSeen, mode);
         }
         QCOMPARE(log, expected);
-        for (TableId table : kAllTables) {
-            session.project.SetView(table, nullptr);
-        }
     }
 
     void sendLeavesEarlierChangeSet() {
         Session session;
-        QStringList log;
-        ScriptedUi ui(session, log);
+        FakeUi ui(session);
         session.project.ProjectChanged = true;
         QVERIFY(
             RunTransferCommand(session, TransferModes::SendAll, SelectionKeeping::AllFourWindows));

@@ -6,10 +6,13 @@
 // Exit statuses of kvn80-cli.
 enum ExitStatus : int {
     kExitOk = 0,
+    kExitPortFailure = 1,
     kExitNoAnswer = 2,
+    kExitWrongAnswer = 3,
     kExitRejected = 4,
     kExitUsage = 64,
     kExitIo = 74,
+    kExitInterrupted = 130,
 };
 
 void PrintOut(const QString& text);

@@ -22,10 +22,9 @@ Listing Globals(const Project& project, const ListingOptions& options) {
     Listing l{QStringLiteral("Ustawienia"),
               {QStringLiteral("Ustawienie"), QStringLiteral("Wartość")},
               {}};
-    l.rows.push_back({QStringLiteral("TAR"), Minutes(g.TAR)});
-    l.rows.push_back({QStringLiteral("TP"), Minutes(g.TP)});
-    l.rows.push_back({QStringLiteral("TS"), Minutes(g.TS)});
-    l.rows.push_back({QStringLiteral("TSA"), Minutes(g.TSA)});
+    for (int which = 0; which < 4; ++which) {
+        l.rows.push_back({QString::fromLatin1(kLimitNames[which]), Minutes(g.Limit(which))});
+    }
     l.rows.push_back(
         {QStringLiteral("Poziom 1"), Password(g.passwordLevel1, options.showPasswords)});
     l.rows.push_back(
@@ -41,27 +40,22 @@ Listing Globals(const Project& project, const ListingOptions& options) {
     return l;
 }
 
-struct Column {
-    int field;
-    const char* title;
-};
-
-Listing TableListing(const Project& project, TableId table, const char* title,
-                     std::initializer_list<Column> columns) {
-    Listing l{QString::fromUtf8(title), {}, {}};
-    for (const Column& c : columns) {
-        l.header << QString::fromUtf8(c.title);
+// The window's grid as a listing: its caption, its column titles, every code by its
+// display text, rows in number order whatever the window's sort and filter.
+Listing TableListing(const Project& project, TableId table) {
+    const TableDescription& description = Describe(table);
+    Listing l{description.caption, {}, {}};
+    for (const ColumnDescription& c : description.columns) {
+        l.header << c.title;
     }
-    // Rows in number order whatever the window's sort and filter.
     const TableStore& store = project.Table(table);
-    const int key = store.Schema().keyField;
     std::map<int, QStringList> byKey;
     store.ForEachRowInOrder([&](const Row& row) {
         QStringList cells;
-        for (const Column& c : columns) {
+        for (const ColumnDescription& c : description.columns) {
             cells << DisplayText(table, c.field, store.FieldText(row, c.field));
         }
-        byKey.emplace(row[size_t(key)].number, cells);
+        byKey.emplace(row[size_t(description.KeyField())].number, cells);
     });
     for (auto& [number, cells] : byKey) {
         l.rows.push_back(cells);
@@ -84,39 +78,9 @@ QString CsvField(const QString& text) {
 std::vector<Listing> ProjectListings(const Project& project, const ListingOptions& options) {
     std::vector<Listing> listings;
     listings.push_back(Globals(project, options));
-    listings.push_back(TableListing(project, TableId::Tabela, "Adresy",
-                                    {{Tabela::nr_str, "Nr strefy"},
-                                     {Tabela::nazwa_strefy, "Nazwa strefy"},
-                                     {Tabela::typ_str, "Typ strefy"},
-                                     {Tabela::zdef_str, "Zdef str"},
-                                     {Tabela::blok_str, "Blok str"},
-                                     {Tabela::nr_adr, "Nr adresu"},
-                                     {Tabela::nazwa_adr, "Nazwa adresu"},
-                                     {Tabela::typ_adr, "Typ adresu"},
-                                     {Tabela::w_systemie, "W systemie"},
-                                     {Tabela::blok_adr, "Blok adr"}}));
-    listings.push_back(TableListing(project, TableId::Strefy, "Strefy",
-                                    {{Strefy::nr_str, "Nr strefy"},
-                                     {Strefy::nazwa_strefy, "Nazwa strefy"},
-                                     {Strefy::typ_str, "Typ strefy"},
-                                     {Strefy::zdef_str, "Zdef str"},
-                                     {Strefy::blok_str, "Blok str"}}));
-    listings.push_back(TableListing(project, TableId::MUW, "Urządzenia wykonawcze",
-                                    {{MUW::nr_uw, "Nr UW"},
-                                     {MUW::nazwa_uw, "Nazwa UW"},
-                                     {MUW::w_systemie, "W systemie"},
-                                     {MUW::styki, "Styki"},
-                                     {MUW::zalaczanie, "Załączanie"},
-                                     {MUW::wylaczanie, "Wyłączanie"},
-                                     {MUW::czas_t_d, "T_D"},
-                                     {MUW::wyl_stop, "Wył STOP 1 min"},
-                                     {MUW::el_zal_1, "El z-w UW 1"},
-                                     {MUW::el_zal_2, "El z-w UW 2"},
-                                     {MUW::el_zal_3, "El z-w UW 3"},
-                                     {MUW::el_zal_4, "El z-w UW 4"},
-                                     {MUW::test_petli, "Test pętli"}}));
-    listings.push_back(TableListing(project, TableId::CP, "Centrale podrzędne",
-                                    {{CP::nr_cp, "Nr CP"}, {CP::w_systemie, "W systemie"}}));
+    for (TableId table : kAllTables) {
+        listings.push_back(TableListing(project, table));
+    }
     return listings;
 }
 

@@ -1,7 +1,9 @@
 #include "panelcommands.h"
 
 #include "cli.h"
+#include "linktrace.h"
 #include "model.h"
+#include "paneltable.h"
 #include "projectfile.h"
 #include "propagation.h"
 #include "seriallink.h"
@@ -9,6 +11,8 @@
 #include "transferengine.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QScopeGuard>
 #include <QSocketNotifier>
 
 #include <algorithm>
@@ -25,39 +29,54 @@ namespace {
 
 using namespace TransferModes;
 
-constexpr int kExitInterrupted = 130;
+int ExitStatusOf(TransferOutcome outcome) {
+    switch (outcome) {
+    case TransferOutcome::Done:
+        return kExitOk;
+    case TransferOutcome::PortFailure:
+        return kExitPortFailure;
+    case TransferOutcome::NoAnswer:
+        return kExitNoAnswer;
+    case TransferOutcome::WrongAnswer:
+        return kExitWrongAnswer;
+    case TransferOutcome::Interrupted:
+        return kExitInterrupted;
+    }
+    return kExitNoAnswer;
+}
 
+// What --what names: a mode of the global settings, or a table whose modes come from its
+// PanelTable (every item, or the --items).
 struct ModeChoice {
-    int all;      // mode for every item
-    int selected; // mode for --items, 0 when the choice has no items
-    TableId table;
+    int mode = 0;
+    std::optional<TableId> table;
 };
 
 const std::map<QString, ModeChoice>& SendChoices() {
     static const std::map<QString, ModeChoice> choices{
-        {QStringLiteral("all"), {SendAll, 0, TableId::Tabela}},
-        {QStringLiteral("clock"), {SendClock, 0, TableId::Tabela}},
-        {QStringLiteral("limits"), {SendLimits, 0, TableId::Tabela}},
-        {QStringLiteral("staff"), {SendStaffSettings, 0, TableId::Tabela}},
-        {QStringLiteral("passwords"), {SendPasswords, 0, TableId::Tabela}},
-        {QStringLiteral("addresses"), {SendAllAddresses, SendSelectedAddresses, TableId::Tabela}},
-        {QStringLiteral("zones"), {SendAllZones, SendSelectedZones, TableId::Strefy}},
-        {QStringLiteral("devices"), {SendAllDevices, SendSelectedDevices, TableId::MUW}},
-        {QStringLiteral("subpanels"), {SendAllSubPanels, SendSelectedSubPanels, TableId::CP}},
+        {QStringLiteral("all"), {SendAll, {}}},
+        {QStringLiteral("clock"), {SendClock, {}}},
+        {QStringLiteral("limits"), {SendLimits, {}}},
+        {QStringLiteral("staff"), {SendStaffSettings, {}}},
+        {QStringLiteral("passwords"), {SendPasswords, {}}},
+        {QStringLiteral("addresses"), {0, TableId::Tabela}},
+        {QStringLiteral("zones"), {0, TableId::Strefy}},
+        {QStringLiteral("devices"), {0, TableId::MUW}},
+        {QStringLiteral("subpanels"), {0, TableId::CP}},
     };
     return choices;
 }
 
 const std::map<QString, ModeChoice>& ReadChoices() {
     static const std::map<QString, ModeChoice> choices{
-        {QStringLiteral("all"), {GetAll, 0, TableId::Tabela}},
-        {QStringLiteral("clock"), {GetClock, 0, TableId::Tabela}},
-        {QStringLiteral("limits"), {GetLimits, 0, TableId::Tabela}},
-        {QStringLiteral("staff"), {GetStaffSettings, 0, TableId::Tabela}},
-        {QStringLiteral("addresses"), {GetAllAddresses, GetSelectedAddresses, TableId::Tabela}},
-        {QStringLiteral("zones"), {GetAllZones, GetSelectedZones, TableId::Strefy}},
-        {QStringLiteral("devices"), {GetAllDevices, GetSelectedDevices, TableId::MUW}},
-        {QStringLiteral("subpanels"), {GetAllSubPanels, GetSelectedSubPanels, TableId::CP}},
+        {QStringLiteral("all"), {GetAll, {}}},
+        {QStringLiteral("clock"), {GetClock, {}}},
+        {QStringLiteral("limits"), {GetLimits, {}}},
+        {QStringLiteral("staff"), {GetStaffSettings, {}}},
+        {QStringLiteral("addresses"), {0, TableId::Tabela}},
+        {QStringLiteral("zones"), {0, TableId::Strefy}},
+        {QStringLiteral("devices"), {0, TableId::MUW}},
+        {QStringLiteral("subpanels"), {0, TableId::CP}},
     };
     return choices;
 }
@@ -69,6 +88,7 @@ struct Arguments {
     std::optional<QString> items; // set when --items was given, even as an empty list
     QString out;
     int attempts = 3;
+    bool trace = false;
 };
 
 // Parses the shared options; returns 0 or the usage error's exit status.
@@ -105,6 +125,8 @@ int ParseArguments(const QString& command, const QStringList& args, bool allowOu
                 return UsageError(command +
                                   QStringLiteral(": --attempts wymaga liczby od 1 do 100"));
             }
+        } else if (arg == QLatin1String("--trace")) {
+            a->trace = true;
         } else if (allowOut && arg == QLatin1String("--out")) {
             if (!value(&a->out)) {
                 return UsageError(command + QStringLiteral(": --out wymaga pliku"));
@@ -132,8 +154,8 @@ std::set<int> ParseItems(const QString& list, TableId table, QString* error) {
         *error = QStringLiteral("--items: pusta lista numerów");
         return {};
     }
-    const int first = FirstKeyOf(table);
-    const int last = first + RowCountOf(table) - 1;
+    const int first = Describe(table).firstKey;
+    const int last = first + Describe(table).rows - 1;
     for (const QString& part : list.split(QChar(','))) {
         bool ok = false;
         const int n = part.trimmed().toInt(&ok);
@@ -153,7 +175,8 @@ std::set<int> ParseItems(const QString& list, TableId table, QString* error) {
 // otherwise.
 class ProgressDisplay : public TransferDisplay {
   public:
-    ProgressDisplay() : terminal_(::isatty(STDERR_FILENO) != 0) {}
+    // With the link trace on, the captions come a line each, between the trace's lines.
+    explicit ProgressDisplay(bool bar) : terminal_(bar && ::isatty(STDERR_FILENO) != 0) {}
     ~ProgressDisplay() override { EndLine(); }
     // Ends the bar's line, so that a message printed next starts on a line of its own.
     void EndLine() {
@@ -219,7 +242,7 @@ class CliUi : public SessionUi {
     bool ConfirmTransfer() override { return true; }
     void RunTransfer() override {
         SerialLink port;
-        ProgressDisplay display;
+        ProgressDisplay display(!trace);
         display_ = &display;
         TransferEngine engine(session_, port, &display);
         QEventLoop loop;
@@ -245,14 +268,15 @@ class CliUi : public SessionUi {
         interrupt.reset();
         ::close(signalPipe[0]);
         ::close(signalPipe[1]);
-        interrupted = engine.cancelled;
+        outcome = engine.Outcome();
         display_ = nullptr;
         // The link's text names the device it tried, with the system's reason.
-        if (session_.ErrorKind == 1 && !port.ErrorText().isEmpty()) {
+        if (outcome == TransferOutcome::PortFailure && !port.ErrorText().isEmpty()) {
             PrintErr(QStringLiteral("kvn80-cli: %1\n").arg(port.ErrorText()));
         }
     }
-    bool interrupted = false;
+    TransferOutcome outcome = TransferOutcome::Done;
+    bool trace = false;
 
   private:
     Session& session_;
@@ -278,13 +302,13 @@ int RunPanelCommand(const QString& command, const QStringList& args, bool read, 
     }
     std::set<int> items;
     if (a->items) {
-        if (choice->second.selected == 0) {
+        if (!choice->second.table) {
             return UsageError(
                 command +
                 QStringLiteral(": --items tylko z addresses, zones, devices lub subpanels"));
         }
         QString error;
-        items = ParseItems(*a->items, choice->second.table, &error);
+        items = ParseItems(*a->items, *choice->second.table, &error);
         if (items.empty()) {
             return UsageError(command + QStringLiteral(": ") + error);
         }
@@ -306,6 +330,18 @@ int RunPanelCommand(const QString& command, const QStringList& args, bool read, 
         return ReportLoadFailure(a->project, loaded);
     }
 
+    // The link's trace goes to standard error, for as long as this command runs.
+    QFile traceOut;
+    if (a->trace && traceOut.open(stderr, QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        EnableLinkTrace(&traceOut);
+        ui.trace = true;
+    }
+    const auto traceOff = qScopeGuard([&] {
+        if (ui.trace) {
+            EnableLinkTrace(nullptr);
+        }
+    });
+
     session.options.Port = a->port;
     session.options.IloscProb = a->attempts;
     session.options.PytajPrze = 0; // Ctrl+C interrupts at once
@@ -315,32 +351,36 @@ int RunPanelCommand(const QString& command, const QStringList& args, bool read, 
         using TableView::TableView;
         int SelectedRowCount() const override { return count; }
         int count = 0;
-    } view(session.project, choice->second.table);
-    *mode = choice->second.all;
-    if (!items.empty()) {
-        *mode = choice->second.selected;
-        const TableId table = choice->second.table;
-        TableStore& store = session.project.Table(table);
-        store.SetFiltered(false);
-        store.SetIndex(KeyIndexName(table));
-        int slot = SelectionSectionStart(table);
-        for (int number : items) {
-            session.SelectionList[size_t(slot++)] = number - FirstKeyOf(table) + 1;
+    };
+    std::optional<ItemsView> view;
+    *mode = choice->second.mode;
+    if (choice->second.table) {
+        const TableId table = *choice->second.table;
+        const PanelTable& panel = PanelTableOf(table);
+        *mode = read ? panel.getAllMode : panel.sendAllMode;
+        if (!items.empty()) {
+            *mode = read ? panel.getSelectedMode : panel.sendSelectedMode;
+            const TableDescription& description = *panel.table;
+            TableStore& store = session.project.Table(table);
+            store.SetFiltered(false);
+            store.SetIndex(description.keyIndex);
+            int slot = description.selectionStart;
+            for (int number : items) {
+                session.SelectionList[size_t(slot++)] = number - description.firstKey + 1;
+            }
+            view.emplace(session.project, table); // the table's window while it lives
+            view->count = int(items.size());
         }
-        view.count = int(items.size());
-        session.project.SetView(table, &view);
     }
 
     session.TransferMode = *mode;
     RefreshAfterTransfer(session);
     session.TransferMode = 0;
     PropagateZoneInfo(session.project);
-    session.project.SetView(choice->second.table, nullptr);
-    if (ui.interrupted) {
+    if (ui.outcome == TransferOutcome::Interrupted) {
         PrintErr(QStringLiteral("kvn80-cli: przerwano\n"));
-        return kExitInterrupted;
     }
-    return session.ErrorKind; // 0, or the kind of the failure: 1, 2 or 3
+    return ExitStatusOf(ui.outcome);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "codec.h"
 #include "frame.h"
+#include "paneltable.h"
 #include "projectfile.h"
 
 #include <chrono>
@@ -25,46 +26,9 @@ QByteArray Bytes(std::initializer_list<int> values) {
     return hex;
 }
 
-// A table item: the command pair, the table, and how request and record name the row.
-struct TableItem {
-    quint8 setCommand;
-    quint8 getCommand;
-    TableId table;
-    QByteArray (*encode)(const TableStore&);
-    bool (*decode)(Project&, QByteArrayView, RowSearch);
-    int (*requestedKey)(QByteArrayView requestData);
-};
-
-int KeyFromNumber(QByteArrayView data) {
-    return 256 * ByteValue(data, 0) + ByteValue(data, 1);
-}
-int KeyFromIndex(QByteArrayView data) {
-    return ByteValue(data, 0) + 1;
-}
-
-const TableItem kTableItems[] = {
-    {PanelCommand::SetAddress, PanelCommand::GetAddress, TableId::Tabela, EncodeAddress,
-     DecodeAddress, KeyFromNumber},
-    {PanelCommand::SetZone, PanelCommand::GetZone, TableId::Strefy, EncodeZone, DecodeZone,
-     KeyFromIndex},
-    {PanelCommand::SetDevice, PanelCommand::GetDevice, TableId::MUW, EncodeDevice, DecodeDevice,
-     KeyFromIndex},
-    {PanelCommand::SetSubPanel, PanelCommand::GetSubPanel, TableId::CP, EncodeSubPanel,
-     DecodeSubPanel, KeyFromIndex},
-};
-
-const TableItem* FindTableItem(quint8 command) {
-    for (const TableItem& item : kTableItems) {
-        if (item.setCommand == command || item.getCommand == command) {
-            return &item;
-        }
-    }
-    return nullptr;
-}
-
 // The record of one row as the panel sends it, or nothing when the panel has no such item.
-std::optional<QByteArray> EncodeRow(Project& project, const TableItem& item, int key) {
-    TableStore& store = project.Table(item.table);
+std::optional<QByteArray> EncodeRow(Project& project, const PanelTable& item, int key) {
+    TableStore& store = project.Table(item.id());
     // The panel knows every item, whatever a table window would show.
     store.SetFiltered(false);
     if (!store.Locate(key)) {
@@ -242,8 +206,8 @@ QByteArray PanelSimulator::Store(const PanelRequest& request) {
         break;
     }
 
-    const TableItem* item = FindTableItem(request.command);
-    if (!item || !ReplyValueValid(item->getCommand, data)) {
+    const PanelTable* item = PanelTableForCommand(request.command);
+    if (!item || request.command != item->setCommand || !ReplyValueValid(item->getCommand, data)) {
         return {};
     }
     const int key = ReplyItemNumber(item->getCommand, data);
@@ -277,11 +241,11 @@ QByteArray PanelSimulator::Read(const PanelRequest& request) {
     default:
         break;
     }
-    const TableItem* item = FindTableItem(request.command);
-    if (!item) {
+    const PanelTable* item = PanelTableForCommand(request.command);
+    if (!item || request.command != item->getCommand) {
         return {};
     }
-    return EncodeRow(p, *item, item->requestedKey(data)).value_or(QByteArray());
+    return EncodeRow(p, *item, item->requestedItem(data)).value_or(QByteArray());
 }
 
 // ---- faults -------------------------------------------------------------------------

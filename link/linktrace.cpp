@@ -1,0 +1,83 @@
+#include "linktrace.h"
+
+#include <QFile>
+
+#include <memory>
+
+namespace {
+
+// By name: the filter below runs while the category itself is being made.
+constexpr char kCategoryName[] = "kvn80.link";
+
+QIODevice* traceDevice = nullptr;
+std::unique_ptr<QFile> traceFile; // when the trace goes to a file of its own
+QtMessageHandler previousHandler = nullptr;
+QLoggingCategory::CategoryFilter previousFilter = nullptr;
+
+bool IsLinkCategory(const char* name) {
+    return name && qstrcmp(name, kCategoryName) == 0;
+}
+
+void TraceHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (traceDevice && IsLinkCategory(context.category)) {
+        traceDevice->write(message.toUtf8() + '\n');
+        // A trace is read when something went wrong, perhaps after a crash: keep it on disk.
+        if (auto* file = qobject_cast<QFileDevice*>(traceDevice)) {
+            file->flush();
+        }
+        return;
+    }
+    previousHandler(type, context, message);
+}
+
+// Leaves every category as the logging rules set it, except that the link's info
+// messages are on while a trace device is set.
+void TraceFilter(QLoggingCategory* category) {
+    if (previousFilter) {
+        previousFilter(category);
+    }
+    if (traceDevice && IsLinkCategory(category->categoryName())) {
+        category->setEnabled(QtInfoMsg, true);
+    }
+}
+
+} // namespace
+
+Q_LOGGING_CATEGORY(lcLink, kCategoryName, QtWarningMsg)
+
+void EnableLinkTrace(QIODevice* device) {
+    if (!previousHandler) {
+        previousHandler = qInstallMessageHandler(TraceHandler);
+    }
+    traceDevice = device;
+    if (device != traceFile.get()) {
+        traceFile.reset();
+    }
+    // Installing the filter again applies it to the categories that exist already.
+    const QLoggingCategory::CategoryFilter old = QLoggingCategory::installFilter(TraceFilter);
+    if (old != TraceFilter) {
+        previousFilter = old;
+    }
+}
+
+std::optional<QString> EnableLinkTrace(const QString& path) {
+    auto file = std::make_unique<QFile>(path);
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Append)) {
+        return file->errorString();
+    }
+    EnableLinkTrace(file.get());
+    traceFile = std::move(file);
+    return std::nullopt;
+}
+
+QByteArray TraceFrame(QByteArrayView frame, bool secret) {
+    QByteArray shown = frame.toByteArray();
+    if (secret) {
+        // ":05" and the command stay, so that the trace still tells what was sent.
+        const qsizetype end = shown.endsWith(';') ? shown.size() - 1 : shown.size();
+        for (qsizetype i = 5; i < end; ++i) {
+            shown[i] = '*';
+        }
+    }
+    return shown;
+}

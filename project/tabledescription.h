@@ -1,0 +1,56 @@
+#pragma once
+
+#include "tables.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <vector>
+
+class Project;
+struct ViewState;
+
+// Everything the project side knows about one of the four tables, in one record: what
+// the store, the file, the transfers and the table windows read instead of asking
+// "which table is this?" in switch statements of their own. The panel's side of a table
+// (commands, encoder, decoder) is described by PanelTable in the link.
+
+// A column of the table window's grid.
+struct ColumnDescription {
+    int field;     // the field shown, a number of the table's Field enum
+    QString title; // the column title
+    QString hint;  // the title's hint; empty when it has none
+    int width = 0; // design width in pixels; 0 leaves the grid's default
+};
+
+// An option of the window's "Pokaż:" filter group.
+struct FilterDescription {
+    QString caption;       // the radio button's text
+    QByteArray expression; // the table store's filter; empty for all rows
+};
+
+struct TableDescription {
+    TableId id;
+    QByteArray name; // the dataset's name: "Tabela", "Strefy", "MUW", "CP"
+    QString caption; // the window's caption: "Adresy", ...
+    const TableSchema* schema;
+    int rows;                               // the table's fixed number of rows
+    int firstKey;                           // the smallest key; the keys run without gaps
+    QByteArray keyIndex;                    // the index that orders by the key: "i_nr_adr", ...
+    int selectionStart;                     // the first SelectionList slot of the window's section
+    std::vector<ColumnDescription> columns; // the grid's columns, left to right
+    std::vector<FilterDescription> filters; // the filter options; the first shows all rows
+    int filterWithoutChoice; // the option that applies when a project file selected none
+    TableStore Project::*store;
+    int ViewState::*filterChoice;
+    int ViewState::*sortColumn;
+
+    int KeyField() const { return schema->keyField; }
+    // The index a sort column selects; an unknown column sorts as column 0.
+    QByteArray SortIndex(int column) const;
+    // The filter expression of an option (kNoFilterChoice: filterWithoutChoice); empty
+    // for all rows and for an option the window does not have.
+    QByteArray FilterExpression(int choice) const;
+};
+
+const TableDescription& Describe(TableId table);

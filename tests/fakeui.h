@@ -1,0 +1,57 @@
+#pragma once
+
+// The windows around the core, for tests: records every error dialog and question the
+// core asks for, answers the questions as told, and runs the transfer as told.
+//
+//   Session s;
+//   FakeUi ui(s);                 // s.ui points at it while it lives
+//   ui.answer = false;            // "NIE" to every question
+//   ui.runTransfer = [&] { ... }; // what the modal transfer window would do
+
+#include "session.h"
+
+#include <QList>
+
+#include <functional>
+
+class FakeUi : public SessionUi {
+  public:
+    explicit FakeUi(Session& session) : session_(session) { session.ui = this; }
+    ~FakeUi() override {
+        if (session_.ui == this) {
+            session_.ui = nullptr;
+        }
+    }
+
+    void ShowErrorDialog() override { errors << session_.ErrorKind; }
+    bool ConfirmTransfer() override {
+        questions << session_.QuestionKind;
+        if (onQuestion) {
+            onQuestion();
+        }
+        return answer;
+    }
+    void RunTransfer() override {
+        ++transfers;
+        modeSeen = session_.TransferMode;
+        hooksDuringTransfer = session_.project.EditHooksEnabled;
+        errorKindAtStart = session_.ErrorKind;
+        if (runTransfer) {
+            runTransfer();
+        }
+    }
+
+    QList<int> errors;    // ErrorKind at each error dialog
+    QList<int> questions; // QuestionKind at each question
+    bool answer = true;
+    std::function<void()> onQuestion; // runs while a question is open
+
+    int transfers = 0;
+    int modeSeen = -1;               // TransferMode at the last transfer
+    bool hooksDuringTransfer = true; // EditHooksEnabled at the last transfer
+    int errorKindAtStart = -1;       // ErrorKind at the last transfer
+    std::function<void()> runTransfer;
+
+  private:
+    Session& session_;
+};
