@@ -1,13 +1,10 @@
 #include "passwordfile.h"
 
-#include <QFile>
-#include <QSaveFile>
+#include "projectfile.h"
+#include "settingsfile.h"
 
-#include <cerrno>
-#include <cstring>
-#ifdef Q_OS_UNIX
-#include <unistd.h>
-#endif
+#include <QFile>
+#include <QFileInfo>
 
 QByteArray ScrambleBytes(QByteArray bytes, QByteArrayView key) {
     if (key.isEmpty()) {
@@ -62,21 +59,18 @@ std::optional<PasswordSettings> ParsePasswordFile(QByteArrayView plain) {
 
 PasswordFileRead ReadPasswordFile(const QString& path) {
     PasswordFileRead result;
-    QFile file(path);
-    if (!file.exists()) {
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink()) {
         result.error = WritePasswordFile(path, result.settings);
         result.created = !result.error;
         return result;
     }
-    if (!file.open(QIODevice::ReadOnly)) {
-        result.error = file.errorString();
+    QByteArray scrambled;
+    if (const auto error = ReadSmallFile(path, kMaxPasswordFileSize, &scrambled)) {
+        result.error = error;
         return result;
     }
-    const QByteArray plain = ScrambleBytes(file.readAll(), kPasswordKey);
-    if (file.error() != QFileDevice::NoError) {
-        result.error = file.errorString();
-        return result;
-    }
+    const QByteArray plain = ScrambleBytes(scrambled, kPasswordKey);
     if (const auto settings = ParsePasswordFile(plain)) {
         result.settings = *settings;
     } else {
@@ -86,31 +80,7 @@ PasswordFileRead ReadPasswordFile(const QString& path) {
 }
 
 std::optional<QString> WritePasswordFile(const QString& path, const PasswordSettings& settings) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return file.errorString();
-    }
-    // Owner-only before the first byte is written, whatever the old file allowed.
-    if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return reason;
-    }
-    const QByteArray bytes = ScrambleBytes(FormatPasswordFile(settings), kPasswordKey);
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return reason;
-    }
-#ifdef Q_OS_UNIX
-    if (::fsync(file.handle()) != 0) {
-        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
-        file.cancelWriting();
-        return reason;
-    }
-#endif
-    if (!file.commit()) {
-        return file.errorString();
-    }
-    return std::nullopt;
+    // Owner-only from the start, whatever the old file allowed.
+    return WriteFileAtomically(path, ScrambleBytes(FormatPasswordFile(settings), kPasswordKey),
+                               QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }

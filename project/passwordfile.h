@@ -12,6 +12,7 @@
 
 inline constexpr QByteArrayView kPasswordKey = "QomPivaRexuLotaBen";
 inline constexpr QByteArrayView kInitialPassword = "wirp";
+inline constexpr qint64 kMaxPasswordFileSize = 64 * 1024;
 
 // XORs each byte with the key's bytes in turn, the key starting afresh at the first byte of
 // the data. Applied twice it gives the data back.

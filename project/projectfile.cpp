@@ -672,7 +672,8 @@ std::optional<QString> OutputRefusal(const QString& path) {
     return refusal;
 }
 
-std::optional<QString> WriteFileAtomically(const QString& path, const QByteArray& bytes) {
+std::optional<QString> WriteFileAtomically(const QString& path, const QByteArray& bytes,
+                                           std::optional<QFileDevice::Permissions> permissions) {
     std::optional<QString> refusal;
     const QString target = OutputTarget(path, &refusal);
     if (refusal) {
@@ -681,6 +682,11 @@ std::optional<QString> WriteFileAtomically(const QString& path, const QByteArray
     QSaveFile file(target);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         return file.errorString();
+    }
+    if (permissions && !file.setPermissions(*permissions)) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        return reason;
     }
     if (const auto reason = WriteAll(file, bytes)) {
         file.cancelWriting();

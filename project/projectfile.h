@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFileDevice>
 #include <QString>
 #include <QTime>
 
@@ -100,5 +101,8 @@ std::optional<QString> OutputRefusal(const QString& path);
 
 // Writes bytes to a file through a temporary file in the same folder that is flushed to
 // disk and renamed over the target. A symbolic link is written through to the regular
-// file it leads to and stays a link. Returns the system's reason on failure.
-std::optional<QString> WriteFileAtomically(const QString& path, const QByteArray& bytes);
+// file it leads to and stays a link. Permissions, when given, are the new file's from
+// before its first byte. Returns the system's reason on failure.
+std::optional<QString>
+WriteFileAtomically(const QString& path, const QByteArray& bytes,
+                    std::optional<QFileDevice::Permissions> permissions = std::nullopt);

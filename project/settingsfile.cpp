@@ -4,6 +4,7 @@
 #include "projectfile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 
 namespace {
@@ -37,18 +38,39 @@ template <typename Section> auto* FindEntry(Section* section, const QString& key
 
 std::optional<QString> SettingsFile::Load(const QString& path) {
     sections_.clear();
-    QFile file(path);
-    if (!file.exists()) {
+    QByteArray bytes;
+    if (const auto error = ReadSmallFile(path, kMaxSettingsFileSize, &bytes)) {
+        return error;
+    }
+    Parse(bytes);
+    return std::nullopt;
+}
+
+std::optional<QString> ReadSmallFile(const QString& path, qint64 maxSize, QByteArray* bytes) {
+    bytes->clear();
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink()) {
         return std::nullopt;
     }
+    // A fifo or a device would block the start or never end; neither is a settings file.
+    if (!info.isFile()) {
+        return QStringLiteral("not a regular file");
+    }
+    if (info.size() > maxSize) {
+        return QStringLiteral("larger than %1 bytes").arg(maxSize);
+    }
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         return file.errorString();
     }
-    const QByteArray bytes = file.readAll();
+    *bytes = file.read(maxSize + 1);
     if (file.error() != QFileDevice::NoError) {
         return file.errorString();
     }
-    Parse(bytes);
+    if (bytes->size() > maxSize) {
+        bytes->clear();
+        return QStringLiteral("larger than %1 bytes").arg(maxSize);
+    }
     return std::nullopt;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <optional>
@@ -10,6 +11,12 @@
 // the text is Windows-1250, as the program has always written it. Sections and keys keep
 // the order in which they were read or first set, and entries the program does not know
 // survive a save. Names are matched without regard to letter case, like any INI reader.
+// Reads a whole file of at most maxSize bytes. A missing file gives no bytes and no error;
+// anything but a regular file, or a larger one, is refused with the reason.
+std::optional<QString> ReadSmallFile(const QString& path, qint64 maxSize, QByteArray* bytes);
+
+constexpr qint64 kMaxSettingsFileSize = 1024 * 1024;
+
 class SettingsFile {
   public:
     // Reads a file, replacing what was held. A missing file leaves the settings empty and is

@@ -15,7 +15,9 @@ QPushButton* AnswerButton(const QString& text, const QColor& colour, QWidget* pa
     font.setBold(true);
     button->setFont(font);
     QPalette palette = button->palette();
-    palette.setColor(QPalette::ButtonText, colour);
+    // A disabled button keeps the style's grey.
+    palette.setColor(QPalette::Active, QPalette::ButtonText, colour);
+    palette.setColor(QPalette::Inactive, QPalette::ButtonText, colour);
     button->setPalette(palette);
     button->setAutoDefault(false);
     button->setDefault(false);

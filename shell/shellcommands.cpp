@@ -214,6 +214,7 @@ void ShellCommands::ReadPasswordFile() {
     // A file that cannot be read or created gives the initial content without a message;
     // the next close request writes the file and reports there if it still fails.
     const PasswordFileRead read = ::ReadPasswordFile(PasswordFileName);
+    passwordFileRead_ = true;
     CheckPasswordAtStart = read.settings.CheckPasswordAtStart;
     AccessPassword = Cp1250::Decode(read.settings.AccessPassword);
 }
@@ -343,6 +344,10 @@ void ShellCommands::SaveOptions(const std::vector<TableWindow*>& windows) {
         WindowPlacement::Save(settings_, window->SettingsSection(), PlacedWidget(window));
     }
 
+    if (!passwordFileRead_) {
+        // Never write a password file that was not read: it would lose the user's password.
+        ReadPasswordFile();
+    }
     QStringList failures;
     if (const auto error = settings_.Save(paths_.settingsFile)) {
         failures << FileFailure(kSettingsFileWhat, paths_.settingsFile, *error);

@@ -97,6 +97,7 @@ class ShellCommands {
     AppPaths paths_;
     SettingsFile settings_;
     bool settingsLoaded_ = false;
+    bool passwordFileRead_ = false;
     QPointer<QFileDialog> openDialog_;
     QPointer<QFileDialog> saveDialog_;
     QPointer<QFileDialog> chooserOpenDialog_;

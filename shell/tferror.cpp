@@ -7,12 +7,18 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 TFError::TFError(int errorKind, const QString& caption, QWidget* parent)
     : ShellDialog(parent, Frame::NoTitleButtons, false) {
     setWindowTitle(caption);
     Label1 = new QLabel(ErrorMessage(errorKind), this);
-    // The designed text area; it grows where the screen font needs more room.
-    Label1->setMinimumSize(300, 50);
+    // The designed text area, widened to hold the message's first line on one line where the
+    // screen font needs more room; the advice below it wraps.
+    const QString firstLine = Label1->text().section(QLatin1Char('\n'), 0, 0);
+    Label1->setMinimumSize(std::max(300, Label1->fontMetrics().horizontalAdvance(firstLine) + 2),
+                           50);
+    Label1->setWordWrap(true);
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     Button1 = DialogStyle::AnswerButton(QStringLiteral("OK"), DialogStyle::kMaroon, this);
     connect(Button1, &QPushButton::clicked, this, &QDialog::accept);

@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
@@ -15,6 +16,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QTimer>
 
@@ -120,7 +122,10 @@ template <typename B = QAbstractButton> B* Button(QWidget* root, const QString& 
 inline void Click(QAbstractButton* button) {
     QVERIFY(button);
     QVERIFY(button->isVisible());
-    QTest::mouseClick(button, Qt::LeftButton);
+    // A check box reacts to its box and its caption only, not to the rest of its row.
+    const bool box = qobject_cast<QCheckBox*>(button) || qobject_cast<QRadioButton*>(button);
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier,
+                      box ? QPoint(button->height() / 2, button->height() / 2) : QPoint());
 }
 
 inline void Click(QWidget* root, const QString& caption) {

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -153,6 +154,15 @@ class TestPasswordFile : public QObject {
         QCOMPARE(read.settings.CheckPasswordAtStart, 0);
         QCOMPARE(read.settings.AccessPassword, QByteArray("wirp"));
         QCOMPARE(ReadFile(path), QByteArray("plain text, never scrambled"));
+
+        // A fifo in its place is not waited for, nor replaced.
+        const QString fifo = Path(QStringLiteral("fifo.pwd"));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        read = ReadPasswordFile(fifo);
+        QVERIFY(read.error);
+        QVERIFY(!read.created);
+        QVERIFY(WritePasswordFile(fifo, {1, "abc"}));
+        QVERIFY(!QFileInfo(fifo).isFile());
 
         // A place where the file cannot be made: reported, nothing else.
         const QString blocker = Path(QStringLiteral("plainfile"));

@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using namespace ModalTesting;
 
 namespace {
@@ -191,6 +193,7 @@ class TestProjectCommands : public QObject {
         QTest::newRow("own file, folder is a file") << true << "blocker/project.prc";
         QTest::newRow("chosen file, folder is a file") << false << "blocker/project.prc";
         QTest::newRow("own file is a folder") << true << "folder.prc";
+        QTest::newRow("own file is a fifo") << true << "fifo.prc";
     }
     void failedSaveIsReported() {
         QFETCH(bool, named);
@@ -198,6 +201,8 @@ class TestProjectCommands : public QObject {
         Program p;
         WriteFile(p.Path(QStringLiteral("blocker")), "a file, not a folder");
         QDir(p.dir.path()).mkdir(QStringLiteral("folder.prc"));
+        QCOMPARE(::mkfifo(QFile::encodeName(p.Path(QStringLiteral("fifo.prc"))).constData(), 0600),
+                 0);
         const QString path = p.Path(target);
         p.project().ProjectFileName = named ? path : kUnnamed;
         p.project().ProjectChanged = true;
@@ -242,6 +247,20 @@ class TestProjectCommands : public QObject {
         QCOMPARE(p.project().ProjectFileName, second);
         QVERIFY(!p.project().ProjectChanged);
         QVERIFY(QFile::exists(second));
+
+        // An existing file is replaced only after the dialog's own question.
+        p.project().ProjectChanged = true;
+        QString question;
+        WhenModal<QFileDialog>([&](QFileDialog* d) {
+            WhenModal<QMessageBox>([&](QMessageBox* box) {
+                question = box->text();
+                Click(box->button(QMessageBox::Yes));
+            });
+            ChooseFile(d, second);
+        });
+        p.commands.SaveCommand();
+        QVERIFY2(question.contains(QStringLiteral("second.prc")), qPrintable(question));
+        QVERIFY(!p.project().ProjectChanged);
 
         // The same dialog comes back with the last name; a failure keeps the old name.
         p.project().ProjectChanged = true;

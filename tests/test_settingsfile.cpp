@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 // The settings file reader and writer, and where the program's files live.
@@ -134,9 +135,17 @@ class TestSettingsFile : public QObject {
         const std::optional<QString> error = s.Save(blocker + QStringLiteral("/Tervio.ini"));
         QVERIFY(error);
         QVERIFY2(!error->isEmpty(), "the reason is given");
-        // A folder in place of the file cannot be read.
+        // Only a regular file of a sensible size is read: a folder, a fifo (which would
+        // block the start) or a huge file are refused at once.
         QVERIFY(QDir(dir_.path()).mkdir(QStringLiteral("adir.ini")));
         QVERIFY(s.Load(Path(QStringLiteral("adir.ini"))));
+        const QString fifo = Path(QStringLiteral("fifo.ini"));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        QVERIFY(s.Load(fifo));
+        const QString huge = Path(QStringLiteral("huge.ini"));
+        WriteFile(huge, "[Opcje]\r\nPort=COM2\r\n" + QByteArray(kMaxSettingsFileSize, ';'));
+        QVERIFY(s.Load(huge));
+        QVERIFY(s.Sections().isEmpty());
     }
 
     void placesOfTheFiles() {
