@@ -4,6 +4,7 @@
 // fresh settings and password files (a first start).
 //
 //   bench_startup [runs]          (default 7; uses $DISPLAY when set, else offscreen)
+//   bench_startup --write-project FILE.prc   writes the full project it loads, to look at
 
 #include "application.h"
 #include "model.h"
@@ -154,6 +155,9 @@ int main(int argc, char** argv) {
     if (argc >= 5 && std::strcmp(argv[1], "--child") == 0) {
         return RunChild(argc, argv, std::stoll(argv[2]), QString::fromLocal8Bit(argv[3]),
                         QString::fromLocal8Bit(argv[4]));
+    }
+    if (argc == 3 && std::strcmp(argv[1], "--write-project") == 0) {
+        return WriteFullProject(QFile::decodeName(argv[2])) ? 0 : 1;
     }
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
     if (!qEnvironmentVariableIsSet("DISPLAY") && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
