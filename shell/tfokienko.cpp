@@ -38,7 +38,8 @@ TFOkienko::TFOkienko(Session& session, QWidget* owner)
     Panel1->setGeometry(8, 45, 272, 22);
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     Panel1->setAlignment(Qt::AlignCenter);
-    Panel1->setAccessibleName(QStringLiteral("Stan"));
+    // Its name for screen readers is the caption it shows.
+    Panel1->setAccessibleDescription(QStringLiteral("Stan przesyłania"));
 
     SpeedButton1 = DialogStyle::AnswerButton(QStringLiteral("Anuluj"), DialogStyle::kMaroon, this);
     SpeedButton1->setGeometry(94, 76, 100, 28);

@@ -8,6 +8,7 @@
 #include "tfokienko.h"
 #include "transferengine.h"
 
+#include <QAccessible>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
@@ -45,16 +46,22 @@ void Record(TFOkienko* window, Observed& seen, const QElapsedTimer& clock) {
         QCOMPARE(window->SpeedButton1->text(), QStringLiteral("Anuluj"));
         QVERIFY(window->SpeedButton1->font().bold());
         QCOMPARE(window->SpeedButton1->palette().color(QPalette::ButtonText), QColor(128, 0, 0));
-        for (QWidget* control : std::initializer_list<QWidget*>{
-                 window->CGauge1, window->CGauge2, window->Panel1, window->SpeedButton1}) {
+        for (QWidget* control : std::initializer_list<QWidget*>{window->CGauge1, window->CGauge2,
+                                                                window->SpeedButton1}) {
             QVERIFY(!control->accessibleName().isEmpty());
         }
+        // Only the end of the run closes the window: not its frame, not Escape.
+        QVERIFY(!window->close());
+        QTest::keyClick(window, Qt::Key_Escape);
+        QVERIFY(window->isVisible());
         QVERIFY(!window->CGauge1->isTextVisible());
         QVERIFY(!window->CGauge2->isTextVisible());
         seen.waitMaximum = window->CGauge1->maximum();
         seen.jobMaximum = window->CGauge2->maximum();
     }
     const QString caption = window->Panel1->text();
+    QAccessibleInterface* status = QAccessible::queryAccessibleInterface(window->Panel1);
+    QCOMPARE(status ? status->text(QAccessible::Name) : QString(), caption);
     if (!caption.isEmpty() && (seen.captions.isEmpty() || seen.captions.last() != caption)) {
         seen.captions << caption;
     }
