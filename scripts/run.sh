@@ -4,4 +4,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 scripts/build.sh
-exec build/tools/kvn80-cli --help
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "No display to show the program on; start it under Xvfb with: xvfb-run -a -s \"-screen 0 1280x800x24\" $(pwd)/build/app/kvn80"
+  exit 0
+fi
+exec build/app/kvn80

@@ -1,0 +1,16 @@
+#pragma once
+
+class Session;
+
+// How a command that talks to the panel treats the table windows' selections.
+enum class SelectionKeeping {
+    None,          // the panel panels of the main window
+    AllFourWindows // "Pobierz wszystko", "Wyślij wszystko": rewrites every table
+};
+
+// The whole sequence of a command that sends to or reads from the panel: the question of
+// the PytajPo or PytajWy option, the transfer of `mode` in the transfer window, the
+// refresh of the derived data and the views, and ProjectChanged set after every read
+// that brings project data (all but the panel's clock), whatever the run's outcome.
+// Returns false when the user answered "NIE" and nothing was done.
+bool RunTransferCommand(Session& session, int mode, SelectionKeeping keeping);

@@ -1,0 +1,103 @@
+#include "application.h"
+#include "linktrace.h"
+#include "modaldriver.h"
+#include "settingsbar.h"
+#include "shelltesting.h"
+#include "simprocess.h"
+
+#include <QFile>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <stdexcept>
+
+// An exception that escapes an event handler is shown in an error box, and the program
+// goes on: later events are still delivered.
+class TestApplication : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void exceptionShownAndLoopGoesOn_data() {
+        QTest::addColumn<bool>("standard");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("std::exception") << true << "Plik jest uszkodzony: wiersz 12";
+        QTest::newRow("anything else") << false << "Nieznany błąd.";
+    }
+    void exceptionShownAndLoopGoesOn() {
+        QFETCH(bool, standard);
+        QFETCH(QString, message);
+        QStringList boxes;
+        ModalDriver driver([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            if (!box) {
+                return false;
+            }
+            boxes << box->windowTitle() + QLatin1Char('|') + box->text() +
+                         (box->icon() == QMessageBox::Critical ? "|error" : "|?");
+            return ClickButton(box, box->buttons().value(0)->text().remove(QLatin1Char('&')));
+        });
+        QTimer::singleShot(0, this, [standard, message] {
+            if (standard) {
+                throw std::runtime_error(message.toStdString());
+            }
+            throw 42;
+        });
+        bool later = false;
+        QTimer::singleShot(50, this, [&] { later = true; });
+        QTRY_VERIFY(later);
+        QTRY_COMPARE(boxes,
+                     QStringList{QStringLiteral("KVN80|") + message + QStringLiteral("|error")});
+    }
+
+    // The command line: "--trace FILE" sends the link's trace of a transfer made in the
+    // main window to FILE; anything else ends the program with its usage.
+    void commandLine_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("status"); // -1: the program goes on
+        QTest::newRow("nothing") << QStringList{} << -1;
+        QTest::newRow("help") << QStringList{"--help"} << 0;
+        QTest::newRow("unknown") << QStringList{"--port", "COM2"} << 64;
+        QTest::newRow("trace without file") << QStringList{"--trace"} << 64;
+        QTest::newRow("trace to an unwritable place")
+            << QStringList{"--trace", "/nonexistent-dir/trace.txt"} << 74;
+    }
+    void commandLine() {
+        QFETCH(QStringList, args);
+        QFETCH(int, status);
+        QCOMPARE(HandleArguments(args).value_or(-1), status);
+    }
+
+    void traceOfATransfer() {
+        QTemporaryDir dir;
+        const QString trace = dir.filePath(QStringLiteral("trace.txt"));
+        QVERIFY(!HandleArguments({QStringLiteral("--trace"), trace}));
+        SimProcess sim({});
+        QVERIFY2(sim.Started(), qPrintable(sim.ErrorText()));
+        MainWindowRig rig;
+        rig.session().options.Port = sim.PortPath();
+        rig.session().options.PytajWy = 0;
+        rig.project().globals.passwordLevel3 = "9876";
+        QTest::mouseClick(rig.window->ControlBar2->LMDSpeedButton3, Qt::LeftButton);
+        EnableLinkTrace(static_cast<QIODevice*>(nullptr));
+        QCOMPARE(rig.session().ErrorKind, 0);
+        QFile file(trace);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray text = file.readAll();
+        QVERIFY2(text.contains(sim.PortPath().toUtf8()), text.constData());
+        QCOMPARE(text.count("attempt 1 out"), 3);
+        QVERIFY2(text.contains("outcome:"), text.constData());
+        // The level passwords never reach the trace.
+        QVERIFY(!text.contains("39383736"));
+    }
+};
+
+int main(int argc, char** argv) {
+    Kvn80Application app(argc, argv);
+    TestApplication test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_application.moc"

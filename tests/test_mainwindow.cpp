@@ -1,0 +1,487 @@
+#include "limitpicker.h"
+#include "model.h"
+#include "passwordedit.h"
+#include "settingsbar.h"
+#include "shelltesting.h"
+#include "tablewindow.h"
+#include "tfcp.h"
+#include "tfmuw.h"
+#include "tfstrefy.h"
+#include "tftabela.h"
+
+#include <QAccessible>
+#include <QDateEdit>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QRadioButton>
+#include <QStyleOptionSpinBox>
+#include <QTest>
+#include <QTimeEdit>
+#include <QTimer>
+#include <QToolButton>
+#include <QToolTip>
+
+namespace {
+
+// Plays a little key script on a control: "R" Right, "L" Left, "U" Up, "D" Down,
+// "P"/"N" PageUp/PageDown, "H" Home, "B" Backspace, "X" Delete, "T" Tab, "a" and other
+// characters as typed text.
+void PlayKeys(QWidget* control, const QString& script) {
+    for (QChar c : script) {
+        switch (c.unicode()) {
+        case 'R':
+            QTest::keyClick(control, Qt::Key_Right);
+            break;
+        case 'L':
+            QTest::keyClick(control, Qt::Key_Left);
+            break;
+        case 'U':
+            QTest::keyClick(control, Qt::Key_Up);
+            break;
+        case 'D':
+            QTest::keyClick(control, Qt::Key_Down);
+            break;
+        case 'P':
+            QTest::keyClick(control, Qt::Key_PageUp);
+            break;
+        case 'N':
+            QTest::keyClick(control, Qt::Key_PageDown);
+            break;
+        case 'H':
+            QTest::keyClick(control, Qt::Key_Home);
+            break;
+        case 'B':
+            QTest::keyClick(control, Qt::Key_Backspace);
+            break;
+        case 'X':
+            QTest::keyClick(control, Qt::Key_Delete);
+            break;
+        case 'T':
+            QTest::keyClick(control, Qt::Key_Tab);
+            break;
+        default:
+            QTest::keyClicks(control, QString(c));
+            break;
+        }
+    }
+}
+
+// Clicks a spin box's up or down arrow with the mouse.
+void ClickArrow(QAbstractSpinBox* box, bool up) {
+    QStyleOptionSpinBox option;
+    option.initFrom(box);
+    option.subControls = QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown;
+    option.stepEnabled = QAbstractSpinBox::StepUpEnabled | QAbstractSpinBox::StepDownEnabled;
+    const QRect arrow = box->style()->subControlRect(
+        QStyle::CC_SpinBox, &option, up ? QStyle::SC_SpinBoxUp : QStyle::SC_SpinBoxDown, box);
+    QTest::mouseClick(box, Qt::LeftButton, {}, arrow.center());
+}
+
+QString AccessibleName(QWidget* w) {
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
+    return iface ? iface->text(QAccessible::Name) : QString();
+}
+
+} // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void windowAndChildren() {
+        MainWindowRig rig;
+        TFMain& w = *rig.window;
+        QCOMPARE(w.windowTitle(), QStringLiteral("KVN80 v 4"));
+        QCOMPARE(w.minimumSize(), QSize(780, 300));
+        QCOMPARE(w.ControlBar1->height(), 26);
+        QCOMPARE(w.ControlBar1->findChild<QWidget*>(QStringLiteral("ToolBarButtons"))->width(),
+                 w.ControlBar1->width() - 13);
+
+        QStringList order;
+        for (QMdiSubWindow* sub : w.MdiArea->subWindowList(QMdiArea::CreationOrder)) {
+            order << sub->windowTitle();
+            QVERIFY(sub->isVisible());
+            QVERIFY(sub->windowFlags() & Qt::WindowMinimizeButtonHint);
+            QVERIFY(sub->windowFlags() & Qt::WindowCloseButtonHint);
+            QVERIFY(!(sub->windowFlags() & Qt::WindowMaximizeButtonHint));
+        }
+        QCOMPARE(order,
+                 (QStringList{"Urządzenia wykonawcze", "Strefy", "Adresy", "Centrale podrzędne"}));
+
+        QStringList buttons;
+        for (QToolButton* b :
+             {w.LMDSpeedButton4, w.LMDSpeedButton9, w.LMDSpeedButton11, w.LMDSpeedButton10,
+              w.LMDSpeedButton13, w.LMDSpeedButton12, w.LMDSpeedButton14, w.LMDSpeedButton15,
+              w.LMDSpeedButton16, w.LMDSpeedButton17}) {
+            buttons << b->text() + QLatin1Char('|') + b->toolTip();
+        }
+        QCOMPARE(buttons, (QStringList{"Nowy|Nowy projekt", "Otwórz|Otwórz projekt",
+                                       "Zapisz|Zapisz projekt", "Opcje|Ustawinia programu",
+                                       "Pobierz wszystko|Pobierz wszystkie dane z centrali",
+                                       "Wyślij wszystko|Wyślij wszystkie dane do centrali",
+                                       "Adresy|Tabela adresów", "Strefy|Tabela stref",
+                                       "MUW|Tabela urządzeń wykonawczych",
+                                       "CP|Tabela central podrzędnych"}));
+        // Left to right in three groups.
+        QCOMPARE(w.ControlBar1->findChildren<QToolButton*>().size(), 10);
+        QVERIFY(w.LMDSpeedButton4->x() < w.LMDSpeedButton9->x());
+        QVERIFY(w.LMDSpeedButton13->x() - (w.LMDSpeedButton10->x() + w.LMDSpeedButton10->width()) >
+                w.LMDSpeedButton9->x() - (w.LMDSpeedButton4->x() + w.LMDSpeedButton4->width()));
+        QVERIFY(w.LMDSpeedButton14->x() - (w.LMDSpeedButton12->x() + w.LMDSpeedButton12->width()) >
+                w.LMDSpeedButton9->x() - (w.LMDSpeedButton4->x() + w.LMDSpeedButton4->width()));
+    }
+
+    // The settings bar lays itself out for its width: four rows up to 768 pixels, two rows
+    // above, panels and the shifted block of controls to the pixel.
+    void settingsBarLayout_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<QList<QRect>>("panels"); // date/time, passwords, limits, staff
+        QTest::addColumn<int>("shift");
+        QTest::newRow("768: four rows") << 768 << 144
+                                        << QList<QRect>{{11, 2, 755, 34},
+                                                        {11, 38, 755, 34},
+                                                        {11, 74, 755, 34},
+                                                        {11, 110, 755, 34}}
+                                        << 192;
+        QTest::newRow("769: two rows") << 769 << 72
+                                       << QList<QRect>{{11, 2, 371, 34},
+                                                       {406, 2, 371, 34},
+                                                       {11, 38, 371, 34},
+                                                       {406, 38, 371, 34}}
+                                       << 0;
+        QTest::newRow("780: designed width") << 780 << 72
+                                             << QList<QRect>{{11, 2, 377, 34},
+                                                             {412, 2, 377, 34},
+                                                             {11, 38, 377, 34},
+                                                             {412, 38, 377, 34}}
+                                             << 3;
+        QTest::newRow("1001: odd pixel dropped") << 1001 << 72
+                                                 << QList<QRect>{{11, 2, 487, 34},
+                                                                 {522, 2, 487, 34},
+                                                                 {11, 38, 487, 34},
+                                                                 {522, 38, 487, 34}}
+                                                 << 58;
+        QTest::newRow("300: block shifted left") << 300 << 144
+                                                 << QList<QRect>{{11, 2, 287, 34},
+                                                                 {11, 38, 287, 34},
+                                                                 {11, 74, 287, 34},
+                                                                 {11, 110, 287, 34}}
+                                                 << -42;
+    }
+    void settingsBarLayout() {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(QList<QRect>, panels);
+        QFETCH(int, shift);
+        SettingsBar bar;
+        bar.resize(width, 50);
+        bar.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&bar));
+        QCOMPARE(bar.width(), width);
+        QCOMPARE(bar.height(), height);
+        const QList<QRect> actual{bar.DateTimePanel->geometry(), bar.PasswordPanel->geometry(),
+                                  bar.LimitPanel->geometry(), bar.StaffPanel->geometry()};
+        QCOMPARE(actual, panels);
+        for (QWidget* block : bar.Blocks) {
+            QCOMPARE(block->geometry(), QRect(shift, 0, 371, 34));
+        }
+    }
+
+    // In the main window the bar follows the window's width.
+    void settingsBarFollowsMainWindow() {
+        MainWindowRig rig;
+        TFMain& w = *rig.window;
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCOMPARE(w.ControlBar2->width(), w.width());
+        w.resize(1200, 500);
+        QTRY_COMPARE(w.ControlBar2->width(), 1200);
+        QCOMPARE(w.ControlBar2->height(), 72);
+        QCOMPARE(w.ControlBar2->PasswordPanel->geometry(), QRect(11 + 587 + 24, 2, 587, 34));
+        QCOMPARE(w.ControlBar2->Blocks[3]->x(), 108);
+        QCOMPARE(w.MdiArea->y(), 26 + 72);
+    }
+
+    // Arrows and keys step the section under the cursor; the main window snaps the
+    // result, stores it in the project and marks the project changed.
+    void limitPickers_data() {
+        QTest::addColumn<int>("which");
+        QTest::addColumn<QTime>("start");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QTime>("result");
+        QTest::newRow("seconds up 20 -> 30") << 0 << QTime(0, 3, 20) << "RU" << QTime(0, 3, 30);
+        QTest::newRow("seconds down 20 -> 10") << 1 << QTime(0, 3, 20) << "RD" << QTime(0, 3, 10);
+        QTest::newRow("seconds 50 up -> 0, no carry")
+            << 2 << QTime(0, 5, 50) << "RU" << QTime(0, 5, 0);
+        QTest::newRow("seconds 0 down -> 50") << 3 << QTime(0, 5, 0) << "RD" << QTime(0, 5, 50);
+        QTest::newRow("seconds twice up") << 0 << QTime(0, 1, 0) << "RUU" << QTime(0, 1, 20);
+        QTest::newRow("minutes 39 up -> 0") << 1 << QTime(0, 39, 10) << "U" << QTime(0, 0, 10);
+        QTest::newRow("minutes 0 down -> 39") << 2 << QTime(0, 0, 10) << "D" << QTime(0, 39, 10);
+        QTest::newRow("minutes page up") << 3 << QTime(0, 12, 0) << "HP" << QTime(0, 22, 0);
+        QTest::newRow("typed seconds 25 -> 20") << 0 << QTime(0, 1, 0) << "R25" << QTime(0, 1, 20);
+        QTest::newRow("typed seconds 21 -> 30") << 1 << QTime(0, 1, 0) << "R21" << QTime(0, 1, 30);
+        QTest::newRow("typed minutes 45 -> 39") << 2 << QTime(0, 1, 0) << "45" << QTime(0, 39, 0);
+        QTest::newRow("typed minutes then seconds")
+            << 3 << QTime(0, 1, 0) << "1259" << QTime(0, 12, 50);
+        QTest::newRow("single digit minutes 7") << 0 << QTime(0, 1, 0) << "7" << QTime(0, 7, 0);
+        QTest::newRow("one digit taken on leaving")
+            << 1 << QTime(0, 1, 40) << "R1T" << QTime(0, 1, 10);
+        QTest::newRow("letters ignored") << 2 << QTime(0, 2, 0) << "ab:" << QTime(0, 2, 0);
+    }
+    void limitPickers() {
+        QFETCH(int, which);
+        QFETCH(QTime, start);
+        QFETCH(QString, keys);
+        QFETCH(QTime, result);
+        MainWindowRig rig;
+        rig.project().globals.Limit(which) = start;
+        rig.window->RefreshSettingsControls();
+        rig.project().ProjectChanged = false;
+        QVERIFY(rig.active);
+        LimitPicker* picker = rig.window->ControlBar2->LimitPickerAt(which);
+        QCOMPARE(picker->Value(), start);
+        picker->setFocus();
+        PlayKeys(picker, keys);
+        QCOMPARE(picker->Value(), result);
+        QCOMPARE(rig.project().globals.Limit(which), result);
+        QCOMPARE(picker->text(), result.toString(QStringLiteral("mm:ss")));
+        // Every edit marks the project, even one the snapping undoes; ignored keys do not.
+        QCOMPARE(rig.project().ProjectChanged,
+                 QTest::currentDataTag() != QByteArray("letters ignored"));
+    }
+
+    void limitPickerArrowsWithTheMouse() {
+        MainWindowRig rig;
+        rig.project().globals.TP = QTime(0, 0, 20);
+        rig.window->RefreshSettingsControls();
+        rig.project().ProjectChanged = false;
+        LimitPicker* picker = rig.window->ControlBar2->ProfDateTimePicker2;
+        QCOMPARE(picker->CurrentSection(), LimitPicker::Minutes);
+        ClickArrow(picker, false); // minutes 0 down: 59, snapped to 39
+        QCOMPARE(rig.project().globals.TP, QTime(0, 39, 20));
+        QVERIFY(rig.project().ProjectChanged);
+        picker->SetCurrentSection(LimitPicker::Seconds);
+        ClickArrow(picker, true); // 20 up: 21, snapped to 30
+        QCOMPARE(rig.project().globals.TP, QTime(0, 39, 30));
+        ClickArrow(picker, false); // 30 down: 29, snapped to 20
+        ClickArrow(picker, false); // 20 down: 19, snapped to 10
+        QCOMPARE(picker->Value(), QTime(0, 39, 10));
+        QCOMPARE(rig.project().globals.TP, QTime(0, 39, 10));
+        // The other limits are untouched.
+        QCOMPARE(rig.project().globals.TAR, QTime(0, 0, 40));
+    }
+
+    // Typing digits into the level passwords: a digit overwrites its position, a
+    // position not typed is a blank, masking shows '*' for each digit.
+    void passwordEdits_data() {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QByteArray>("start");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QByteArray>("result");
+        QTest::addColumn<QString>("masked");
+        QTest::newRow("overwrite first")
+            << 2 << QByteArray("222") << "H7" << QByteArray("722") << "***";
+        QTest::newRow("backspace blanks")
+            << 3 << QByteArray("3333") << "HRRB" << QByteArray("3 33") << "* **";
+        QTest::newRow("delete blanks in place")
+            << 3 << QByteArray("1234") << "HXX5" << QByteArray("  54") << "  **";
+        QTest::newRow("letters refused")
+            << 1 << QByteArray("11") << "Hx-" << QByteArray("11") << "**";
+        QTest::newRow("full field takes no more")
+            << 1 << QByteArray("  ") << "H9876" << QByteArray("98") << "**";
+        QTest::newRow("typed into blanks")
+            << 2 << QByteArray("   ") << "HR5" << QByteArray(" 5 ") << " * ";
+    }
+    void passwordEdits() {
+        QFETCH(int, field);
+        QFETCH(QByteArray, start);
+        QFETCH(QString, keys);
+        QFETCH(QByteArray, result);
+        QFETCH(QString, masked);
+        MainWindowRig rig;
+        QByteArray& stored = field == 1   ? rig.project().globals.passwordLevel1
+                             : field == 2 ? rig.project().globals.passwordLevel2
+                                          : rig.project().globals.passwordLevel3;
+        stored = start;
+        rig.window->RefreshSettingsControls();
+        rig.project().ProjectChanged = false;
+        PasswordEdit* edit = rig.window->ControlBar2->PasswordEditAt(field);
+        QCOMPARE(edit->text(), QString::fromLatin1(start));
+        edit->setFocus();
+        PlayKeys(edit, keys);
+        QCOMPARE(edit->Value(), result);
+        QCOMPARE(stored, result);
+        QCOMPARE(edit->text(), QString::fromLatin1(result));
+        QCOMPARE(rig.project().ProjectChanged, result != start);
+
+        rig.session().options.MaskowanieHasel = 2; // any non-zero value masks
+        rig.window->ApplyPasswordMasking();
+        QCOMPARE(edit->text(), masked);
+        QCOMPARE(edit->Value(), result);
+        rig.session().options.MaskowanieHasel = 0;
+        rig.window->ApplyPasswordMasking();
+        QCOMPARE(edit->text(), QString::fromLatin1(result));
+    }
+
+    // The staff choices and the automatic-change time are saved with the project: the
+    // user changing them marks it changed. The panel's date and time are not saved.
+    void settingsControlsAndProjectChanged() {
+        MainWindowRig rig;
+        SettingsBar* bar = rig.window->ControlBar2;
+        QVERIFY(bar->RadioButton1->isChecked());
+        QVERIFY(bar->RadioButton3->isChecked());
+        QVERIFY(!rig.project().ProjectChanged);
+
+        QTest::mouseClick(bar->RadioButton2, Qt::LeftButton);
+        QVERIFY(rig.project().globals.staffPresent);
+        QVERIFY(rig.project().ProjectChanged);
+        rig.project().ProjectChanged = false;
+        QTest::mouseClick(bar->RadioButton4, Qt::LeftButton);
+        QVERIFY(rig.project().globals.autoChange);
+        QVERIFY(rig.project().ProjectChanged);
+        rig.project().ProjectChanged = false;
+        QTest::mouseClick(bar->RadioButton3, Qt::LeftButton);
+        QVERIFY(!rig.project().globals.autoChange);
+        QVERIFY(rig.project().ProjectChanged);
+
+        // A refresh from the project marks nothing.
+        rig.project().ProjectChanged = false;
+        rig.project().globals.staffPresent = false;
+        rig.window->RefreshSettingsControls();
+        QVERIFY(bar->RadioButton1->isChecked());
+        QVERIFY(!rig.project().ProjectChanged);
+
+        bar->DateTimePicker2->setFocus();
+        bar->DateTimePicker2->setDate(QDate(2030, 5, 6));
+        bar->DateTimePicker1->setTime(QTime(11, 12, 13));
+        QCOMPARE(rig.project().globals.panelDate, QDate(2030, 5, 6));
+        QCOMPARE(rig.project().globals.panelTime, QTime(11, 12, 13));
+        QVERIFY(!rig.project().ProjectChanged);
+
+        bar->DateTimePicker8->setFocus();
+        QTest::keyClick(bar->DateTimePicker8, Qt::Key_Up); // the hour section
+        QCOMPARE(rig.project().globals.autoChangeTime, QTime(1, 0, 0));
+        QVERIFY(rig.project().ProjectChanged);
+    }
+
+    // With CzasKomp on, the panel time follows the computer clock in whole seconds and the
+    // panel date keeps its value.
+    void clockFollowsComputerTime() {
+        MainWindowRig rig;
+        SettingsBar* bar = rig.window->ControlBar2;
+        bar->DateTimePicker2->setDate(QDate(2001, 2, 3));
+        bar->DateTimePicker1->setTime(QTime(1, 1, 1));
+        rig.window->SetClockRunning(true);
+        QCOMPARE(rig.window->CzasTimer->interval(), 100);
+        QTRY_VERIFY(qAbs(bar->DateTimePicker1->time().secsTo(QTime::currentTime())) <= 1);
+        QCOMPARE(bar->DateTimePicker1->time().msec(), 0);
+        QCOMPARE(rig.project().globals.panelTime, bar->DateTimePicker1->time());
+        QCOMPARE(bar->DateTimePicker2->date(), QDate(2001, 2, 3));
+        QVERIFY(!rig.project().ProjectChanged);
+        rig.window->SetClockRunning(false);
+        bar->DateTimePicker1->setTime(QTime(1, 1, 1));
+        QTest::qWait(250);
+        QCOMPARE(bar->DateTimePicker1->time(), QTime(1, 1, 1));
+    }
+
+    // Closing a table window minimises it; its toolbar button brings it back in its
+    // normal size and in front.
+    void tableWindowsCloseToMinimised() {
+        MainWindowRig rig;
+        TFMain& w = *rig.window;
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        struct Case {
+            TableWindow* window;
+            QToolButton* button;
+        };
+        const Case cases[] = {{w.AddressWindow(), w.LMDSpeedButton14},
+                              {w.ZoneWindow(), w.LMDSpeedButton15},
+                              {w.DeviceWindow(), w.LMDSpeedButton16},
+                              {w.SubPanelWindow(), w.LMDSpeedButton17}};
+        for (const Case& c : cases) {
+            QMdiSubWindow* sub = w.FrameOf(c.window);
+            QVERIFY(sub);
+            const QSize normal = sub->size();
+            QVERIFY(!sub->close());
+            QVERIFY(sub->isMinimized());
+            QVERIFY(!sub->isHidden());
+            QTest::mouseClick(c.button, Qt::LeftButton);
+            QVERIFY(!sub->isMinimized());
+            QCOMPARE(sub->size(), normal);
+            QCOMPARE(w.MdiArea->activeSubWindow(), sub);
+        }
+    }
+
+    // The six per-item buttons follow PokazWyPo; the passwords panel's "wyślij" stays.
+    void sendGetVisibility() {
+        MainWindowRig rig;
+        SettingsBar* bar = rig.window->ControlBar2;
+        rig.session().options.PokazWyPo = 0;
+        rig.window->ApplySendGetVisibility();
+        for (QToolButton* b : {bar->LMDSpeedButton8, bar->LMDSpeedButton7, bar->LMDSpeedButton2,
+                               bar->LMDSpeedButton1, bar->LMDSpeedButton6, bar->LMDSpeedButton5}) {
+            QVERIFY(b->isHidden());
+        }
+        QVERIFY(!bar->LMDSpeedButton3->isHidden());
+        QVERIFY(!rig.window->LMDSpeedButton13->isHidden());
+        rig.session().options.PokazWyPo = 5;
+        rig.window->ApplySendGetVisibility();
+        QVERIFY(!bar->LMDSpeedButton5->isHidden());
+    }
+
+    // Hints show the moment the mouse is over a button or a limit caption, unless hints
+    // are switched off.
+    void immediateHints() {
+        MainWindowRig rig;
+        TFMain& w = *rig.window;
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QLabel* tar = w.ControlBar2->LimitCaptions[0];
+        QTest::mouseMove(tar);
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), QStringLiteral("TAR - czas oczekiwania centraki na ponowienie "
+                                                  "alarmu \nz czujki z kasowaniem po resecie"));
+        QTest::mouseMove(w.ControlBar2->LMDSpeedButton3);
+        QTRY_COMPARE(QToolTip::text(), QStringLiteral("Wyślij hasła do centrali"));
+        QTest::mouseMove(w.MdiArea); // leaving the button hides its hint
+        QTRY_VERIFY(!QToolTip::isVisible());
+
+        rig.session().options.WyswietlajPodpowiedzi = 0;
+        w.ApplyHints();
+        QVERIFY(!w.HintsShown());
+        QTest::mouseMove(w.LMDSpeedButton4);
+        QTest::qWait(50);
+        QVERIFY2(!QToolTip::isVisible(), qPrintable(QToolTip::text()));
+    }
+
+    // Every control reaches screen readers by a name: its caption, or its hint.
+    void accessibleNames() {
+        MainWindowRig rig;
+        QStringList missing;
+        for (QWidget* w : rig.window->findChildren<QWidget*>()) {
+            bool inTableWindow = false;
+            for (QWidget* p = w; p && !inTableWindow; p = p->parentWidget()) {
+                inTableWindow = qobject_cast<TableWindow*>(p) != nullptr;
+            }
+            if (inTableWindow) {
+                continue; // the grids' own controls are the table windows' business
+            }
+            const bool control =
+                qobject_cast<QAbstractButton*>(w) || qobject_cast<QAbstractSpinBox*>(w) ||
+                (qobject_cast<QLineEdit*>(w) && !qobject_cast<QAbstractSpinBox*>(w->parent()));
+            if (control && AccessibleName(w).trimmed().isEmpty()) {
+                missing << QString::fromLatin1(w->metaObject()->className()) + QLatin1Char(' ') +
+                               w->objectName();
+            }
+        }
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QStringLiteral(", "))));
+        SettingsBar* bar = rig.window->ControlBar2;
+        QCOMPARE(AccessibleName(bar->ProfDateTimePicker4), QStringLiteral("TSA"));
+        QCOMPARE(AccessibleName(bar->MaskEdit2), QStringLiteral("Poziom 2:"));
+        QCOMPARE(AccessibleName(bar->DateTimePicker8), QStringLiteral("auto. zm.:"));
+        QCOMPARE(AccessibleName(bar->LMDSpeedButton6), QStringLiteral("pobierz"));
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "test_mainwindow.moc"

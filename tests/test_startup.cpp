@@ -1,0 +1,169 @@
+#include "modaltesting.h"
+#include "model.h"
+#include "passwordedit.h"
+#include "passwordfile.h"
+#include "settingsbar.h"
+#include "tfcheckpass.h"
+#include "tfmain.h"
+#include "tfodczytzapis.h"
+#include "tfzmiany.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+using namespace ModalTesting;
+
+namespace {
+
+void WriteText(const QString& path, const QByteArray& text) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(text);
+}
+
+} // namespace
+
+// The program's start and close as the user meets them: the main window with the real
+// dialogs of the shell, files in a temporary folder.
+class TestStartup : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void cleanup() { Finish(); }
+
+    // What comes first, what the user can refuse, and what is on disk afterwards.
+    void firstShow_data() {
+        QTest::addColumn<bool>("checkOn");
+        QTest::addColumn<QString>("password"); // typed into the check, empty: "ANULUJ"
+        QTest::addColumn<bool>("chooseNew");   // false: "ANULUJ" in the chooser
+        QTest::addColumn<QStringList>("dialogs");
+        QTest::addColumn<bool>("goesOn");
+        QTest::newRow("no files, new project")
+            << false << "" << true << QStringList{"chooser"} << true;
+        QTest::newRow("check on, right password")
+            << true << "tajne" << true << QStringList{"check", "chooser"} << true;
+        QTest::newRow("check on, ANULUJ") << true << "" << true << QStringList{"check"} << false;
+        QTest::newRow("chooser ANULUJ") << false << "" << false << QStringList{"chooser"} << false;
+    }
+    void firstShow() {
+        QFETCH(bool, checkOn);
+        QFETCH(QString, password);
+        QFETCH(bool, chooseNew);
+        QFETCH(QStringList, dialogs);
+        QFETCH(bool, goesOn);
+        QTemporaryDir dir;
+        const AppPaths paths = AppPaths::InFolder(dir.path());
+        if (checkOn) {
+            QVERIFY(!WritePasswordFile(paths.passwordFile, {1, "tajne"}));
+            // The options a returning user left: all applied at the end of the start-up.
+            WriteText(paths.settingsFile, "[Opcje]\r\nMaskowanieHasel=1\r\nPokazWyPo=0\r\n"
+                                          "CzasKomp=1\r\nPytajPo=0\r\n");
+        }
+        const QByteArray settingsBefore = [&] {
+            QFile f(paths.settingsFile);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("none");
+        }();
+
+        TFMain window(paths);
+        window.CreateTableWindows();
+        QStringList seen;
+        if (checkOn) {
+            WhenModal<TFCheckPass>([&](TFCheckPass* d) {
+                seen << QStringLiteral("check");
+                QVERIFY(!window.isVisible());
+                if (password.isEmpty()) {
+                    Click(d->Anuluj);
+                } else {
+                    Type(d->Edit1, password);
+                    Click(d->Ok);
+                }
+            });
+        }
+        if (dialogs.contains(QStringLiteral("chooser"))) {
+            WhenModal<TFOdczytZapis>([&](TFOdczytZapis* d) {
+                seen << QStringLiteral("chooser");
+                QVERIFY(!window.isVisible());
+                Click(chooseNew ? d->Nowy : d->Anuluj);
+            });
+        }
+        window.session().project.ProjectChanged = true;
+        QCOMPARE(window.FirstShow(), goesOn);
+        QCOMPARE(seen, dialogs);
+        QCOMPARE(window.isVisible(), goesOn);
+        QCOMPARE(window.FirstShowDone, 1);
+        // The password file exists from the first start on; the settings file is written
+        // only by a close request, which a refused start never makes.
+        QVERIFY(QFile::exists(paths.passwordFile));
+        QFile settings(paths.settingsFile);
+        QCOMPARE(settings.open(QIODevice::ReadOnly) ? settings.readAll() : QByteArray("none"),
+                 settingsBefore);
+        if (!goesOn) {
+            return;
+        }
+        QVERIFY(!window.session().project.ProjectChanged);
+        QCOMPARE(window.session().project.ProjectFileName, QStringLiteral("beznazwy"));
+        SettingsBar* bar = window.ControlBar2;
+        if (checkOn) {
+            QCOMPARE(bar->MaskEdit3->text(), QStringLiteral("****"));
+            QVERIFY(bar->LMDSpeedButton5->isHidden());
+            QVERIFY(window.CzasTimer->isActive());
+            QCOMPARE(window.session().options.PytajPo, 0);
+        } else {
+            // A fresh installation's options.
+            const Options defaults;
+            QCOMPARE(window.session().options.Port, defaults.Port);
+            QCOMPARE(window.session().options.IloscProb, 3);
+            QCOMPARE(bar->MaskEdit3->text(), QStringLiteral("3333"));
+            QVERIFY(!bar->LMDSpeedButton5->isHidden());
+            QVERIFY(!window.CzasTimer->isActive());
+            QVERIFY(window.HintsShown());
+        }
+        // Close without a question: nothing changed.
+        window.close();
+    }
+
+    // Every close attempt writes the settings file first, also one the user then cancels
+    // in the save-changes question; only "ANULUJ" keeps the program open.
+    void closeRequest() {
+        QTemporaryDir dir;
+        const AppPaths paths = AppPaths::InFolder(dir.path());
+        TFMain window(paths);
+        window.CreateTableWindows();
+        WhenModal<TFOdczytZapis>([](TFOdczytZapis* d) { Click(d->Nowy); });
+        QVERIFY(window.FirstShow());
+        window.session().options.IloscProb = 7;
+        window.ControlBar2->MaskEdit1->setFocus();
+        QTest::keyClick(window.ControlBar2->MaskEdit1, Qt::Key_Home);
+        QTest::keyClicks(window.ControlBar2->MaskEdit1, QStringLiteral("5"));
+        QVERIFY(window.session().project.ProjectChanged);
+
+        bool settingsWrittenFirst = false;
+        WhenModal<TFZmiany>([&](TFZmiany* d) {
+            QFile f(paths.settingsFile);
+            settingsWrittenFirst =
+                f.open(QIODevice::ReadOnly) && f.readAll().contains("IloscProb=7");
+            Click(d->Anuluj);
+        });
+        QVERIFY(!window.close());
+        QVERIFY(settingsWrittenFirst);
+        QVERIFY(window.isVisible());
+
+        WhenModal<TFZmiany>([](TFZmiany* d) { Click(d->NieZapisuj); });
+        QVERIFY(window.close());
+        QVERIFY(!window.isVisible());
+        // The settings and password files only: no table store files of a data engine the
+        // program does not use, neither beside the settings nor beside the program.
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files),
+                 (QStringList{QStringLiteral("Tervio.ini"), QStringLiteral("Tervio.pwd")}));
+        QVERIFY(QDir(QCoreApplication::applicationDirPath())
+                    .entryList({QStringLiteral("*.cds")}, QDir::Files)
+                    .isEmpty());
+    }
+};
+
+QTEST_MAIN(TestStartup)
+#include "test_startup.moc"

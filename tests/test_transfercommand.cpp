@@ -1,0 +1,134 @@
+#include "fakeui.h"
+#include "model.h"
+#include "session.h"
+#include "tableview.h"
+#include "transfercommand.h"
+#include "transferengine.h"
+
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+// A table window as far as the command sees it: it records when its selection is kept.
+class RecordingView : public TableView {
+  public:
+    RecordingView(Project& project, TableId table, QStringList& log)
+        : TableView(project, table), log_(log) {}
+    void SaveSelection() override { log_ << QStringLiteral("save %1").arg(int(Table())); }
+    void RestoreSelection() override { log_ << QStringLiteral("restore %1").arg(int(Table())); }
+
+  private:
+    QStringList& log_;
+};
+
+} // namespace
+
+class TestTransferCommand : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void sequence_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("keepSelections");
+        QTest::addColumn<int>("askOption"); // PytajPo for a read, PytajWy for a send
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<int>("outcome"); // ErrorKind the run ends with
+        QTest::addColumn<int>("question");
+        QTest::addColumn<bool>("runs");
+        QTest::addColumn<bool>("changed");
+
+        using namespace TransferModes;
+        QTest::newRow("limits get, asked, NIE")
+            << int(GetLimits) << false << 1 << false << 0 << 1 << false << false;
+        QTest::newRow("limits get, option 2 asks nothing")
+            << int(GetLimits) << false << 2 << false << 0 << 0 << true << true;
+        QTest::newRow("limits get fails, still changed")
+            << int(GetLimits) << false << 1 << true << 2 << 1 << true << true;
+        QTest::newRow("clock get leaves unchanged")
+            << int(GetClock) << false << 1 << true << 0 << 1 << true << false;
+        QTest::newRow("staff get")
+            << int(GetStaffSettings) << false << 0 << false << 0 << 0 << true << true;
+        QTest::newRow("clock send")
+            << int(SendClock) << false << 1 << true << 0 << 2 << true << false;
+        QTest::newRow("limits send, NIE")
+            << int(SendLimits) << false << 1 << false << 0 << 2 << false << false;
+        QTest::newRow("passwords send unasked")
+            << int(SendPasswords) << false << 0 << false << 0 << 0 << true << false;
+        QTest::newRow("get all done, changed")
+            << int(GetAll) << true << 1 << true << 0 << 1 << true << true;
+        QTest::newRow("get all no answer, changed")
+            << int(GetAll) << true << 1 << true << 2 << 1 << true << true;
+        QTest::newRow("send all") << int(SendAll) << true << 1 << true << 0 << 2 << true << false;
+        QTest::newRow("send all, NIE")
+            << int(SendAll) << true << 1 << false << 0 << 2 << false << false;
+    }
+    void sequence() {
+        QFETCH(int, mode);
+        QFETCH(bool, keepSelections);
+        QFETCH(int, askOption);
+        QFETCH(bool, answer);
+        QFETCH(int, outcome);
+        QFETCH(int, question);
+        QFETCH(bool, runs);
+        QFETCH(bool, changed);
+
+        Session session;
+        QStringList log;
+        std::vector<std::unique_ptr<RecordingView>> views;
+        for (TableId table : kAllTables) {
+            views.push_back(std::make_unique<RecordingView>(session.project, table, log));
+        }
+        FakeUi ui(session);
+        ui.answer = answer;
+        ui.runTransfer = [&] {
+            log << QStringLiteral("transfer %1").arg(session.TransferMode);
+            session.ErrorKind = outcome;
+        };
+        session.options.PytajPo = askOption;
+        session.options.PytajWy = askOption;
+        session.ErrorKind = 4; // left over from an earlier dialog
+
+        const bool done = RunTransferCommand(session, mode,
+                                             keepSelections ? SelectionKeeping::AllFourWindows
+                                                            : SelectionKeeping::None);
+        QCOMPARE(done, runs);
+        QCOMPARE(ui.questions, question == 0 ? QList<int>{} : QList<int>{question});
+        QCOMPARE(session.TransferMode, 0);
+        QCOMPARE(session.project.ProjectChanged, changed);
+        QVERIFY(session.project.EditHooksEnabled);
+
+        QStringList expected;
+        if (runs) {
+            const QStringList order{"0", "1", "2", "3"}; // addresses, zones, devices, panels
+            if (keepSelections) {
+                for (const QString& t : order) {
+                    expected << QStringLiteral("save ") + t;
+                }
+            }
+            expected << QStringLiteral("transfer %1").arg(mode);
+            if (keepSelections) {
+                for (const QString& t : order) {
+                    expected << QStringLiteral("restore ") + t;
+                }
+            }
+            QVERIFY(!ui.hooksDuringTransfer);
+            QCOMPARE(ui.errorKindAtStart, 0);
+            QCOMPARE(ui.modeSeen, mode);
+        }
+        QCOMPARE(log, expected);
+    }
+
+    void sendLeavesEarlierChangeSet() {
+        Session session;
+        FakeUi ui(session);
+        session.project.ProjectChanged = true;
+        QVERIFY(
+            RunTransferCommand(session, TransferModes::SendAll, SelectionKeeping::AllFourWindows));
+        QVERIFY(session.project.ProjectChanged);
+    }
+};
+
+QTEST_APPLESS_MAIN(TestTransferCommand)
+#include "test_transfercommand.moc"

@@ -1,0 +1,336 @@
+#include "limitpicker.h"
+#include "modaldriver.h"
+#include "model.h"
+#include "projectfile.h"
+#include "settingsbar.h"
+#include "shelltesting.h"
+#include "simprocess.h"
+#include "tfokienko.h"
+#include "transferengine.h"
+
+#include <QAccessible>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+// What a test saw of the transfer window and the dialogs over it while a command ran.
+struct Observed {
+    int windows = 0;      // transfer windows seen
+    QStringList captions; // Panel1, each new text once
+    QStringList dialogs;  // text of every other modal dialog, in order
+    int jobMaximum = -1;
+    int waitMaximum = -1;
+    int jobsDone = -1;
+    qint64 fullAt = -1; // ms when the job gauge was seen full
+    qint64 goneAt = -1; // ms when the window was seen gone
+    bool checkedLook = false;
+};
+
+// Looks at the transfer window as the user would: its caption, gauges and status line.
+void Record(TFOkienko* window, Observed& seen, const QElapsedTimer& clock) {
+    if (!seen.checkedLook) {
+        seen.checkedLook = true;
+        ++seen.windows;
+        QCOMPARE(window->windowTitle(), QStringLiteral("Oczekiwanie na odpowiedź centrali..."));
+        QCOMPARE(window->size(), QSize(288, 113));
+        QVERIFY(window->windowFlags() & Qt::Tool);
+        QVERIFY(!(window->windowFlags() & Qt::WindowCloseButtonHint));
+        QCOMPARE(window->windowModality(), Qt::ApplicationModal);
+        QCOMPARE(window->cursor().shape(), Qt::WaitCursor);
+        QCOMPARE(window->SpeedButton1->cursor().shape(), Qt::ArrowCursor);
+        QCOMPARE(window->SpeedButton1->text(), QStringLiteral("Anuluj"));
+        QVERIFY(window->SpeedButton1->font().bold());
+        QCOMPARE(window->SpeedButton1->palette().color(QPalette::ButtonText), QColor(128, 0, 0));
+        for (QWidget* control : std::initializer_list<QWidget*>{window->CGauge1, window->CGauge2,
+                                                                window->SpeedButton1}) {
+            QVERIFY(!control->accessibleName().isEmpty());
+        }
+        // Only the end of the run closes the window: not its frame, not Escape.
+        QVERIFY(!window->close());
+        QTest::keyClick(window, Qt::Key_Escape);
+        QVERIFY(window->isVisible());
+        QVERIFY(!window->CGauge1->isTextVisible());
+        QVERIFY(!window->CGauge2->isTextVisible());
+        seen.waitMaximum = window->CGauge1->maximum();
+        seen.jobMaximum = window->CGauge2->maximum();
+    }
+    const QString caption = window->Panel1->text();
+    QAccessibleInterface* status = QAccessible::queryAccessibleInterface(window->Panel1);
+    QCOMPARE(status ? status->text(QAccessible::Name) : QString(), caption);
+    if (!caption.isEmpty() && (seen.captions.isEmpty() || seen.captions.last() != caption)) {
+        seen.captions << caption;
+    }
+    seen.jobsDone = window->CGauge2->value();
+    if (seen.fullAt < 0 && seen.jobsDone == window->CGauge2->maximum()) {
+        seen.fullAt = clock.elapsed();
+    }
+}
+
+QString LimitCaption(const char* verb, const char* name) {
+    return QString::fromUtf8(verb) + QStringLiteral(" czasu konfiguracyjnego ") +
+           QString::fromLatin1(name);
+}
+
+// A project file the simulated panel starts from, with limits unlike a new project's.
+QString PanelProject(const QTemporaryDir& dir) {
+    Project p;
+    p.globals.TAR = QTime(0, 12, 30);
+    p.globals.TP = QTime(0, 1, 10);
+    p.globals.TS = QTime(0, 39, 50);
+    p.globals.TSA = QTime(0, 0, 0);
+    p.ProjectFileName = dir.filePath(QStringLiteral("panel.prc"));
+    if (!SaveProject(p).ok) {
+        return {};
+    }
+    return p.ProjectFileName;
+}
+
+} // namespace
+
+class TestTransferWindow : public QObject {
+    Q_OBJECT
+
+  private slots:
+    // A send of the limits: the window shows each job's caption and fills the job gauge,
+    // stays 200 ms with the gauge full, closes, and the project is as it was.
+    void sendShowsProgressAndClosesAfterPause() {
+        MainWindowRig rig;
+        SimProcess sim({QStringLiteral("--pace")});
+        QVERIFY2(sim.Started(), qPrintable(sim.ErrorText()));
+        rig.session().options.Port = sim.PortPath();
+        rig.session().options.IloscProb = 1;
+        rig.session().options.PytajWy = 0;
+        rig.project().ProjectChanged = false;
+
+        Observed seen;
+        QElapsedTimer clock;
+        clock.start();
+        QPointer<TFOkienko> current;
+        ModalDriver driver(
+            [&](QWidget* modal) {
+                if (auto* window = qobject_cast<TFOkienko*>(modal)) {
+                    current = window;
+                    Record(window, seen, clock);
+                    return false;
+                }
+                seen.dialogs << DialogText(modal);
+                return ClickButton(modal, QStringLiteral("OK"));
+            },
+            2);
+        QTimer gone;
+        connect(&gone, &QTimer::timeout, this, [&] {
+            if (seen.windows > 0 && !current && seen.goneAt < 0) {
+                seen.goneAt = clock.elapsed();
+            }
+        });
+        gone.start(2);
+        QTest::mouseClick(rig.window->ControlBar2->LMDSpeedButton1, Qt::LeftButton);
+        QTRY_VERIFY(seen.goneAt >= 0);
+
+        QCOMPARE(seen.windows, 1);
+        QVERIFY2(seen.dialogs.isEmpty(), qPrintable(seen.dialogs.join(QLatin1Char('|'))));
+        QCOMPARE(seen.waitMaximum, 300);
+        QCOMPARE(seen.jobMaximum, 4);
+        QCOMPARE(seen.jobsDone, 4);
+        QCOMPARE(seen.captions.value(0), LimitCaption("Ustawianie", "TAR"));
+        QCOMPARE(seen.captions.last(), LimitCaption("Ustawianie", "TSA"));
+        const QStringList all{LimitCaption("Ustawianie", "TAR"), LimitCaption("Ustawianie", "TP"),
+                              LimitCaption("Ustawianie", "TS"), LimitCaption("Ustawianie", "TSA")};
+        for (const QString& caption : seen.captions) {
+            QVERIFY2(all.contains(caption), qPrintable(caption));
+        }
+        QVERIFY2(seen.goneAt - seen.fullAt >= TFOkienko::kClosePauseMs - 15,
+                 qPrintable(QStringLiteral("%1 ms").arg(seen.goneAt - seen.fullAt)));
+        QVERIFY(!rig.project().ProjectChanged);
+        QCOMPARE(rig.session().TransferMode, 0);
+        QCOMPARE(rig.session().ErrorKind, 0);
+    }
+
+    // A read of the limits brings the panel's values into the project and the pickers,
+    // and marks the project changed.
+    void readUpdatesProjectAndPickers() {
+        MainWindowRig rig;
+        const QString panel = PanelProject(rig.dir);
+        QVERIFY(!panel.isEmpty());
+        SimProcess sim({QStringLiteral("--project"), panel});
+        QVERIFY2(sim.Started(), qPrintable(sim.ErrorText()));
+        rig.session().options.Port = sim.PortPath();
+        rig.session().options.PytajPo = 1;
+        QStringList questions;
+        ModalDriver driver([&](QWidget* modal) {
+            if (qobject_cast<TFOkienko*>(modal)) {
+                return false;
+            }
+            questions << DialogText(modal);
+            return ClickButton(modal, QStringLiteral("TAK"));
+        });
+        QTest::mouseClick(rig.window->ControlBar2->LMDSpeedButton2, Qt::LeftButton);
+        QCOMPARE(questions,
+                 QStringList{"Nastąpi pobranie danych z centrali. \nCzy chcesz kontynuować?"});
+        QCOMPARE(rig.project().globals.TAR, QTime(0, 12, 30));
+        QCOMPARE(rig.project().globals.TSA, QTime(0, 0, 0));
+        QCOMPARE(rig.window->ControlBar2->ProfDateTimePicker1->text(), QStringLiteral("12:30"));
+        QCOMPARE(rig.window->ControlBar2->ProfDateTimePicker3->text(), QStringLiteral("39:50"));
+        QVERIFY(rig.project().ProjectChanged);
+    }
+
+    // A request that got no answer is sent again, and the status line says which attempt.
+    void repeatShowsAttemptNumber() {
+        MainWindowRig rig;
+        SimProcess sim({QStringLiteral("--fault"), QStringLiteral("silent"),
+                        QStringLiteral("--fault-count"), QStringLiteral("1")});
+        QVERIFY2(sim.Started(), qPrintable(sim.ErrorText()));
+        rig.session().options.Port = sim.PortPath();
+        rig.session().options.IloscProb = 2;
+        rig.session().options.PytajPo = 0;
+        Observed seen;
+        QElapsedTimer clock;
+        clock.start();
+        ModalDriver driver([&](QWidget* modal) {
+            if (auto* window = qobject_cast<TFOkienko*>(modal)) {
+                Record(window, seen, clock);
+                return false;
+            }
+            seen.dialogs << DialogText(modal);
+            return ClickButton(modal, QStringLiteral("OK"));
+        });
+        QTest::mouseClick(rig.window->ControlBar2->LMDSpeedButton6, Qt::LeftButton);
+        QCOMPARE(seen.captions.value(0), QStringLiteral("Pobieranie czasu konfiguracji presonelu"));
+        QCOMPARE(seen.captions.value(1),
+                 QStringLiteral("Pobieranie czasu konfiguracji presonelu [2]"));
+        QVERIFY(seen.dialogs.isEmpty());
+        QCOMPARE(rig.session().ErrorKind, 0);
+    }
+
+    // "Anuluj": without the question it ends the run at once; with it, "NIE" lets the
+    // same job and attempt go on and "TAK" ends the run. Nothing read is applied, and
+    // the read still marks the project changed.
+    void cancel_data() {
+        QTest::addColumn<int>("pytajPrze");
+        QTest::newRow("PytajPrze 0") << 0;
+        QTest::newRow("PytajPrze 1") << 1;
+    }
+    void cancel() {
+        QFETCH(int, pytajPrze);
+        MainWindowRig rig;
+        SimProcess sim({QStringLiteral("--fault"), QStringLiteral("silent")});
+        QVERIFY2(sim.Started(), qPrintable(sim.ErrorText()));
+        rig.session().options.Port = sim.PortPath();
+        rig.session().options.IloscProb = 1;
+        rig.session().options.PytajPo = 0;
+        rig.session().options.PytajPrze = pytajPrze;
+        const QTime before = rig.project().globals.TAR;
+
+        QStringList questions;
+        int cancelClicks = 0;
+        QElapsedTimer clock;
+        clock.start();
+        QString captionAtNo;
+        int attemptAtNo = 0;
+        TFOkienko* transfer = nullptr;
+        qint64 cancelledAt = -1;
+        ModalDriver driver([&](QWidget* modal) {
+            if (auto* window = qobject_cast<TFOkienko*>(modal)) {
+                transfer = window;
+                // Press "Anuluj" 300 ms into the run, and again after a "NIE".
+                if (clock.elapsed() > 300 * (cancelClicks + 1) && cancelClicks < 2) {
+                    ++cancelClicks;
+                    cancelledAt = clock.elapsed();
+                    ClickButton(window, QStringLiteral("Anuluj"));
+                }
+                return false;
+            }
+            questions << DialogText(modal);
+            if (questions.size() == 1) {
+                captionAtNo = transfer->Panel1->text();
+                attemptAtNo = transfer->Engine().attempt;
+                return ClickButton(modal, QStringLiteral("NIE"));
+            }
+            return ClickButton(modal, QStringLiteral("TAK"));
+        });
+        QTest::mouseClick(rig.window->ControlBar2->LMDSpeedButton2, Qt::LeftButton);
+        // Well before the 3 s a silent panel costs: the run was cut short.
+        QVERIFY2(clock.elapsed() < 2500, qPrintable(QString::number(clock.elapsed())));
+        if (pytajPrze == 0) {
+            QCOMPARE(cancelClicks, 1);
+            QVERIFY(questions.isEmpty());
+            QVERIFY(clock.elapsed() - cancelledAt < 200);
+        } else {
+            QCOMPARE(cancelClicks, 2);
+            const QString question =
+                QStringLiteral("Nastąpi przerwanie komunikacji. \nCzy potwierdzasz?");
+            QCOMPARE(questions, (QStringList{question, question}));
+            QCOMPARE(captionAtNo, LimitCaption("Pobieranie", "TAR"));
+            QCOMPARE(attemptAtNo, 1);
+        }
+        QCOMPARE(rig.session().ErrorKind, 0);
+        QCOMPARE(rig.project().globals.TAR, before);
+        QVERIFY(rig.project().ProjectChanged);
+    }
+
+    // Each failure ends in its own message; "Pobierz wszystko" leaves the project as it
+    // was but marks it changed, whatever the outcome.
+    void errors_data() {
+        QTest::addColumn<QStringList>("simArguments"); // empty: no simulator, a bad port
+        QTest::addColumn<int>("errorKind");
+        QTest::newRow("port failure") << QStringList{} << 1;
+        QTest::newRow("no answer") << QStringList{"--fault", "silent"} << 2;
+        QTest::newRow("wrong answer") << QStringList{"--fault", "wrong-echo"} << 3;
+    }
+    void errors() {
+        QFETCH(QStringList, simArguments);
+        QFETCH(int, errorKind);
+        MainWindowRig rig;
+        std::unique_ptr<SimProcess> sim;
+        if (simArguments.isEmpty()) {
+            rig.session().options.Port = rig.dir.filePath(QStringLiteral("no-such-port"));
+        } else {
+            sim = std::make_unique<SimProcess>(simArguments);
+            QVERIFY2(sim->Started(), qPrintable(sim->ErrorText()));
+            rig.session().options.Port = sim->PortPath();
+        }
+        rig.session().options.IloscProb = 1;
+        rig.session().options.PytajPo = 0;
+        const QByteArray before = FormatProjectFile(rig.project());
+        QStringList messages;
+        ModalDriver driver([&](QWidget* modal) {
+            if (qobject_cast<TFOkienko*>(modal)) {
+                return false;
+            }
+            messages << DialogText(modal);
+            return ClickButton(modal, QStringLiteral("OK"));
+        });
+        QTest::mouseClick(rig.window->LMDSpeedButton13, Qt::LeftButton);
+        QCOMPARE(messages, QStringList{ErrorMessage(errorKind)});
+        QCOMPARE(rig.session().ErrorKind, errorKind);
+        QCOMPARE(FormatProjectFile(rig.project()), before);
+        QVERIFY(rig.project().ProjectChanged);
+        QCOMPARE(rig.session().TransferMode, 0);
+        QVERIFY(rig.project().EditHooksEnabled);
+    }
+
+    // "NIE" to the question before "Pobierz wszystko": no transfer, nothing marked.
+    void getAllRefused() {
+        MainWindowRig rig;
+        rig.session().options.PytajPo = 1;
+        int windows = 0;
+        ModalDriver driver([&](QWidget* modal) {
+            if (qobject_cast<TFOkienko*>(modal)) {
+                ++windows;
+                return false;
+            }
+            return ClickButton(modal, QStringLiteral("NIE"));
+        });
+        QTest::mouseClick(rig.window->LMDSpeedButton13, Qt::LeftButton);
+        QCOMPARE(windows, 0);
+        QVERIFY(!rig.project().ProjectChanged);
+    }
+};
+
+QTEST_MAIN(TestTransferWindow)
+#include "test_transferwindow.moc"
