@@ -268,7 +268,10 @@ void TFMain::CreateTableWindows() {
              deviceWindow_, zoneWindow_, addressWindow_, subPanelWindow_}) {
         QMdiSubWindow* sub = MdiArea->addSubWindow(window, frame);
         sub->setAttribute(Qt::WA_DeleteOnClose, false);
-        sub->setGeometry(places[i++]);
+        // A window never starts below its own minimum height (a restore would enforce it
+        // later and the window would jump).
+        const QRect place = places[i++];
+        sub->setGeometry(QRect(place.topLeft(), place.size().expandedTo(sub->minimumSizeHint())));
         sub->installEventFilter(this);
         sub->show();
     }
