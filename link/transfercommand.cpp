@@ -5,29 +5,32 @@
 #include "session.h"
 #include "transferengine.h"
 
-namespace {
-
-// Windows in the order their selections are saved and restored.
-constexpr TableId kSelectionOrder[] = {TableId::Tabela, TableId::Strefy, TableId::MUW, TableId::CP};
-
-} // namespace
-
 bool RunTransferCommand(Session& session, int mode, SelectionKeeping keeping) {
+    return RunTransferCommand(session, mode,
+                              keeping == SelectionKeeping::AllFourWindows
+                                  ? std::span<const TableId>(kAllTables)
+                                  : std::span<const TableId>(),
+                              {});
+}
+
+bool RunTransferCommand(Session& session, int mode, std::span<const TableId> keptSelections,
+                        const std::function<void()>& beforeTransfer) {
     const bool read = IsReadMode(mode);
     if (read) {
         session.QuestionKind = session.options.PytajPo == 1 ? 1 : 0;
     } else {
         session.QuestionKind = session.options.PytajWy == 1 ? 2 : 0;
     }
-    // Kind 0 answers yes without asking.
-    if (session.QuestionKind != 0 && session.ui && !session.ui->ConfirmTransfer()) {
+    // The question itself answers yes without asking for kind 0.
+    if (session.ui && !session.ui->ConfirmTransfer()) {
         return false;
     }
     Project& project = session.project;
-    if (keeping == SelectionKeeping::AllFourWindows) {
-        for (TableId table : kSelectionOrder) {
-            project.View(table).SaveSelection();
-        }
+    for (TableId table : keptSelections) {
+        project.View(table).SaveSelection();
+    }
+    if (beforeTransfer) {
+        beforeTransfer();
     }
     session.TransferMode = mode;
     RefreshAfterTransfer(session);
@@ -36,10 +39,8 @@ bool RunTransferCommand(Session& session, int mode, SelectionKeeping keeping) {
     if (read && mode != TransferModes::GetClock) {
         project.ProjectChanged = true;
     }
-    if (keeping == SelectionKeeping::AllFourWindows) {
-        for (TableId table : kSelectionOrder) {
-            project.View(table).RestoreSelection();
-        }
+    for (TableId table : keptSelections) {
+        project.View(table).RestoreSelection();
     }
     return true;
 }

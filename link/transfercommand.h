@@ -1,6 +1,10 @@
 #pragma once
 
+#include <functional>
+#include <span>
+
 class Session;
+enum class TableId;
 
 // How a command that talks to the panel treats the table windows' selections.
 enum class SelectionKeeping {
@@ -14,3 +18,9 @@ enum class SelectionKeeping {
 // that brings project data (all but the panel's clock), whatever the run's outcome.
 // Returns false when the user answered "NIE" and nothing was done.
 bool RunTransferCommand(Session& session, int mode, SelectionKeeping keeping);
+
+// The same for a table window's buttons: the selections of `keptSelections` are saved
+// before and restored after the run, and `beforeTransfer` runs once the user agreed and
+// the selections are saved (the selected-items buttons fill the selection list there).
+bool RunTransferCommand(Session& session, int mode, std::span<const TableId> keptSelections,
+                        const std::function<void()>& beforeTransfer = {});

@@ -1,5 +1,7 @@
 #include "tablewindow.h"
 
+#include "transfercommand.h"
+
 #include "celleditors.h"
 #include "controlbarlayout.h"
 #include "model.h"
@@ -685,27 +687,11 @@ void TableWindow::RunTransfer(const TransferButton& button, bool get, bool selec
         box.exec();
         return;
     }
-    const Options& options = session_.options;
-    session_.QuestionKind = get ? (options.PytajPo == 1 ? 1 : 0) : (options.PytajWy == 1 ? 2 : 0);
-    if (!session_.ui || !session_.ui->ConfirmTransfer()) {
-        return;
-    }
-    for (TableId table : design_.selectionsKept) {
-        project_.View(table).SaveSelection();
-    }
-    if (selected) {
-        FillSelectionList();
-    }
-    session_.TransferMode = button.mode;
-    RefreshAfterTransfer(session_);
-    session_.TransferMode = 0;
-    PropagateZoneInfo(project_);
-    if (get) {
-        project_.ProjectChanged = true;
-    }
-    for (TableId table : design_.selectionsKept) {
-        project_.View(table).RestoreSelection();
-    }
+    RunTransferCommand(session_, button.mode, design_.selectionsKept, [&] {
+        if (selected) {
+            FillSelectionList();
+        }
+    });
 }
 
 void TableWindow::LMDSpeedButton1Click() {

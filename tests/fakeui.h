@@ -29,7 +29,8 @@ class FakeUi : public SessionUi {
         if (onQuestion) {
             onQuestion();
         }
-        return answer;
+        // As the real question: kind 0 answers yes without asking.
+        return session_.QuestionKind == 0 || answer;
     }
     void RunTransfer() override {
         ++transfers;

@@ -94,7 +94,8 @@ class TestTransferCommand : public QObject {
                                              keepSelections ? SelectionKeeping::AllFourWindows
                                                             : SelectionKeeping::None);
         QCOMPARE(done, runs);
-        QCOMPARE(ui.questions, question == 0 ? QList<int>{} : QList<int>{question});
+        // Kind 0 is asked too: the question itself answers yes without showing anything.
+        QCOMPARE(ui.questions, QList<int>{question});
         QCOMPARE(session.TransferMode, 0);
         QCOMPARE(session.project.ProjectChanged, changed);
         QVERIFY(session.project.EditHooksEnabled);
