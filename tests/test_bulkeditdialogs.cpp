@@ -205,7 +205,8 @@ class TestBulkEditDialogs : public QObject {
         ClickCell(*addresses_, CellOf(*addresses_, 8, 6));
         WithModalDialog([&] { TFAdresyEdit(*addresses_).exec(); },
                         [&](QDialog* d) {
-                            QTRY_VERIFY(QApplication::focusWidget());
+                            QTRY_VERIFY(QApplication::focusWidget() &&
+                                        d->isAncestorOf(QApplication::focusWidget()));
                             QCOMPARE(QApplication::focusWidget()->objectName(),
                                      QStringLiteral("ComboBox1"));
                             Press(Qt::Key_Down); // "1"
@@ -222,6 +223,9 @@ class TestBulkEditDialogs : public QObject {
         QCOMPARE(FieldOf(p.Tabela, 8, Tabela::typ_adr), QByteArray("0"));
         WithModalDialog([&] { TFAdresyEdit(*addresses_).exec(); },
                         [&](QDialog* d) {
+                            // The dialog takes the focus once it is active.
+                            QTRY_VERIFY(QApplication::focusWidget() &&
+                                        d->isAncestorOf(QApplication::focusWidget()));
                             Press(Qt::Key_Down);
                             Press(Qt::Key_Escape);
                             QCOMPARE(d->result(), int(QDialog::Rejected));
