@@ -128,13 +128,13 @@ void TFMain::BuildToolBar() {
     auto* row = new QHBoxLayout(static_cast<ToolBarRow*>(ControlBar1)->buttons);
     row->setContentsMargins(0, 1, 0, 1);
     row->setSpacing(1);
-    struct Spec {
+    struct ButtonDesign {
         QToolButton** button;
         const char* text;
         const char* hint;
         QStyle::StandardPixmap icon;
     };
-    const Spec specs[] = {
+    const ButtonDesign designs[] = {
         {&LMDSpeedButton4, "Nowy", "Nowy projekt", QStyle::SP_FileIcon},
         {&LMDSpeedButton9, "Otwórz", "Otwórz projekt", QStyle::SP_DialogOpenButton},
         {&LMDSpeedButton11, "Zapisz", "Zapisz projekt", QStyle::SP_DialogSaveButton},
@@ -149,17 +149,17 @@ void TFMain::BuildToolBar() {
         {&LMDSpeedButton17, "CP", "Tabela central podrzędnych", QStyle::SP_CustomBase},
     };
     int index = 0;
-    for (const Spec& spec : specs) {
+    for (const ButtonDesign& design : designs) {
         if (index == 4 || index == 6) {
             row->addWidget(GroupSeparator(ControlBar1));
         }
         auto* button = new QToolButton(ControlBar1);
-        button->setText(QString::fromUtf8(spec.text));
-        button->setToolTip(QString::fromUtf8(spec.hint));
+        button->setText(QString::fromUtf8(design.text));
+        button->setToolTip(QString::fromUtf8(design.hint));
         button->setAccessibleName(button->text());
         button->setAccessibleDescription(button->toolTip());
         if (index < 6) {
-            button->setIcon(style()->standardIcon(spec.icon));
+            button->setIcon(style()->standardIcon(design.icon));
             button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         } else {
             button->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -168,7 +168,7 @@ void TFMain::BuildToolBar() {
         button->setIconSize(QSize(16, 16));
         row->addWidget(button);
         hints_->Watch(button);
-        *spec.button = button;
+        *design.button = button;
         ++index;
     }
     row->addStretch(1);
