@@ -96,14 +96,17 @@ QString ShownValue(QWidget* w) {
 }
 
 // The visible controls under root (root included) that have no accessible name, or only
-// the value they show.
-QStringList NamelessControls(QWidget* root) {
+// the value they show; counts the controls looked at into *checked.
+QStringList NamelessControls(QWidget* root, int* checked = nullptr) {
     QList<QWidget*> widgets{root};
     widgets += root->findChildren<QWidget*>();
     QStringList offenders;
     for (QWidget* w : widgets) {
         if (!w->isVisible() || !IsControl(w)) {
             continue;
+        }
+        if (checked) {
+            ++*checked;
         }
         const QString name = AccessibleName(w).trimmed();
         auto* button = qobject_cast<QAbstractButton*>(w);
@@ -185,7 +188,7 @@ QStringList ColumnHeaderOffenders(TableWindow* window) {
 
 // Opens the cell editor of each editable column of the grid in turn and names the
 // nameless controls it shows.
-QStringList NamelessCellEditors(TableWindow* window) {
+QStringList NamelessCellEditors(TableWindow* window, int* opened) {
     QStringList offenders;
     auto* grid = static_cast<TableGrid*>(window->Grid());
     TableModel* model = window->Model();
@@ -203,7 +206,8 @@ QStringList NamelessCellEditors(TableWindow* window) {
         if (!grid->Editing()) {
             continue;
         }
-        for (QString offender : NamelessControls(grid->viewport())) {
+        ++*opened;
+        for (const QString& offender : NamelessControls(grid->viewport())) {
             offenders << offender + QStringLiteral(" (editor of column \"") +
                              model->headerData(c, Qt::Horizontal).toString() +
                              QStringLiteral("\")");
@@ -247,7 +251,11 @@ class TestAccessibility : public QObject {
         const std::vector<TableWindow*> tables = w.TableWindows();
         QCOMPARE(tables.size(), size_t(4));
 
-        QStringList offenders = NamelessControls(&w);
+        int checked = 0;
+        QStringList offenders = NamelessControls(&w, &checked);
+        // The toolbar, the settings bar and, in each table window, the filter radios, the
+        // four transfer buttons and the grid.
+        QVERIFY2(checked >= 10 + 4 * 6, qPrintable(QString::number(checked)));
         for (TableWindow* table : tables) {
             QVERIFY(table->isVisible());
             offenders += ColumnHeaderOffenders(table);
@@ -255,10 +263,12 @@ class TestAccessibility : public QObject {
             offenders += NamelessMenuItems(table->PopupMenu(), table->windowTitle());
         }
         // The editors only exist while a cell is edited.
+        int editors = 0;
         for (TableWindow* table : tables) {
             w.ShowTableWindow(table);
-            offenders += NamelessCellEditors(table);
+            offenders += NamelessCellEditors(table, &editors);
         }
+        QVERIFY2(editors >= 3, qPrintable(QString::number(editors)));
         FailOn(offenders);
     }
 
@@ -308,8 +318,10 @@ class TestAccessibility : public QObject {
         }
         d->show();
         QVERIFY(QTest::qWaitForWindowExposed(d.get()));
-        const QStringList offenders = NamelessControls(d.get());
+        int checked = 0;
+        const QStringList offenders = NamelessControls(d.get(), &checked);
         d->hide();
+        QVERIFY(checked > 0);
         FailOn(offenders);
     }
 };
