@@ -175,7 +175,16 @@ bool GridDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
 QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                                     const QModelIndex& index) const {
     QWidget* editor = window_.CreateCellEditor(index.column(), parent);
-    return editor ? editor : QStyledItemDelegate::createEditor(parent, option, index);
+    if (!editor) {
+        editor = QStyledItemDelegate::createEditor(parent, option, index);
+    }
+    // A screen reader would otherwise read out only the value: the editor is named after
+    // its column's title.
+    if (editor && editor->accessibleName().isEmpty()) {
+        editor->setAccessibleName(
+            index.model()->headerData(index.column(), Qt::Horizontal).toString());
+    }
+    return editor;
 }
 
 void GridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
