@@ -437,6 +437,11 @@ void TFMain::CommitPendingEdits() {
     for (int which = 0; which < 4; ++which) {
         ControlBar2->LimitPickerAt(which)->CommitTyping();
     }
+    // A cell typed into but not yet stored counts as a change before the project is
+    // replaced, saved or left: the toolbar buttons take no focus, so nothing else posts it.
+    for (TableWindow* window : TableWindows()) {
+        window->PostPendingEdit();
+    }
 }
 
 void TFMain::PanelCommand(int mode) {

@@ -111,8 +111,20 @@ void TableGrid::DiscardEditing() {
     }
 }
 
+void TableGrid::StopDelayedEditing() {
+    // A click on a cell of the selected row opens its editor only after the double-click
+    // interval, and until then the view refuses to open one for a typed key: the key would
+    // be lost and the late editor would open over whatever the keys did. Qt stops that
+    // timer for a "current changed" edit request, which these grids never act on.
+    QEvent none(QEvent::None);
+    QTableView::edit(currentIndex(), QAbstractItemView::CurrentChanged, &none);
+}
+
 void TableGrid::keyPressEvent(QKeyEvent* event) {
     auto* model = qobject_cast<TableModel*>(this->model());
+    if (state() != QAbstractItemView::EditingState) {
+        StopDelayedEditing();
+    }
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:

@@ -62,5 +62,8 @@ class TableGrid : public QTableView {
     void keyboardSearch(const QString&) override {} // typing edits, it never jumps
 
   private:
+    // Cancels the editor a click on the selected row would open a moment later.
+    void StopDelayedEditing();
+
     TableWindow& window_;
 };

@@ -1,9 +1,12 @@
 #include "limitpicker.h"
+#include "modaldriver.h"
 #include "model.h"
 #include "passwordedit.h"
+#include "projecttesting.h"
 #include "settingsbar.h"
 #include "shelltesting.h"
 #include "tablewindow.h"
+#include "tablewindowtesting.h"
 #include "tfcp.h"
 #include "tfmuw.h"
 #include "tfstrefy.h"
@@ -363,6 +366,44 @@ class TestMainWindow : public QObject {
         QTest::keyClick(bar->DateTimePicker8, Qt::Key_Up); // the hour section
         QCOMPARE(rig.project().globals.autoChangeTime, QTime(1, 0, 0));
         QVERIFY(rig.project().ProjectChanged);
+    }
+
+    // A name typed into a grid cell and not yet stored is a change: "Nowy" asks about it
+    // rather than dropping it, and closing the program asks too.
+    void typedCellIsAChangeForNewAndClose() {
+        MainWindowRig rig;
+        QVERIFY(rig.active);
+        TableWindow* addresses = rig.window->AddressWindow();
+        addresses->Grid()->setFocus();
+        QTest::qWait(0);
+        ClickCell(*addresses, CellOf(*addresses, 2, 6));
+        Type(QStringLiteral("abc"));
+        QVERIFY(GridOf(*addresses)->Editing());
+        QVERIFY(!rig.project().ProjectChanged);
+
+        QStringList questions;
+        ModalDriver driver([&](QWidget* modal) {
+            questions << DialogText(modal);
+            return ClickButton(modal, QStringLiteral("ANULUJ"));
+        });
+        QTest::mouseClick(rig.window->LMDSpeedButton4, Qt::LeftButton); // "Nowy"
+        QTRY_COMPARE(questions.size(), 1);
+        QVERIFY(questions[0].contains(QStringLiteral("Dokonano zmian")));
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(FieldOf(rig.project().Tabela, 2, Tabela::nazwa_adr), QByteArray("ABC"));
+        QVERIFY(rig.project().ProjectChanged);
+
+        // The same for a close request, which "ANULUJ" refuses.
+        rig.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(rig.window.get()));
+        addresses->Grid()->setFocus();
+        ClickCell(*addresses, CellOf(*addresses, 3, 6));
+        Type(QStringLiteral("def"));
+        QVERIFY(GridOf(*addresses)->Editing());
+        rig.project().ProjectChanged = false;
+        QVERIFY(!rig.window->close());
+        QTRY_COMPARE(questions.size(), 2);
+        QCOMPARE(FieldOf(rig.project().Tabela, 3, Tabela::nazwa_adr), QByteArray("DEF"));
     }
 
     // With CzasKomp on, the panel time follows the computer clock in whole seconds and the

@@ -315,6 +315,33 @@ class TestTableWindow : public QObject {
         QCOMPARE(CellOf(w, 6, 7).data().toString(), QStringLiteral("czujka z kasowaniem"));
     }
 
+    // Typing right after a click on a cell of the selected row edits that cell: the
+    // click's delayed editing must neither swallow the typed text nor reopen the cell.
+    void typingRightAfterAClickOnTheSelectedRowIsKept() {
+        Session session;
+        TFTabela w(session);
+        ShowAndActivate(w);
+        ClickCell(w, CellOf(w, 3, 5));
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        ClickCell(w, CellOf(w, 3, 6)); // the row is selected already
+        Type(QStringLiteral("abc"));
+        Press(Qt::Key_Return);
+        QTRY_COMPARE(FieldOf(session.project.Tabela, 3, Tabela::nazwa_adr), QByteArray("ABC"));
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        QCOMPARE(FieldOf(session.project.Tabela, 3, Tabela::nazwa_adr), QByteArray("ABC"));
+        QCOMPARE(CellOf(w, 3, 6).data().toString(), QStringLiteral("ABC"));
+        QVERIFY(!GridOf(w)->Editing());
+        // Moving on right after such a click opens no editor in the next row either.
+        ClickCell(w, CellOf(w, 3, 6));
+        Press(Qt::Key_Down);
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        QVERIFY(!GridOf(w)->Editing());
+        QCOMPARE(w.Model()->KeyAt(w.Grid()->currentIndex().row()), 4);
+        // A click on the selected row alone still opens the cell's editor.
+        ClickCell(w, CellOf(w, 4, 6));
+        QTRY_VERIFY(GridOf(w)->Editing());
+    }
+
     // A double click on a drop-down cell opens the list at once, 11 rows high.
     void dropDownListOpensOnDoubleClick() {
         Session session;
