@@ -172,6 +172,11 @@ void TFMain::BuildToolBar() {
         ++index;
     }
     row->addStretch(1);
+    // The project commands from the keyboard too, wherever the focus is in the window
+    // (the toolbar's buttons do not take the focus from a cell being edited).
+    LMDSpeedButton4->setShortcut(QKeySequence::New);
+    LMDSpeedButton9->setShortcut(QKeySequence::Open);
+    LMDSpeedButton11->setShortcut(QKeySequence::Save);
 
     connect(LMDSpeedButton4, &QToolButton::clicked, this, [this] {
         CommitPendingEdits();

@@ -14,6 +14,7 @@
 
 #include <QAccessible>
 #include <QDateEdit>
+#include <QFileDialog>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -404,6 +405,49 @@ class TestMainWindow : public QObject {
         QVERIFY(!rig.window->close());
         QTRY_COMPARE(questions.size(), 2);
         QCOMPARE(FieldOf(rig.project().Tabela, 3, Tabela::nazwa_adr), QByteArray("DEF"));
+    }
+
+    // Ctrl+N, Ctrl+O and Ctrl+S run "Nowy", "Otwórz" and "Zapisz" while a cell is being
+    // edited, and the edit is stored first.
+    void projectCommandsFromTheKeyboard() {
+        MainWindowRig rig;
+        QVERIFY(rig.active);
+        TableWindow* addresses = rig.window->AddressWindow();
+        const struct {
+            QKeySequence::StandardKey key;
+            QString answer;
+        } cases[] = {{QKeySequence::New, QStringLiteral("ANULUJ")},
+                     {QKeySequence::Open, QStringLiteral("ANULUJ")},
+                     {QKeySequence::Save, QString()}};
+        int row = 2;
+        for (const auto& c : cases) {
+            addresses->Grid()->setFocus();
+            QTest::qWait(0);
+            ClickCell(*addresses, CellOf(*addresses, row, 6));
+            Type(QStringLiteral("xy"));
+            QVERIFY(GridOf(*addresses)->Editing());
+            QStringList shown;
+            ModalDriver driver([&](QWidget* modal) {
+                shown << modal->metaObject()->className();
+                if (auto* files = qobject_cast<QFileDialog*>(modal)) {
+                    files->reject();
+                    return true;
+                }
+                return ClickButton(modal, c.answer);
+            });
+            const QKeySequence sequence(c.key);
+            QTest::keyClick(QApplication::focusWidget(), sequence[0].key(),
+                            sequence[0].keyboardModifiers());
+            QTRY_COMPARE(shown.size(), 1);
+            // "Zapisz" asks nothing first: its save dialog comes at once.
+            QCOMPARE(shown[0], c.key == QKeySequence::Save ? QStringLiteral("QFileDialog")
+                                                           : QStringLiteral("TFZmiany"));
+            QTRY_VERIFY(!QApplication::activeModalWidget());
+            QCOMPARE(FieldOf(rig.project().Tabela, row, Tabela::nazwa_adr), QByteArray("XY"));
+            rig.window->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(rig.window.get()));
+            ++row;
+        }
     }
 
     // With CzasKomp on, the panel time follows the computer clock in whole seconds and the
