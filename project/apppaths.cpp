@@ -11,6 +11,14 @@ const QString kSettingsName = QStringLiteral("Tervio.ini");
 const QString kPasswordName = QStringLiteral("Tervio.pwd");
 const QString kProjectsName = QStringLiteral("projekty");
 
+// Folders that hold installed programs. Root can write to them, but a program there is
+// shared by every user and its folder is no place for one user's settings.
+bool IsSystemProgramFolder(const QString& dir) {
+    const QString path = QFileInfo(dir).canonicalFilePath();
+    return path == QLatin1String("/bin") || path == QLatin1String("/sbin") ||
+           path.startsWith(QLatin1String("/usr/")) || path.startsWith(QLatin1String("/opt/"));
+}
+
 } // namespace
 
 AppPaths AppPaths::InFolder(const QString& dir) {
@@ -21,7 +29,7 @@ AppPaths AppPaths::InFolder(const QString& dir) {
 AppPaths AppPaths::LocateIn(const QString& programDir, const QString& configDir,
                             const QString& documentsDir) {
     const QFileInfo program(programDir);
-    if (program.isDir() && program.isWritable()) {
+    if (program.isDir() && program.isWritable() && !IsSystemProgramFolder(programDir)) {
         return InFolder(programDir);
     }
     QDir().mkpath(configDir);

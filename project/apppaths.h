@@ -4,8 +4,9 @@
 
 // Where the settings file, the password file and the default project folder live: next to
 // the program while its folder can be written (a copy run from where it was unpacked or
-// built), otherwise, for an installed program, in the user's configuration folder (the two
-// files) and documents folder ("projekty").
+// built), otherwise, for an installed program (one that cannot write its folder, or one in a
+// system folder such as /usr/bin, which root could write), in the user's configuration
+// folder (the two files) and documents folder ("projekty").
 struct AppPaths {
     QString settingsFile;   // "Tervio.ini"
     QString passwordFile;   // "Tervio.pwd"

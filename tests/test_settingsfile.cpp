@@ -169,6 +169,13 @@ class TestSettingsFile : public QObject {
         QVERIFY2(QFileInfo(config).isDir(), "the configuration folder is made for the files");
         QVERIFY2(!QFileInfo::exists(installed.projectsFolder), "projekty is not made");
 
+        // A program in a system folder is an installed one, even for root who could write
+        // there.
+        for (const QString& system : {QStringLiteral("/usr/bin"), QStringLiteral("/bin")}) {
+            QCOMPARE(AppPaths::LocateIn(system, config, documents).settingsFile,
+                     config + QStringLiteral("/Tervio.ini"));
+        }
+
         if (::geteuid() != 0) { // root may write anywhere
             QDir(dir_.path()).mkdir(QStringLiteral("readonly"));
             const QString readOnly = Path(QStringLiteral("readonly"));
