@@ -209,18 +209,9 @@ void GridDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewI
 }
 
 bool GridDelegate::eventFilter(QObject* object, QEvent* event) {
-    if (event->type() == QEvent::KeyPress && window_.FiltersTypedCharacters()) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        const KeyFilterResult result = FilterKeyPress(*key);
-        if (result.action == KeyFilterResult::Drop) {
-            return true;
-        }
-        if (result.action == KeyFilterResult::Replace) {
-            QKeyEvent replaced(QEvent::KeyPress, key->key(), key->modifiers(), result.text,
-                               key->isAutoRepeat(), ushort(key->count()));
-            QCoreApplication::sendEvent(object, &replaced);
-            return true;
-        }
+    if (event->type() == QEvent::KeyPress && window_.FiltersTypedCharacters() &&
+        DeliverFilteredKey(object, *static_cast<QKeyEvent*>(event))) {
+        return true;
     }
     return QStyledItemDelegate::eventFilter(object, event);
 }

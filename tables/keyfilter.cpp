@@ -1,5 +1,6 @@
 #include "keyfilter.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 
 std::optional<QChar> FilterTypedChar(QChar c) {
@@ -46,4 +47,14 @@ KeyFilterResult FilterKeyPress(const QKeyEvent& event) {
         return {};
     }
     return {KeyFilterResult::Replace, filtered};
+}
+
+bool DeliverFilteredKey(QObject* target, const QKeyEvent& event) {
+    const KeyFilterResult result = FilterKeyPress(event);
+    if (result.action == KeyFilterResult::Replace) {
+        QKeyEvent replaced(QEvent::KeyPress, event.key(), event.modifiers(), result.text,
+                           event.isAutoRepeat(), ushort(event.count()));
+        QCoreApplication::sendEvent(target, &replaced);
+    }
+    return result.action != KeyFilterResult::Pass;
 }

@@ -21,3 +21,9 @@ struct KeyFilterResult {
     QString text; // the text to deliver instead, for Replace
 };
 KeyFilterResult FilterKeyPress(const QKeyEvent& event);
+
+class QObject;
+// For an event filter: drops a key the filter refuses, or sends `target` the key with its
+// text replaced; returns true when it did either (the original key is then consumed),
+// false when the key passes unchanged.
+bool DeliverFilteredKey(QObject* target, const QKeyEvent& event);

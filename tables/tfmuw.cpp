@@ -2,7 +2,6 @@
 
 #include "delaytext.h"
 #include "model.h"
-#include "paneltable.h"
 #include "tabledescription.h"
 #include "tdedit.h"
 #include "tfmuwedit.h"
@@ -32,29 +31,17 @@ constexpr int kTdColumn = 6;
 } // namespace
 
 TFMUW::TFMUW(Session& session, QWidget* parent) : TableWindow(session, TableId::MUW, parent) {
-    const TableDescription& table = Describe(TableId::MUW);
-    const PanelTable& panel = PanelTableOf(TableId::MUW);
-    setWindowTitle(table.caption);
-    Design d;
-    for (size_t c = 0; c < table.columns.size(); ++c) {
-        const ColumnDescription& described = table.columns[c];
-        GridColumn column;
-        column.field = described.field;
-        column.title = described.title;
-        column.hint = described.hint;
-        column.designWidth = described.width;
-        column.kind = kKinds[c];
-        d.columns.push_back(column);
-    }
-    for (const FilterDescription& filter : table.filters) {
-        d.filterCaptions << filter.caption;
+    setWindowTitle(Describe(TableId::MUW).caption);
+    Design d = DescribedDesign();
+    for (size_t c = 0; c < d.columns.size() && c < std::size(kKinds); ++c) {
+        d.columns[c].kind = kKinds[c];
     }
     d.filterOffsets = {39, 104};
     d.filterMinimumWidth = 188;
-    d.getAll = {panel.getAllMode, QStringLiteral("Pobierz wszystkie MUW")};
-    d.sendAll = {panel.sendAllMode, QStringLiteral("Wyślij wszystkie MUW")};
-    d.getSelected = {panel.getSelectedMode, QStringLiteral("Pobierz zaznaczone MUW")};
-    d.sendSelected = {panel.sendSelectedMode, QStringLiteral("Wyślij zaznaczone MUW")};
+    d.getAll.hint = QStringLiteral("Pobierz wszystkie MUW");
+    d.sendAll.hint = QStringLiteral("Wyślij wszystkie MUW");
+    d.getSelected.hint = QStringLiteral("Pobierz zaznaczone MUW");
+    d.sendSelected.hint = QStringLiteral("Wyślij zaznaczone MUW");
     d.selectionsKept = {TableId::MUW};
     d.updateAfterPost = UpdateAfterPost::WhenPosted;
     Build(std::move(d));

@@ -31,18 +31,9 @@ TypedPickList::TypedPickList(TableId table, int field, QWidget* parent)
 }
 
 bool TypedPickList::eventFilter(QObject* watched, QEvent* event) {
-    if (keyFilter_ && watched == lineEdit() && event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        const KeyFilterResult result = FilterKeyPress(*key);
-        if (result.action == KeyFilterResult::Drop) {
-            return true;
-        }
-        if (result.action == KeyFilterResult::Replace) {
-            QKeyEvent replaced(QEvent::KeyPress, key->key(), key->modifiers(), result.text,
-                               key->isAutoRepeat(), ushort(key->count()));
-            QCoreApplication::sendEvent(lineEdit(), &replaced);
-            return true;
-        }
+    if (keyFilter_ && watched == lineEdit() && event->type() == QEvent::KeyPress &&
+        DeliverFilteredKey(lineEdit(), *static_cast<QKeyEvent*>(event))) {
+        return true;
     }
     return QComboBox::eventFilter(watched, event);
 }
