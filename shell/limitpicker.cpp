@@ -73,11 +73,14 @@ void LimitPicker::keyPressEvent(QKeyEvent* event) {
     switch (key) {
     case Qt::Key_Left:
     case Qt::Key_Home:
+        typingStartsLeft_ = false;
         SetCurrentSection(Minutes);
         return;
     case Qt::Key_Right:
     case Qt::Key_End:
     case Qt::Key_Colon:
+        // Chosen from the keyboard: what is typed next goes where the user moved.
+        typingStartsLeft_ = false;
         SetCurrentSection(Seconds);
         return;
     case Qt::Key_Up:
@@ -103,6 +106,7 @@ void LimitPicker::keyPressEvent(QKeyEvent* event) {
 
 void LimitPicker::focusInEvent(QFocusEvent* event) {
     QAbstractSpinBox::focusInEvent(event);
+    typingStartsLeft_ = true;
     UpdateText();
 }
 
@@ -113,6 +117,10 @@ void LimitPicker::focusOutEvent(QFocusEvent* event) {
 }
 
 void LimitPicker::TypeDigit(int digit) {
+    if (typingStartsLeft_) {
+        typingStartsLeft_ = false;
+        SetCurrentSection(Minutes);
+    }
     int& value = SectionValue(section_);
     if (pendingDigit_ < 0) {
         value = digit;
@@ -125,7 +133,11 @@ void LimitPicker::TypeDigit(int digit) {
         value = pendingDigit_ * 10 + digit;
         pendingDigit_ = -1;
     }
-    // The section is complete: the cursor moves on to the seconds.
+    // The section is complete: the cursor moves on to the seconds; after the seconds the
+    // next digit begins a new value.
+    if (section_ == Seconds) {
+        typingStartsLeft_ = true;
+    }
     section_ = Seconds;
     UpdateText();
     Announce();
@@ -164,6 +176,8 @@ void LimitPicker::CursorMoved(int, int newPos) {
     if (updating_) {
         return;
     }
+    // A click picks the section the arrows step; typing still starts at the minutes.
+    typingStartsLeft_ = true;
     const Section clicked = newPos <= 2 ? Minutes : Seconds;
     if (clicked != section_ || pendingDigit_ >= 0) {
         CommitTyping();

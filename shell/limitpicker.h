@@ -6,10 +6,14 @@
 // A minute:second picker with up and down arrows for the alarm time limits. The arrows,
 // the Up and Down keys and the mouse wheel step the section the cursor is in by one and
 // wrap within that section (59 up gives 0, 0 down gives 59, with no carry into the other
-// section). Typed digits fill the section: it is taken when both digits are typed, when
-// the first digit cannot begin a two-digit value (6 to 9), or when the cursor or the
-// focus leaves it. Every change the user makes is announced by ValueEdited; the owner
-// snaps the value and writes the result back with SetValue.
+// section). Typed digits fill the minutes, then the seconds, from the left: typing that
+// begins after the picker took the focus or was clicked starts at the minutes, whichever
+// section the click landed in ("01:00" typed anywhere gives one minute). ":", Right and
+// End move the typing on to the seconds, Left and Home back to the minutes. A section is
+// taken when both digits are typed, when the first digit cannot begin a two-digit value
+// (6 to 9), or when the cursor or the focus leaves it. Every change the user makes is
+// announced by ValueEdited; the owner snaps the value and writes the result back with
+// SetValue.
 class LimitPicker : public QAbstractSpinBox {
     Q_OBJECT
 
@@ -54,7 +58,8 @@ class LimitPicker : public QAbstractSpinBox {
     int minutes_ = 0;
     int seconds_ = 0;
     Section section_ = Minutes;
-    int pendingDigit_ = -1; // first digit typed into the section, -1 when none
+    int pendingDigit_ = -1;        // first digit typed into the section, -1 when none
+    bool typingStartsLeft_ = true; // the next digit begins a new value at the minutes
     bool updating_ = false;
     QString text_;
 };

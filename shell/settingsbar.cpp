@@ -2,6 +2,7 @@
 
 #include "limitpicker.h"
 #include "passwordedit.h"
+#include "sectiontyping.h"
 
 #include <QButtonGroup>
 #include <QDateEdit>
@@ -190,6 +191,10 @@ SettingsBar::SettingsBar(QWidget* parent) : QWidget(parent) {
     for (QWidget* edit : std::initializer_list<QWidget*>{
              DateTimePicker2, DateTimePicker1, MaskEdit1, MaskEdit2, MaskEdit3, DateTimePicker8}) {
         edit->setFixedHeight(kControlHeight);
+    }
+    for (QDateTimeEdit* picker :
+         std::initializer_list<QDateTimeEdit*>{DateTimePicker2, DateTimePicker1, DateTimePicker8}) {
+        TypeFromTheLeft(picker);
     }
     for (QWidget* block : Blocks) {
         static_cast<QHBoxLayout*>(block->layout())->addStretch(1);
