@@ -8,6 +8,11 @@ QByteArray KeyIndexOf(const TableSchema& schema) {
     return "i_" + QByteArray(schema.fields[size_t(schema.keyField)].name);
 }
 
+// A name column's hint: what it holds, then the rule of its characters.
+QString NameHint(const char* what) {
+    return QString::fromUtf8(what) + QLatin1Char('\n') + NameRuleText();
+}
+
 const QString kAll = QStringLiteral("Możliwe");
 const QString kInSystem = QStringLiteral("W systemie");
 const QString kBlocked = QStringLiteral("Zablokowane");
@@ -28,7 +33,7 @@ TableDescription MakeTabela() {
              {zdef_str, "Zdef str", "strefa zdefiniowana", 40},
              {blok_str, "Blok str", "blokada strefy", 39},
              {nr_adr, "Nr adresu", "numer adresu", 43},
-             {nazwa_adr, "Nazwa adresu", "nazwa adresu", 87},
+             {nazwa_adr, "Nazwa adresu", NameHint("nazwa adresu"), 87},
              {typ_adr, "Typ adresu", "typ adresu", 108},
              {w_systemie, "W systemie", "w systemie", 43},
              {blok_adr, "Blok adr", "blokada adresu", 43}},
@@ -51,7 +56,7 @@ TableDescription MakeStrefy() {
         KeyIndexOf(Schema()),
         Tabela::kRows,
         {{nr_str, "Nr strefy", "numer strefy", 37},
-         {nazwa_strefy, "Nazwa strefy", "nazwa strefy", 81},
+         {nazwa_strefy, "Nazwa strefy", NameHint("nazwa strefy"), 81},
          {typ_str, "Typ strefy", "typ strefy", 45},
          {zdef_str, "Zdef str", "strefa zdefiniowana", 33},
          {blok_str, "Blok str", "blokada strefy", 33}},
@@ -74,7 +79,7 @@ TableDescription MakeMuw() {
             KeyIndexOf(Schema()),
             Tabela::kRows + Strefy::kRows,
             {{nr_uw, "Nr UW", "numer UW", 37},
-             {nazwa_uw, "Nazwa UW", "nazwa UW", 81},
+             {nazwa_uw, "Nazwa UW", NameHint("nazwa UW"), 81},
              {w_systemie, "W systemie", "w systemie", 42},
              {styki, "Styki", "styki", 36},
              {zalaczanie, "Załączanie", "warunek załączenia", 65},
@@ -134,4 +139,16 @@ const TableDescription& Describe(TableId table) {
     static_assert(int(TableId::Tabela) == 0 && int(TableId::Strefy) == 1 &&
                   int(TableId::MUW) == 2 && int(TableId::CP) == 3);
     return descriptions[size_t(table)];
+}
+
+QString NameRuleText() {
+    return QStringLiteral("do 12 znaków: A-Z, 0-9, spacja i ( ) * + , - . / : ; [ ] { }");
+}
+
+QString RefusedCharacterText(QChar c) {
+    return QStringLiteral("Znak „%1” odrzucony – nazwa: %2").arg(c, NameRuleText());
+}
+
+QString NameFullText(int maxLength) {
+    return QStringLiteral("%1. znak odrzucony – nazwa: %2").arg(maxLength + 1).arg(NameRuleText());
 }

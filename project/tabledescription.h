@@ -54,3 +54,12 @@ struct TableDescription {
 };
 
 const TableDescription& Describe(TableId table);
+
+// The rule of a name (addresses, zones, executive devices), in the words the name columns'
+// hints and the status line use: at most 12 characters, A-Z, the digits, the blank and
+// ( ) * + , - . / : ; [ ] { }.
+QString NameRuleText();
+// What the status line says when a typed character is refused, and when one more than a
+// name holds is typed.
+QString RefusedCharacterText(QChar c);
+QString NameFullText(int maxLength);

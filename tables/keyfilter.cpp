@@ -1,5 +1,8 @@
 #include "keyfilter.h"
 
+#include "namerule.h"
+#include "tabledescription.h"
+
 #include <QCoreApplication>
 #include <QKeyEvent>
 
@@ -49,8 +52,20 @@ KeyFilterResult FilterKeyPress(const QKeyEvent& event) {
     return {KeyFilterResult::Replace, filtered};
 }
 
+void ReportRefusedKey(QObject* at, const QKeyEvent& event) {
+    for (QChar c : event.text()) {
+        if (!FilterTypedChar(c)) {
+            ShowStatusText(at, RefusedCharacterText(c));
+            return;
+        }
+    }
+}
+
 bool DeliverFilteredKey(QObject* target, const QKeyEvent& event) {
     const KeyFilterResult result = FilterKeyPress(event);
+    if (result.action == KeyFilterResult::Drop) {
+        ReportRefusedKey(target, event);
+    }
     if (result.action == KeyFilterResult::Replace) {
         QKeyEvent replaced(QEvent::KeyPress, event.key(), event.modifiers(), result.text,
                            event.isAutoRepeat(), ushort(event.count()));

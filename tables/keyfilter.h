@@ -23,7 +23,11 @@ struct KeyFilterResult {
 KeyFilterResult FilterKeyPress(const QKeyEvent& event);
 
 class QObject;
+// Tells the status line which typed character the filter refused.
+void ReportRefusedKey(QObject* at, const QKeyEvent& event);
+
 // For an event filter: drops a key the filter refuses, or sends `target` the key with its
-// text replaced; returns true when it did either (the original key is then consumed),
+// text replaced; returns true when it did either (the original key is then consumed; a refused
+// character is reported on the status line),
 // false when the key passes unchanged.
 bool DeliverFilteredKey(QObject* target, const QKeyEvent& event);

@@ -164,6 +164,7 @@ void TableGrid::keyPressEvent(QKeyEvent* event) {
     if (window_.FiltersTypedCharacters()) {
         const KeyFilterResult result = FilterKeyPress(*event);
         if (result.action == KeyFilterResult::Drop) {
+            ReportRefusedKey(this, *event);
             event->accept();
             return;
         }

@@ -5,6 +5,7 @@
 #include "celleditors.h"
 #include "controlbarlayout.h"
 #include "model.h"
+#include "namerule.h"
 #include "paneltable.h"
 #include "propagation.h"
 #include "tabledescription.h"
@@ -498,6 +499,7 @@ QWidget* TableWindow::CreateCellEditor(int column, QWidget* parent) {
         edit->setMaxLength(Store().Schema().fields[size_t(c.field)].maxLength);
         if (design_.filterTypedCharacters) {
             edit->setValidator(new NameValidator(edit));
+            WatchNameEditor(edit);
         }
         return edit;
     }
