@@ -24,6 +24,24 @@ void PasswordEdit::SetValue(QByteArrayView value) {
     Show(qMin(cursorPosition(), length));
 }
 
+void PasswordEdit::SetNotReadMark(bool on, const QString& hint) {
+    if (on == notRead_) {
+        return;
+    }
+    notRead_ = on;
+    // A tinted field and its hint: the value is the project's, not the panel's.
+    if (on) {
+        plainPalette_ = palette();
+        QPalette tinted = plainPalette_;
+        tinted.setColor(QPalette::Base, QColor(255, 236, 160));
+        setPalette(tinted);
+    } else {
+        setPalette(plainPalette_);
+    }
+    setToolTip(on ? hint : QString());
+    setAccessibleDescription(on ? hint : QString());
+}
+
 void PasswordEdit::SetMasked(bool masked) {
     masked_ = masked;
     Show(cursorPosition());
@@ -104,6 +122,7 @@ void PasswordEdit::Overwrite(const QString& typed) {
         return; // only digits are taken
     }
     Show(at);
+    SetNotReadMark(false, {});
     emit ValueEdited(value_);
 }
 
@@ -112,6 +131,7 @@ void PasswordEdit::Blank(int from, int count) {
         value_[i] = ' ';
     }
     Show(from);
+    SetNotReadMark(false, {});
     emit ValueEdited(value_);
 }
 

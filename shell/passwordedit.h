@@ -18,6 +18,11 @@ class PasswordEdit : public QLineEdit {
     // Shows a value without announcing it; cut or padded with blanks to the length.
     void SetValue(QByteArrayView value);
 
+    // Marks the value as not read from the panel (a read of everything leaves the
+    // passwords as the project had them); typing into the edit takes the mark away.
+    void SetNotReadMark(bool on, const QString& hint);
+    bool NotReadMark() const { return notRead_; }
+
     bool Masked() const { return masked_; }
     void SetMasked(bool masked);
 
@@ -39,4 +44,6 @@ class PasswordEdit : public QLineEdit {
 
     QByteArray value_;
     bool masked_ = false;
+    bool notRead_ = false;
+    QPalette plainPalette_;
 };

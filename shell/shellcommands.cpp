@@ -11,10 +11,12 @@
 #include "tfprzedwyslaniem.h"
 #include "tfzmiany.h"
 #include "windowplacement.h"
+#include "windowtitle.h"
 
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMessageBox>
 
@@ -51,7 +53,8 @@ QWidget* ShellCommands::DialogParent() const {
 }
 
 QString ShellCommands::Caption() const {
-    return mainWindow_ ? mainWindow_->windowTitle() : QString();
+    // The main window's title names the project; the dialogs keep the program's caption.
+    return ProgramCaption();
 }
 
 void ShellCommands::ShowMessage(const QString& text) const {
@@ -100,6 +103,25 @@ QFileDialog& ShellCommands::ChooserOpenDialog() {
     return *chooserOpenDialog_;
 }
 
+void ShellCommands::OfferProjectName(QFileDialog& dialog) const {
+    // The open project's own file, never the last name chosen for another project: a
+    // save over a different project would then rest on the overwrite question alone.
+    const QString& name = session_.project.ProjectFileName;
+    if (name != kUnnamedProject) {
+        const QFileInfo file(name);
+        dialog.setDirectory(file.absolutePath());
+        dialog.selectFile(file.fileName());
+        return;
+    }
+    if (QFileInfo(paths_.projectsFolder).isDir()) {
+        dialog.setDirectory(paths_.projectsFolder);
+    }
+    // No name yet: the field starts empty (selectFile cannot clear Qt's own dialog).
+    if (auto* field = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+        field->clear();
+    }
+}
+
 // ---- project commands
 
 bool ShellCommands::SaveToCurrentName(const QString& previousName) {
@@ -119,6 +141,7 @@ bool ShellCommands::SaveToCurrentName(const QString& previousName) {
 
 bool ShellCommands::SaveThroughDialog() {
     QFileDialog& dialog = SaveDialog();
+    OfferProjectName(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return false;
     }
@@ -146,23 +169,25 @@ bool ShellCommands::AskSaveChanges() {
     return SaveAnswer != 0;
 }
 
-void ShellCommands::NewCommand() {
+bool ShellCommands::NewCommand() {
     if (!AskSaveChanges()) {
-        return;
+        return false;
     }
     NewProject(session_.project);
+    return true;
 }
 
-void ShellCommands::OpenCommand() {
+bool ShellCommands::OpenCommand() {
     if (!AskSaveChanges()) {
-        return;
+        return false;
     }
     QFileDialog& dialog = OpenDialog();
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
-        return;
+        return false;
     }
     session_.project.ProjectFileName = dialog.selectedFiles().constFirst();
     LoadProject(session_);
+    return true;
 }
 
 void ShellCommands::SaveCommand() {

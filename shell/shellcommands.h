@@ -43,8 +43,9 @@ class ShellCommands {
     // The error dialog for session.ErrorKind.
     void ShowErrorDialog();
 
-    void NewCommand();  // "Nowy"
-    void OpenCommand(); // "Otwórz"
+    // "Nowy" and "Otwórz"; true when the project was replaced.
+    bool NewCommand();
+    bool OpenCommand();
     void SaveCommand(); // "Zapisz"
 
     // Start-up step 1: reads the password file, creating it when it is missing.
@@ -79,7 +80,7 @@ class ShellCommands {
 
     // The parent for a dialog: the window that is modal now, else the main window.
     QWidget* DialogParent() const;
-    // The caption the question dialogs take: the main window's.
+    // The caption the question dialogs take: the program's, "KVN80 v 4".
     QString Caption() const;
     // A plain message box with the program's name as its caption.
     void ShowMessage(const QString& text) const;
@@ -91,6 +92,8 @@ class ShellCommands {
     // Saves to ProjectFileName; a failure is reported and the earlier file name restored.
     bool SaveToCurrentName(const QString& previousName);
     QFileDialog* MakeFileDialog(bool save) const;
+    // Points the save dialog at the project's own file ("projekty" for a new project).
+    void OfferProjectName(QFileDialog& dialog) const;
 
     Session& session_;
     QPointer<QWidget> mainWindow_;

@@ -14,9 +14,12 @@
 #include "tftabela.h"
 #include "transfercommand.h"
 #include "transferengine.h"
+#include "transferreport.h"
+#include "windowtitle.h"
 
 #include <QCloseEvent>
 #include <QDateEdit>
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -26,6 +29,7 @@
 #include <QPainter>
 #include <QRadioButton>
 #include <QScreen>
+#include <QStatusBar>
 #include <QStyle>
 #include <QTimeEdit>
 #include <QTimer>
@@ -73,7 +77,7 @@ QFrame* GroupSeparator(QWidget* parent) {
 TFMain::TFMain(AppPaths paths, QWidget* parent)
     : QMainWindow(parent), commands_(session_, this, std::move(paths)) {
     session_.ui = this;
-    setWindowTitle(QStringLiteral("KVN80 v 4"));
+    UpdateTitle();
     setMinimumSize(kMinimumSize);
     resize(kDesignedSize);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -109,6 +113,15 @@ TFMain::TFMain(AppPaths paths, QWidget* parent)
         hints_->Watch(caption);
     }
     ConnectSettingsControls();
+
+    // The status line: what each transfer did, the rule of a name being edited.
+    statusBar()->setSizeGripEnabled(false);
+    // The core marks the project changed in many places without telling anyone: the
+    // title looks at the flag and the file name a few times a second.
+    auto* titleTimer = new QTimer(this);
+    titleTimer->setInterval(kTitleIntervalMs);
+    connect(titleTimer, &QTimer::timeout, this, &TFMain::UpdateTitle);
+    titleTimer->start();
 
     CzasTimer = new QTimer(this);
     CzasTimer->setInterval(kClockIntervalMs);
@@ -180,12 +193,17 @@ void TFMain::BuildToolBar() {
 
     connect(LMDSpeedButton4, &QToolButton::clicked, this, [this] {
         CommitPendingEdits();
-        commands_.NewCommand();
+        if (commands_.NewCommand()) {
+            // A new or opened project holds its own passwords: the mark of a read goes.
+            SetPasswordsNotRead(false);
+        }
         RefreshSettingsControls();
     });
     connect(LMDSpeedButton9, &QToolButton::clicked, this, [this] {
         CommitPendingEdits();
-        commands_.OpenCommand();
+        if (commands_.OpenCommand()) {
+            SetPasswordsNotRead(false);
+        }
         RefreshSettingsControls();
     });
     connect(LMDSpeedButton11, &QToolButton::clicked, this, [this] {
@@ -468,8 +486,46 @@ bool TFMain::ConfirmTransfer() {
 }
 
 void TFMain::RunTransfer() {
-    TFOkienko window(session_, this);
-    window.Run();
+    const int mode = session_.TransferMode;
+    QElapsedTimer clock;
+    clock.start();
+    TransferOutcome outcome;
+    int items;
+    {
+        TFOkienko window(session_, this);
+        window.Run();
+        outcome = window.Engine().Outcome();
+        items = int(window.Engine().Jobs().size());
+    }
+    ReportTransfer(mode, outcome, items, clock.elapsed());
+}
+
+void TFMain::ReportTransfer(int mode, TransferOutcome outcome, int items, qint64 elapsedMs) {
+    if (outcome != TransferOutcome::Done) {
+        // The error dialog has told what went wrong; an older report would mislead.
+        statusBar()->clearMessage();
+        return;
+    }
+    statusBar()->showMessage(TransferReport(mode, items, elapsedMs));
+    if (mode == GetAll) {
+        SetPasswordsNotRead(true);
+    } else if (mode == SendPasswords) {
+        SetPasswordsNotRead(false);
+    }
+}
+
+void TFMain::SetPasswordsNotRead(bool on) {
+    for (int field = 1; field <= 3; ++field) {
+        ControlBar2->PasswordEditAt(field)->SetNotReadMark(on, PasswordNotReadHint());
+    }
+}
+
+void TFMain::UpdateTitle() {
+    const QString title =
+        MainWindowTitle(session_.project.ProjectFileName, session_.project.ProjectChanged);
+    if (windowTitle() != title) {
+        setWindowTitle(title);
+    }
 }
 
 void TFMain::closeEvent(QCloseEvent* event) {

@@ -2,6 +2,7 @@
 
 #include "session.h"
 #include "shellcommands.h"
+#include "transferengine.h"
 
 #include <QMainWindow>
 
@@ -33,6 +34,7 @@ class TFMain : public QMainWindow, public SessionUi {
     static constexpr QSize kMinimumSize{780, 300};
     static constexpr int kToolBarHeight = 26;
     static constexpr int kClockIntervalMs = 100;
+    static constexpr int kTitleIntervalMs = 200;
 
     explicit TFMain(AppPaths paths = AppPaths::Locate(), QWidget* parent = nullptr);
     ~TFMain() override;
@@ -108,6 +110,11 @@ class TFMain : public QMainWindow, public SessionUi {
     void MaskEdit1Change(int field, const QByteArray& value);
     // Takes what is half typed into a control before a command reads the project.
     void CommitPendingEdits();
+    // The status line after a transfer, and the passwords' mark after a full read.
+    void ReportTransfer(int mode, TransferOutcome outcome, int items, qint64 elapsedMs);
+    void SetPasswordsNotRead(bool on);
+    // "KVN80 v 4 - budynek.prc*"
+    void UpdateTitle();
 
     Session session_;
     ShellCommands commands_;

@@ -96,7 +96,7 @@ class TestMainWindow : public QObject {
     void windowAndChildren() {
         MainWindowRig rig;
         TFMain& w = *rig.window;
-        QCOMPARE(w.windowTitle(), QStringLiteral("KVN80 v 4"));
+        QCOMPARE(w.windowTitle(), QStringLiteral("KVN80 v 4 - beznazwy"));
         QCOMPARE(w.minimumSize(), QSize(780, 300));
         QCOMPARE(w.ControlBar1->height(), 26);
         QCOMPARE(w.ControlBar1->findChild<QWidget*>(QStringLiteral("ToolBarButtons"))->width(),

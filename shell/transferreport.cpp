@@ -1,0 +1,104 @@
+#include "transferreport.h"
+
+#include "transferengine.h"
+
+namespace {
+
+using namespace TransferModes;
+
+QString WhatOf(int mode) {
+    switch (mode) {
+    case GetAll:
+    case SendAll:
+        return QStringLiteral("wszystko");
+    case GetClock:
+    case SendClock:
+        return QStringLiteral("data i czas");
+    case GetLimits:
+    case SendLimits:
+        return QStringLiteral("limity czasu");
+    case GetStaffSettings:
+    case SendStaffSettings:
+        return QStringLiteral("ustawienia personelu");
+    case SendPasswords:
+        return QStringLiteral("hasła poziomów");
+    case GetAllAddresses:
+    case SendAllAddresses:
+        return QStringLiteral("wszystkie adresy");
+    case GetSelectedAddresses:
+    case SendSelectedAddresses:
+        return QStringLiteral("zaznaczone adresy");
+    case GetAllZones:
+    case SendAllZones:
+        return QStringLiteral("wszystkie strefy");
+    case GetSelectedZones:
+    case SendSelectedZones:
+        return QStringLiteral("zaznaczone strefy");
+    case GetAllDevices:
+    case SendAllDevices:
+        return QStringLiteral("wszystkie MUW");
+    case GetSelectedDevices:
+    case SendSelectedDevices:
+        return QStringLiteral("zaznaczone MUW");
+    case GetAllSubPanels:
+    case SendAllSubPanels:
+        return QStringLiteral("wszystkie CP");
+    case GetSelectedSubPanels:
+    case SendSelectedSubPanels:
+        return QStringLiteral("zaznaczone CP");
+    default:
+        return {};
+    }
+}
+
+// "1 pozycję", "3 pozycje", "5 pozycji", "22 pozycje", "581 pozycji".
+QString Items(int n) {
+    const int ones = n % 10;
+    const int tens = n % 100;
+    const char* word = n == 1                                               ? "pozycję"
+                       : ones >= 2 && ones <= 4 && (tens < 12 || tens > 14) ? "pozycje"
+                                                                            : "pozycji";
+    return QStringLiteral("%1 %2").arg(n).arg(QString::fromUtf8(word));
+}
+
+} // namespace
+
+QString DurationText(qint64 elapsedMs) {
+    if (elapsedMs < 10000) {
+        // Tenths, rounded, with the decimal comma.
+        const qint64 tenths = (elapsedMs + 50) / 100;
+        return QStringLiteral("%1,%2 s").arg(tenths / 10).arg(tenths % 10);
+    }
+    const qint64 seconds = (elapsedMs + 500) / 1000;
+    if (seconds < 60) {
+        return QStringLiteral("%1 s").arg(seconds);
+    }
+    return QStringLiteral("%1 min %2 s").arg(seconds / 60).arg(seconds % 60);
+}
+
+QString TransferReport(int mode, int items, qint64 elapsedMs) {
+    const bool read = IsReadMode(mode);
+    QString text = QStringLiteral("%1 %2 w %3")
+                       .arg(read ? QStringLiteral("Pobrano") : QStringLiteral("Wysłano"),
+                            Items(items), DurationText(elapsedMs));
+    if (const QString what = WhatOf(mode); !what.isEmpty()) {
+        text += QStringLiteral(" (%1)").arg(what);
+    }
+    text += QLatin1Char('.');
+    if (mode == SendAll) {
+        text += QStringLiteral(" Hasła poziomów nie są częścią „Wyślij wszystko”: centrala nie "
+                               "przyjmuje ich z resztą. Wyślij je przyciskiem „wyślij” w panelu "
+                               "„Hasła:”.");
+    } else if (mode == GetAll) {
+        text += QStringLiteral(" Hasła poziomów nie są częścią „Pobierz wszystko”: centrala ich "
+                               "nie oddaje, pola haseł pokazują wartości projektu. Wyślij je "
+                               "przyciskiem „wyślij” w panelu „Hasła:”.");
+    }
+    return text;
+}
+
+QString PasswordNotReadHint() {
+    return QStringLiteral("Nie odczytano z centrali: centrala nie oddaje haseł poziomów.\n"
+                          "Pole pokazuje wartość z projektu; wyślij hasła przyciskiem "
+                          "„wyślij”.");
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+// What the main window's status line says after a transfer that ended well: what was
+// sent or read, how many items and how long it took ("Wysłano 581 pozycji w 1 min 9 s
+// (wszystko)."). After "Pobierz wszystko" and "Wyślij wszystko" it adds that the level
+// passwords are not part of them and how to send them.
+QString TransferReport(int mode, int items, qint64 elapsedMs);
+
+// "1 min 9 s", "12 s", "0,4 s".
+QString DurationText(qint64 elapsedMs);
+
+// The hint of a level-password edit whose value was not read from the panel.
+QString PasswordNotReadHint();
