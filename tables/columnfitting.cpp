@@ -1,10 +1,31 @@
 #include "columnfitting.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QTableView>
 
 #include <algorithm>
+
+int TitleMinimumWidth(const QFontMetrics& metrics, const QString& title) {
+    // The best break between two words, or the whole title on one line.
+    const QStringList words = title.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    int best = metrics.horizontalAdvance(title);
+    for (qsizetype split = 1; split < words.size(); ++split) {
+        const int first = metrics.horizontalAdvance(words.mid(0, split).join(QLatin1Char(' ')));
+        const int second = metrics.horizontalAdvance(words.mid(split).join(QLatin1Char(' ')));
+        best = std::min(best, std::max(first, second));
+    }
+    return best + 8; // the title's frame and margins
+}
+
+int TextMinimumWidth(const QFontMetrics& metrics, const QStringList& texts) {
+    int widest = 0;
+    for (const QString& text : texts) {
+        widest = std::max(widest, metrics.horizontalAdvance(text));
+    }
+    return widest + 8; // the cell's margins and grid line
+}
 
 ColumnFitting::ColumnFitting(QTableView& grid) : QObject(&grid), grid_(grid) {
     grid_.viewport()->installEventFilter(this); // fitting the columns on a resize
@@ -24,6 +45,15 @@ void ColumnFitting::SetDesignWidths(const std::vector<int>& widths) {
         header->resizeSection(int(c), width);
         baseWidths_.push_back(width);
     }
+}
+
+void ColumnFitting::SetMinimumWidths(const std::vector<int>& widths) {
+    minimumWidths_ = widths;
+    Fit();
+}
+
+int ColumnFitting::MinimumWidth(int column) const {
+    return column >= 0 && column < int(minimumWidths_.size()) ? minimumWidths_[size_t(column)] : 0;
 }
 
 void ColumnFitting::SyncBaseWidths() {
@@ -60,7 +90,8 @@ void ColumnFitting::SetFitting(bool on) {
     }
 }
 
-// Scales the columns in proportion to their widths so that together they fill the grid.
+// Gives every column its minimum and shares what is left of the grid's width in proportion
+// to the base widths; the last column takes the rounding.
 void ColumnFitting::Fit() {
     if (!fitting_) {
         return;
@@ -71,21 +102,25 @@ void ColumnFitting::Fit() {
     }
     const int available = grid_.viewport()->width();
     int total = 0;
-    for (int w : baseWidths_) {
-        total += w;
+    int minimums = 0;
+    const int last = int(baseWidths_.size()) - 1;
+    for (int c = 0; c <= last; ++c) {
+        total += baseWidths_[size_t(c)];
+        minimums += std::max(MinimumWidth(c), 8);
     }
     if (available <= 0 || total <= 0) {
         return;
     }
+    // Narrower than the minimums: each column keeps its minimum and the grid scrolls.
+    const int leftover = std::max(available - minimums, 0);
     resizing_ = true;
-    int used = 0;
-    const int last = int(baseWidths_.size()) - 1;
+    int shared = 0;
     for (int c = 0; c <= last; ++c) {
-        int width =
-            c == last ? available - used : int(qint64(baseWidths_[size_t(c)]) * available / total);
-        width = std::max(width, 8);
-        grid_.setColumnWidth(c, width);
-        used += width;
+        int share =
+            c == last ? leftover - shared : int(qint64(baseWidths_[size_t(c)]) * leftover / total);
+        share = std::max(share, 0);
+        grid_.setColumnWidth(c, std::max(MinimumWidth(c), 8) + share);
+        shared += share;
     }
     resizing_ = false;
 }

@@ -1,15 +1,24 @@
 #pragma once
 
 #include <QObject>
+#include <QStringList>
 
 #include <vector>
 
+class QFontMetrics;
 class QTableView;
 
+// The narrowest a column shows its title (wrapped onto at most two lines, as the titles
+// are drawn) and every one of its texts in full, in pixels.
+int TitleMinimumWidth(const QFontMetrics& metrics, const QString& title);
+int TextMinimumWidth(const QFontMetrics& metrics, const QStringList& texts);
+
 // The widths of a grid's columns. Each column has a base width: its design width, then
-// whatever the user or the settings gave it. While fitting is on, the columns are scaled
-// in proportion to their base widths so that together they fill the grid, again at every
-// resize; switched off, they go back to their base widths.
+// whatever the user or the settings gave it. While fitting is on, every column gets at
+// least its minimum width (its title and its widest text), and only the width left over
+// is shared in proportion to the base widths so that together they fill the grid, again
+// at every resize; a grid narrower than the minimums scrolls sideways. Switched off, the
+// columns go back to their base widths.
 class ColumnFitting : public QObject {
     Q_OBJECT
 
@@ -18,6 +27,9 @@ class ColumnFitting : public QObject {
 
     // Gives the columns their design widths (0: the grid's default width).
     void SetDesignWidths(const std::vector<int>& widths);
+    // The narrowest each column may be fitted to (missing: no lower bound).
+    void SetMinimumWidths(const std::vector<int>& widths);
+    int MinimumWidth(int column) const;
     // A column's base width, as the settings give it; fitted again while fitting is on.
     void SetWidth(int column, int width);
     void SetFitting(bool on);
@@ -34,4 +46,5 @@ class ColumnFitting : public QObject {
     bool fitting_ = false;
     bool resizing_ = false;       // the fitting's own resizes are not base widths
     std::vector<int> baseWidths_; // widths the fitting scales from
+    std::vector<int> minimumWidths_;
 };

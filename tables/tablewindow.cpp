@@ -3,6 +3,7 @@
 #include "transfercommand.h"
 
 #include "celleditors.h"
+#include "codes.h"
 #include "columnfitting.h"
 #include "controlbar.h"
 #include "model.h"
@@ -15,11 +16,13 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QScrollBar>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -127,6 +130,7 @@ void TableWindow::Build(Design design) {
         widths.push_back(column.designWidth);
     }
     columns_->SetDesignWidths(widths);
+    UpdateMinimumColumnWidths();
     connect(header_, &QHeaderView::sectionClicked, this, &TableWindow::TitleClick);
     connect(grid_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &TableWindow::CurrentChanged);
@@ -198,6 +202,43 @@ void TableWindow::ApplyHints(bool on) {
     }
     controlBar_->SetHintsShown(on);
     grid_->setToolTip(on ? design_.gridHint : QString());
+}
+
+void TableWindow::UpdateMinimumColumnWidths() {
+    const QFontMetrics titles(header_->font());
+    const QFontMetrics cells(grid_->font());
+    std::vector<int> widths;
+    for (int c = 0; c < int(design_.columns.size()); ++c) {
+        const GridColumn& column = design_.columns[size_t(c)];
+        QStringList texts;
+        for (const CodeEntry& entry : Codes(Table(), column.field)) {
+            texts << entry.text;
+        }
+        for (int row = 0; row < model_->rowCount(); ++row) {
+            texts << model_->index(row, c).data(Qt::DisplayRole).toString();
+        }
+        int width = TitleMinimumWidth(titles, column.title);
+        const FieldDef& field = Store().Schema().fields[size_t(column.field)];
+        if (QByteArrayView(field.name).startsWith("nazwa")) {
+            // A name of as many characters as the field holds, of the name alphabet's
+            // average width (the names in the table now count in full as well).
+            static const QString alphabet = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
+            width = std::max(
+                width,
+                cells.horizontalAdvance(alphabet) * field.maxLength / int(alphabet.size()) + 8);
+        }
+        if (column.kind == ColumnKind::CheckBox) {
+            width = std::max(width, grid_->style()->pixelMetric(QStyle::PM_IndicatorWidth) + 8);
+        } else {
+            width = std::max(width, TextMinimumWidth(cells, texts));
+        }
+        widths.push_back(width);
+    }
+    columns_->SetMinimumWidths(widths);
+}
+
+int TableWindow::MinimumColumnWidth(int column) const {
+    return columns_->MinimumWidth(column);
 }
 
 void TableWindow::ApplyAutoColumns() {

@@ -50,6 +50,9 @@ class TableWindow : public QWidget, public TableView {
     int ColumnCount() const;
     int ColumnWidth(int column) const;
     void SetColumnWidth(int column, int width);
+    // The narrowest a fitted column becomes: its title and its widest text in full.
+    int MinimumColumnWidth(int column) const;
+    void UpdateMinimumColumnWidths();
 
     // Hints of the window's buttons and column titles on or off.
     virtual void ApplyHints(bool on);

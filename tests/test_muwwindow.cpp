@@ -6,6 +6,7 @@
 #include "bulkedittesting.h"
 #include "model.h"
 #include "projecttesting.h"
+#include "tabledescription.h"
 #include "tablewindowtesting.h"
 #include "tdedit.h"
 #include "tfcp.h"
@@ -94,8 +95,9 @@ class TestMuwWindow : public QObject {
         QCOMPARE(w.ColumnCount(), 13);
         for (int c = 0; c < 13; ++c) {
             QCOMPARE(w.Model()->headerData(c, Qt::Horizontal).toString(), titles[c]);
+            // The name column's hint adds the rule of a name.
             QCOMPARE(w.Model()->headerData(c, Qt::Horizontal, Qt::ToolTipRole).toString(),
-                     hints[c]);
+                     c == 1 ? hints[c] + QLatin1Char('\n') + NameRuleText() : hints[c]);
             QCOMPARE(w.ColumnWidth(c), widths[c]);
         }
         // Every column but "Nr UW" is editable.

@@ -742,8 +742,13 @@ class TestTableWindow : public QObject {
         const int available = w.Grid()->viewport()->width();
         QCOMPARE(total(), available);
         QVERIFY(w.ColumnWidth(7) > w.ColumnWidth(0) * 2); // 108 against 45
+        // Narrower than the columns' minimums: they keep them and the grid scrolls.
+        int minimums = 0;
+        for (int c = 0; c < 10; ++c) {
+            minimums += w.MinimumColumnWidth(c);
+        }
         w.resize(600, 400);
-        QTRY_COMPARE(total(), w.Grid()->viewport()->width());
+        QTRY_COMPARE(total(), std::max(w.Grid()->viewport()->width(), minimums));
         session.options.AutoKolumny = 0;
         w.ApplyAutoColumns();
         QCOMPARE(w.ColumnWidth(6), 120);
