@@ -314,13 +314,13 @@ void TFMain::ShowTableWindow(TableWindow* window) {
     MdiArea->setActiveSubWindow(sub);
 }
 
-bool TFMain::FirstShow() {
+bool TFMain::FirstShow(const QString& projectFile) {
     ControlBar2->ControlBar2Resize(ControlBar2->width());
     if (FirstShowDone == 0) {
         FirstShowDone = 1;
         commands_.LoadOptions(TableWindows());
         ApplyHints();
-        if (!RunStartup()) {
+        if (!RunStartup(projectFile)) {
             return false;
         }
     }
@@ -328,14 +328,17 @@ bool TFMain::FirstShow() {
     return true;
 }
 
-bool TFMain::RunStartup() {
+bool TFMain::RunStartup(const QString& projectFile) {
     commands_.ReadPasswordFile();
     if (!commands_.CheckStartupPassword()) {
         return false;
     }
-    commands_.StartupChoicePending = 1;
-    if (!commands_.ChooseStartupProject()) {
-        return false;
+    const bool opened = !projectFile.isEmpty() && commands_.OpenProjectFile(projectFile);
+    if (!opened) {
+        commands_.StartupChoicePending = 1;
+        if (!commands_.ChooseStartupProject()) {
+            return false;
+        }
     }
     session_.TransferMode = 0;
     RefreshAfterTransfer(session_);
