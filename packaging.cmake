@@ -65,12 +65,12 @@ set(CPACK_PACKAGE_NAME kvn80)
 set(CPACK_PACKAGE_VENDOR "KVN80")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "configurator of the KVN80 fire alarm control panel")
-# Debian wants the lines of the long description within 80 characters.
+# Debian wants the lines of the long description shorter than 80 characters.
 set(CPACK_PACKAGE_DESCRIPTION
-    "Prepares the configuration of a KVN80 addressable fire alarm control panel as a
-project, keeps it in .prc files, sends it to the panel over a serial line and
-reads it back. With kvn80-cli (command line) and kvn80-sim (a panel simulator on
-a pseudo-terminal).")
+    "Prepares the configuration of a KVN80 addressable fire alarm control
+panel as a project, keeps it in .prc files, sends it to the panel over a
+serial line and reads it back. With kvn80-cli (command line) and kvn80-sim
+(a panel simulator on a pseudo-terminal).")
 set(CPACK_PACKAGE_CONTACT "KVN80 configurator maintainers <packaging@kvn80.example>")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
