@@ -185,9 +185,14 @@ bool ShellCommands::OpenCommand() {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return false;
     }
-    session_.project.ProjectFileName = dialog.selectedFiles().constFirst();
-    LoadProject(session_);
+    // Replaced either way: a file that cannot be loaded leaves a new project.
+    OpenProjectFile(dialog.selectedFiles().constFirst());
     return true;
+}
+
+bool ShellCommands::OpenProjectFile(const QString& path) {
+    session_.project.ProjectFileName = path;
+    return LoadProject(session_).status == LoadStatus::Loaded;
 }
 
 void ShellCommands::SaveCommand() {

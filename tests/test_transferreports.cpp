@@ -74,9 +74,10 @@ class TestTransferReports : public QObject {
         rig.session().options.PytajWy = 0;
         rig.session().options.PytajPo = 0;
         TFMain& w = *rig.window;
-        SettingsBar* bar = w.ControlBar2;
+        SettingsBar* bar = w.GlobalSettingsBar();
 
-        QTest::mouseClick(w.LMDSpeedButton12, Qt::LeftButton); // "Wyślij wszystko"
+        QTest::mouseClick(w.ToolBarButton(MainCommand::SendAll),
+                          Qt::LeftButton); // "Wyślij wszystko"
         QCOMPARE(rig.session().ErrorKind, 0);
         QString status = w.statusBar()->currentMessage();
         QVERIFY2(status.startsWith(QStringLiteral("Wysłano 581 pozycji w ")), qPrintable(status));
@@ -85,8 +86,9 @@ class TestTransferReports : public QObject {
             QVERIFY(!bar->PasswordEditAt(field)->NotReadMark());
         }
 
-        const QColor plain = bar->MaskEdit1->palette().color(QPalette::Base);
-        QTest::mouseClick(w.LMDSpeedButton13, Qt::LeftButton); // "Pobierz wszystko"
+        const QColor plain = bar->PasswordEditAt(1)->palette().color(QPalette::Base);
+        QTest::mouseClick(w.ToolBarButton(MainCommand::GetAll),
+                          Qt::LeftButton); // "Pobierz wszystko"
         QCOMPARE(rig.session().ErrorKind, 0);
         status = w.statusBar()->currentMessage();
         QVERIFY2(status.startsWith(QStringLiteral("Pobrano 581 pozycji w ")), qPrintable(status));
@@ -99,16 +101,16 @@ class TestTransferReports : public QObject {
         }
 
         // Typing into one password takes its mark away; the others keep theirs.
-        bar->MaskEdit2->setFocus();
-        QTest::keyClick(bar->MaskEdit2, Qt::Key_Home);
-        QTest::keyClicks(bar->MaskEdit2, QStringLiteral("5"));
-        QVERIFY(!bar->MaskEdit2->NotReadMark());
-        QCOMPARE(bar->MaskEdit2->palette().color(QPalette::Base), plain);
-        QVERIFY(bar->MaskEdit1->NotReadMark());
-        QVERIFY(bar->MaskEdit3->NotReadMark());
+        bar->PasswordEditAt(2)->setFocus();
+        QTest::keyClick(bar->PasswordEditAt(2), Qt::Key_Home);
+        QTest::keyClicks(bar->PasswordEditAt(2), QStringLiteral("5"));
+        QVERIFY(!bar->PasswordEditAt(2)->NotReadMark());
+        QCOMPARE(bar->PasswordEditAt(2)->palette().color(QPalette::Base), plain);
+        QVERIFY(bar->PasswordEditAt(1)->NotReadMark());
+        QVERIFY(bar->PasswordEditAt(3)->NotReadMark());
 
         // Sending them takes every mark away.
-        QTest::mouseClick(bar->LMDSpeedButton3, Qt::LeftButton);
+        QTest::mouseClick(bar->PasswordsSendButton(), Qt::LeftButton);
         status = w.statusBar()->currentMessage();
         QVERIFY2(status.startsWith(QStringLiteral("Wysłano 3 pozycje w ")), qPrintable(status));
         for (int field = 1; field <= 3; ++field) {
@@ -119,7 +121,7 @@ class TestTransferReports : public QObject {
         // A transfer that fails leaves no report of an earlier one.
         sim.Stop();
         WhenModal<TFError>([](TFError* e) { Click(e->Button1); });
-        QTest::mouseClick(bar->LMDSpeedButton2, Qt::LeftButton); // limits "pobierz"
+        QTest::mouseClick(bar->LimitsGetButton(), Qt::LeftButton); // limits "pobierz"
         QVERIFY(w.statusBar()->currentMessage().isEmpty());
     }
 
@@ -144,7 +146,7 @@ class TestTransferReports : public QObject {
             ChooseFile(d, other);
             QVERIFY2(!offeredFirst.endsWith(QStringLiteral(".prc")), qPrintable(offeredFirst));
         });
-        QTest::mouseClick(w.LMDSpeedButton11, Qt::LeftButton);
+        QTest::mouseClick(w.ToolBarButton(MainCommand::SaveProject), Qt::LeftButton);
         QTRY_COMPARE(w.windowTitle(), QStringLiteral("KVN80 v 4 - inny.prc"));
 
         // Open a project from another folder.
@@ -156,7 +158,7 @@ class TestTransferReports : public QObject {
             QVERIFY(SaveProject(p).ok);
         }
         WhenModal<QFileDialog>([&](QFileDialog* d) { ChooseFile(d, building); });
-        QTest::mouseClick(w.LMDSpeedButton9, Qt::LeftButton);
+        QTest::mouseClick(w.ToolBarButton(MainCommand::OpenProject), Qt::LeftButton);
         QCOMPARE(rig.project().ProjectFileName, building);
         QTRY_COMPARE(w.windowTitle(), QStringLiteral("KVN80 v 4 - budynek.prc"));
 
@@ -169,7 +171,7 @@ class TestTransferReports : public QObject {
             folder = d->directory().absolutePath();
             CancelFile(d);
         });
-        QTest::mouseClick(w.LMDSpeedButton11, Qt::LeftButton);
+        QTest::mouseClick(w.ToolBarButton(MainCommand::SaveProject), Qt::LeftButton);
         QCOMPARE(offered, building);
         QCOMPARE(folder, QFileInfo(building).absolutePath());
 
@@ -179,19 +181,19 @@ class TestTransferReports : public QObject {
             caption = d->windowTitle();
             Click(d->Anuluj);
         });
-        QTest::mouseClick(w.LMDSpeedButton4, Qt::LeftButton);
+        QTest::mouseClick(w.ToolBarButton(MainCommand::NewProject), Qt::LeftButton);
         QCOMPARE(caption, QStringLiteral("KVN80 v 4"));
 
         // A new project: "beznazwy", and the save dialog offers no earlier name.
         rig.project().ProjectChanged = false;
-        QTest::mouseClick(w.LMDSpeedButton4, Qt::LeftButton);
+        QTest::mouseClick(w.ToolBarButton(MainCommand::NewProject), Qt::LeftButton);
         QTRY_COMPARE(w.windowTitle(), QStringLiteral("KVN80 v 4 - beznazwy"));
         WhenModal<QFileDialog>([&](QFileDialog* d) {
             offered = d->selectedFiles().value(0);
             folder = d->directory().absolutePath();
             CancelFile(d);
         });
-        QTest::mouseClick(w.LMDSpeedButton11, Qt::LeftButton);
+        QTest::mouseClick(w.ToolBarButton(MainCommand::SaveProject), Qt::LeftButton);
         QVERIFY2(!offered.endsWith(QStringLiteral(".prc")), qPrintable(offered));
         QCOMPARE(folder, rig.dir.filePath(QStringLiteral("projekty")));
     }

@@ -98,7 +98,7 @@ class TestTypedTimes : public QObject {
         rig.project().globals.Limit(which) = before;
         rig.window->RefreshSettingsControls();
         rig.project().ProjectChanged = false;
-        LimitPicker* picker = rig.window->ControlBar2->LimitPickerAt(which);
+        LimitPicker* picker = rig.window->GlobalSettingsBar()->LimitPickerAt(which);
         Enter(picker, Start(start));
         Type(picker, keys);
         QCOMPARE(picker->Value(), after);
@@ -136,11 +136,11 @@ class TestTypedTimes : public QObject {
         rig.project().globals.panelTime = QTime(21, 45, 50);
         rig.project().globals.panelDate = QDate(2026, 11, 28);
         rig.window->RefreshSettingsControls();
-        SettingsBar* bar = rig.window->ControlBar2;
-        QDateTimeEdit* edit = picker == QLatin1String("auto") ? bar->DateTimePicker8
+        SettingsBar* bar = rig.window->GlobalSettingsBar();
+        QDateTimeEdit* edit = picker == QLatin1String("auto") ? bar->AutoChangeTimeEdit()
                               : picker == QLatin1String("time")
-                                  ? static_cast<QDateTimeEdit*>(bar->DateTimePicker1)
-                                  : bar->DateTimePicker2;
+                                  ? static_cast<QDateTimeEdit*>(bar->PanelTimeEdit())
+                                  : bar->PanelDateEdit();
         Enter(edit, Start(start));
         Type(edit, keys);
         QCOMPARE(EditOf(edit)->text(), shown);
