@@ -6,6 +6,7 @@
 #include "model.h"
 #include "panelcommands.h"
 #include "projectfile.h"
+#include "reportcommand.h"
 #include "session.h"
 
 #include <QCoreApplication>
@@ -64,6 +65,11 @@ const char kUsage[] =
     "                [--attempts N] [--trace]\n"
     "      pobiera całą konfigurację centrali i wypisuje różnice projekt / centrala;\n"
     "      plik projektu nie jest zapisywany; --save zapisuje odczyt do CENTRALA.prc\n"
+    "  kvn80-cli report PROJEKT.prc --pdf WYJ.pdf [--site TEKST] [--engineer TEKST]\n"
+    "                [--all-addresses] [--show-passwords]\n"
+    "      protokół konfiguracji na stronach A4 (PDF): ustawienia, strefy z adresami\n"
+    "      w systemie, urządzenia wykonawcze, centrale podrzędne; --all-addresses\n"
+    "      wymienia też adresy poza systemem; hasła zakryte bez --show-passwords\n"
     "\n"
     "  PORT: COM1 do COM8 (/dev/ttyS0 do /dev/ttyS7), nazwa urządzenia w /dev (ttyUSB0)\n"
     "        albo ścieżka z \"/\" (/dev/pts/3, ./panel)\n"
@@ -204,6 +210,9 @@ int RunCommand(QStringList args) {
     if (command == QLatin1String("verify")) {
         return CommandVerify(args);
     }
+    if (command == QLatin1String("report")) {
+        return CommandReport(args);
+    }
     if (command == QLatin1String("read")) {
         return CommandRead(args);
     }
@@ -214,8 +223,8 @@ int RunCommand(QStringList args) {
 
 int main(int argc, char** argv) {
     HoldClosedStandardStreams();
-    QCoreApplication app(argc, argv);
-    const int status = RunCommand(app.arguments().mid(1));
+    const auto app = MakeApplication(argc, argv);
+    const int status = RunCommand(app->arguments().mid(1));
     // Output that did not arrive is a failed run, not a success.
     if (!outputError.isEmpty()) {
         PrintErr(QStringLiteral("kvn80-cli: standardowe wyjście: %1\n").arg(outputError));
