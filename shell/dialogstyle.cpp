@@ -19,7 +19,8 @@ QPushButton* AnswerButton(const QString& text, const QColor& colour, QWidget* pa
     palette.setColor(QPalette::Active, QPalette::ButtonText, colour);
     palette.setColor(QPalette::Inactive, QPalette::ButtonText, colour);
     button->setPalette(palette);
-    button->setAutoDefault(false);
+    // Enter presses the button that has the focus, as Space does.
+    button->setAutoDefault(true);
     button->setDefault(false);
     button->setAccessibleName(text.trimmed());
     return button;

@@ -292,6 +292,10 @@ bool ShellCommands::WritePasswordFile() {
 
 // ---- options
 
+bool ShellCommands::HasSavedPlacement() const {
+    return settings_.IntValue(kOptionsSection, QStringLiteral("Width"), 0) > 0;
+}
+
 void ShellCommands::LoadOptions(const std::vector<TableWindow*>& windows) {
     // An unreadable file is as good as none: the defaults, and the file is written anew at
     // the next close request.

@@ -61,6 +61,9 @@ class ShellCommands {
     // the table windows. Switches the table windows' hints by the options; the main window
     // applies its own options afterwards.
     void LoadOptions(const std::vector<TableWindow*>& windows);
+    // After LoadOptions: whether the settings file held a placement of the main window
+    // (not so at the first start).
+    bool HasSavedPlacement() const;
     // Writes column widths, options and placements to the settings file, then the password
     // file. A file that cannot be written is reported in a message box naming the file and
     // the reason; the caller goes on (the close request is not refused for it).

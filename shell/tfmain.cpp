@@ -1,12 +1,14 @@
 #include "tfmain.h"
 
 #include "globaledits.h"
+#include "helpwindow.h"
 #include "immediatehints.h"
 #include "limitpicker.h"
 #include "model.h"
 #include "passwordedit.h"
 #include "propagation.h"
 #include "settingsbar.h"
+#include "tablelayout.h"
 #include "tfcp.h"
 #include "tfmuw.h"
 #include "tfokienko.h"
@@ -27,11 +29,15 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
 #include <QPainter>
 #include <QRadioButton>
 #include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTableView>
 #include <QTimeEdit>
 #include <QTimer>
 #include <QToolButton>
@@ -73,7 +79,7 @@ struct CommandDesign {
     const char* caption;
     const char* hint;
     QStyle::StandardPixmap icon; // SP_CustomBase: none
-    QKeySequence::StandardKey shortcut;
+    QKeySequence shortcut;
     void (TFMain::*handler)();
 };
 
@@ -90,8 +96,12 @@ TFMain::TFMain(AppPaths paths, QWidget* parent)
     : QMainWindow(parent), commands_(session_, this, std::move(paths)) {
     session_.ui = this;
     UpdateTitle();
-    setMinimumSize(kMinimumSize);
-    resize(kDesignedSize);
+    BuildActions();
+    BuildMenuBar();
+    // The status line: what each transfer did, the rule of a name being edited.
+    statusBar()->setSizeGripEnabled(false);
+    setMinimumSize(LeastSize());
+    resize(DesignedSize());
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         session_.ColourDisplay = screen->depth() > 8;
         // Centred until the settings file places it.
@@ -112,15 +122,12 @@ TFMain::TFMain(AppPaths paths, QWidget* parent)
     column->addWidget(settingsBar_);
     column->addWidget(mdiArea_, 1);
     setCentralWidget(central);
-    BuildActions();
     BuildToolBar();
     for (QWidget* control : settingsBar_->HintedWidgets()) {
         hints_->Watch(control);
     }
     ConnectSettingsBar();
 
-    // The status line: what each transfer did, the rule of a name being edited.
-    statusBar()->setSizeGripEnabled(false);
     // The core marks the project changed in many places without telling anyone: the
     // title looks at the flag and the file name a few times a second.
     auto* titleTimer = new QTimer(this);
@@ -144,42 +151,103 @@ TFMain::~TFMain() {
 
 void TFMain::BuildActions() {
     static const CommandDesign designs[] = {
-        {MainCommand::NewProject, "Nowy", "Nowy projekt", QStyle::SP_FileIcon, QKeySequence::New,
+        {MainCommand::NewProject, "&Nowy", "Nowy projekt", QStyle::SP_FileIcon, QKeySequence::New,
          &TFMain::NewProject},
-        {MainCommand::OpenProject, "Otwórz", "Otwórz projekt", QStyle::SP_DialogOpenButton,
+        {MainCommand::OpenProject, "&Otwórz", "Otwórz projekt", QStyle::SP_DialogOpenButton,
          QKeySequence::Open, &TFMain::OpenProject},
-        {MainCommand::SaveProject, "Zapisz", "Zapisz projekt", QStyle::SP_DialogSaveButton,
+        {MainCommand::SaveProject, "&Zapisz", "Zapisz projekt", QStyle::SP_DialogSaveButton,
          QKeySequence::Save, &TFMain::SaveProject},
-        {MainCommand::Options, "Opcje", "Ustawinia programu", QStyle::SP_FileDialogDetailedView,
-         QKeySequence::UnknownKey, &TFMain::RunOptions},
-        {MainCommand::GetAll, "Pobierz wszystko", "Pobierz wszystkie dane z centrali",
-         QStyle::SP_ArrowDown, QKeySequence::UnknownKey, nullptr},
-        {MainCommand::SendAll, "Wyślij wszystko", "Wyślij wszystkie dane do centrali",
-         QStyle::SP_ArrowUp, QKeySequence::UnknownKey, nullptr},
-        {MainCommand::ShowAddresses, "Adresy", "Tabela adresów", QStyle::SP_CustomBase,
-         QKeySequence::UnknownKey, nullptr},
-        {MainCommand::ShowZones, "Strefy", "Tabela stref", QStyle::SP_CustomBase,
-         QKeySequence::UnknownKey, nullptr},
-        {MainCommand::ShowDevices, "MUW", "Tabela urządzeń wykonawczych", QStyle::SP_CustomBase,
-         QKeySequence::UnknownKey, nullptr},
-        {MainCommand::ShowSubPanels, "CP", "Tabela central podrzędnych", QStyle::SP_CustomBase,
-         QKeySequence::UnknownKey, nullptr},
-        {MainCommand::GetClock, "Pobierz datę i czas", "Pobierz datę i czas z centrali",
-         QStyle::SP_CustomBase, QKeySequence::UnknownKey, nullptr},
-        {MainCommand::SendClock, "Wyślij datę i czas", "Wyślij datę i czas do centrali",
-         QStyle::SP_CustomBase, QKeySequence::UnknownKey, nullptr},
-        {MainCommand::SendPasswords, "Wyślij hasła", "Wyślij hasła do centrali",
-         QStyle::SP_CustomBase, QKeySequence::UnknownKey, nullptr},
-        {MainCommand::GetLimits, "Pobierz limity czasu", "Pobierz limity czasu z centrali",
-         QStyle::SP_CustomBase, QKeySequence::UnknownKey, nullptr},
-        {MainCommand::SendLimits, "Wyślij limity czasu", "Wyślij limity czasu do centrali",
-         QStyle::SP_CustomBase, QKeySequence::UnknownKey, nullptr},
-        {MainCommand::GetStaffSettings, "Pobierz ustawienia obecności personelu",
-         "Pobierz ustawienia obecności personelu z centrali", QStyle::SP_CustomBase,
-         QKeySequence::UnknownKey, nullptr},
-        {MainCommand::SendStaffSettings, "Wyślij ustawienia obecności personelu",
-         "Wyślij ustawienia obecności personelu do centrali", QStyle::SP_CustomBase,
-         QKeySequence::UnknownKey, nullptr},
+        {MainCommand::Options,
+         "O&pcje",
+         "Ustawinia programu",
+         QStyle::SP_FileDialogDetailedView,
+         {},
+         &TFMain::RunOptions},
+        {MainCommand::GetAll,
+         "&Pobierz wszystko",
+         "Pobierz wszystkie dane z centrali",
+         QStyle::SP_ArrowDown,
+         {},
+         nullptr},
+        {MainCommand::SendAll,
+         "&Wyślij wszystko",
+         "Wyślij wszystkie dane do centrali",
+         QStyle::SP_ArrowUp,
+         {},
+         nullptr},
+        {MainCommand::ShowAddresses, "&Adresy", "Tabela adresów", QStyle::SP_CustomBase,
+         QKeySequence(Qt::CTRL | Qt::Key_1), nullptr},
+        {MainCommand::ShowZones, "&Strefy", "Tabela stref", QStyle::SP_CustomBase,
+         QKeySequence(Qt::CTRL | Qt::Key_2), nullptr},
+        {MainCommand::ShowDevices, "&MUW", "Tabela urządzeń wykonawczych", QStyle::SP_CustomBase,
+         QKeySequence(Qt::CTRL | Qt::Key_3), nullptr},
+        {MainCommand::ShowSubPanels, "C&P", "Tabela central podrzędnych", QStyle::SP_CustomBase,
+         QKeySequence(Qt::CTRL | Qt::Key_4), nullptr},
+        {MainCommand::GetClock,
+         "Pobierz &datę i czas",
+         "Pobierz datę i czas z centrali",
+         QStyle::SP_CustomBase,
+         {},
+         nullptr},
+        {MainCommand::SendClock,
+         "Wyślij datę i &czas",
+         "Wyślij datę i czas do centrali",
+         QStyle::SP_CustomBase,
+         {},
+         nullptr},
+        {MainCommand::SendPasswords,
+         "Wyślij &hasła",
+         "Wyślij hasła do centrali",
+         QStyle::SP_CustomBase,
+         {},
+         nullptr},
+        {MainCommand::GetLimits,
+         "Pobierz &limity czasu",
+         "Pobierz limity czasu z centrali",
+         QStyle::SP_CustomBase,
+         {},
+         nullptr},
+        {MainCommand::SendLimits,
+         "Wyślij li&mity czasu",
+         "Wyślij limity czasu do centrali",
+         QStyle::SP_CustomBase,
+         {},
+         nullptr},
+        {MainCommand::GetStaffSettings,
+         "Pobierz &ustawienia obecności personelu",
+         "Pobierz ustawienia obecności personelu z centrali",
+         QStyle::SP_CustomBase,
+         {},
+         nullptr},
+        {MainCommand::SendStaffSettings,
+         "Wyślij ustawienia &obecności personelu",
+         "Wyślij ustawienia obecności personelu do centrali",
+         QStyle::SP_CustomBase,
+         {},
+         nullptr},
+        {MainCommand::Quit, "Za&kończ", "Zakończ program", QStyle::SP_CustomBase,
+         QKeySequence(Qt::CTRL | Qt::Key_Q), nullptr},
+        {MainCommand::TileWindows,
+         "Sąsia&dująco",
+         "Ułóż okna tabel obok siebie",
+         QStyle::SP_CustomBase,
+         {},
+         &TFMain::TileTableWindows},
+        {MainCommand::CascadeWindows,
+         "&Kaskadowo",
+         "Ułóż okna tabel jedno na drugim",
+         QStyle::SP_CustomBase,
+         {},
+         &TFMain::CascadeTableWindows},
+        {MainCommand::KeyboardHelp,
+         "&Skróty klawiszowe",
+         "Klawisze programu",
+         QStyle::SP_CustomBase,
+         {},
+         nullptr},
+        {MainCommand::Help, "&Pomoc", "Pomoc programu", QStyle::SP_CustomBase,
+         QKeySequence(Qt::Key_F1), nullptr},
+        {MainCommand::About, "&O programie", "O programie", QStyle::SP_CustomBase, {}, nullptr},
     };
     static_assert(std::size(designs) == kMainCommandCount);
     // The commands that run a transfer.
@@ -196,12 +264,17 @@ void TFMain::BuildActions() {
     };
     for (const CommandDesign& design : designs) {
         auto* action = new QAction(QString::fromUtf8(design.caption), this);
-        action->setToolTip(QString::fromUtf8(design.hint));
-        action->setStatusTip(action->toolTip());
+        // The hint names the shortcut, on the toolbar too.
+        const QString hint = QString::fromUtf8(design.hint);
+        action->setToolTip(design.shortcut.isEmpty()
+                               ? hint
+                               : QStringLiteral("%1 (%2)").arg(
+                                     hint, design.shortcut.toString(QKeySequence::NativeText)));
+        action->setStatusTip(hint);
         if (design.icon != QStyle::SP_CustomBase) {
             action->setIcon(style()->standardIcon(design.icon));
         }
-        if (design.shortcut != QKeySequence::UnknownKey) {
+        if (!design.shortcut.isEmpty()) {
             // From anywhere in the main window: the toolbar's buttons do not take the focus
             // from a cell being edited.
             action->setShortcut(design.shortcut);
@@ -224,6 +297,82 @@ void TFMain::BuildActions() {
             [this] { ShowTableWindow(deviceWindow_); });
     connect(Action(MainCommand::ShowSubPanels), &QAction::triggered, this,
             [this] { ShowTableWindow(subPanelWindow_); });
+    connect(Action(MainCommand::Quit), &QAction::triggered, this, &QWidget::close);
+    connect(Action(MainCommand::KeyboardHelp), &QAction::triggered, this,
+            [this] { ShowHelp(QString::fromLatin1(HelpWindow::kKeys)); });
+    connect(Action(MainCommand::Help), &QAction::triggered, this, [this] { ShowHelp({}); });
+    connect(Action(MainCommand::About), &QAction::triggered, this, &TFMain::ShowAbout);
+}
+
+void TFMain::BuildMenuBar() {
+    // Every item is one of the commands the toolbar and the settings bar show. Later
+    // commands take their places here: "Raport", "Import", "Eksport" before "Zakończ",
+    // "Cofnij", "Ponów", "Znajdź" in "Edycja", "Porównaj z centralą" after the transfers.
+    QMenuBar* bar = menuBar();
+    QMenu* file = bar->addMenu(QStringLiteral("&Plik"));
+    file->addAction(Action(MainCommand::NewProject));
+    file->addAction(Action(MainCommand::OpenProject));
+    file->addAction(Action(MainCommand::SaveProject));
+    file->addSeparator();
+    file->addAction(Action(MainCommand::Options));
+    file->addSeparator();
+    file->addAction(Action(MainCommand::Quit));
+
+    QMenu* panel = bar->addMenu(QStringLiteral("&Centrala"));
+    panel->addAction(Action(MainCommand::GetAll));
+    panel->addAction(Action(MainCommand::SendAll));
+    panel->addSeparator();
+    for (MainCommand command :
+         {MainCommand::GetClock, MainCommand::SendClock, MainCommand::SendPasswords,
+          MainCommand::GetLimits, MainCommand::SendLimits, MainCommand::GetStaffSettings,
+          MainCommand::SendStaffSettings}) {
+        panel->addAction(Action(command));
+    }
+
+    QMenu* windows = bar->addMenu(QStringLiteral("&Okno"));
+    for (MainCommand command : {MainCommand::ShowAddresses, MainCommand::ShowZones,
+                                MainCommand::ShowDevices, MainCommand::ShowSubPanels}) {
+        windows->addAction(Action(command));
+    }
+    windows->addSeparator();
+    windows->addAction(Action(MainCommand::TileWindows));
+    windows->addAction(Action(MainCommand::CascadeWindows));
+
+    // The button that shows the menus a narrow window has no room for.
+    if (auto* more = bar->findChild<QToolButton*>(QStringLiteral("qt_menubar_ext_button"))) {
+        more->setAccessibleName(QStringLiteral("Więcej menu"));
+    }
+    QMenu* help = bar->addMenu(QStringLiteral("Po&moc"));
+    help->addAction(Action(MainCommand::KeyboardHelp));
+    help->addAction(Action(MainCommand::Help));
+    help->addSeparator();
+    help->addAction(Action(MainCommand::About));
+}
+
+QSize TFMain::DesignedSize() const {
+    return kDesignedSize +
+           QSize(0, menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
+}
+
+QSize TFMain::LeastSize() const {
+    return kMinimumSize +
+           QSize(0, menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
+}
+
+void TFMain::ShowHelp(const QString& anchor) {
+    if (!helpWindow_) {
+        helpWindow_ = new HelpWindow(this);
+    }
+    helpWindow_->ShowAt(anchor);
+}
+
+void TFMain::ShowAbout() {
+    QMessageBox box(QMessageBox::NoIcon, ProgramCaption(),
+                    QStringLiteral("KVN80 v 4\n\nKonfigurator centrali sygnalizacji pożarowej "
+                                   "KVN80: projekt, wysyłanie do centrali i odczyt z niej.\n"
+                                   "Pomoc: F1."),
+                    QMessageBox::Ok, this);
+    box.exec();
 }
 
 void TFMain::BuildToolBar() {
@@ -243,7 +392,7 @@ void TFMain::BuildToolBar() {
         QAction* action = Action(command);
         auto* button = new QToolButton(toolBar_);
         button->setDefaultAction(action);
-        button->setAccessibleName(action->text());
+        button->setAccessibleName(action->iconText());
         button->setAccessibleDescription(action->toolTip());
         button->setToolButtonStyle(action->icon().isNull() ? Qt::ToolButtonTextOnly
                                                            : Qt::ToolButtonTextBesideIcon);
@@ -359,6 +508,55 @@ void TFMain::CreateTableWindows() {
     }
 }
 
+void TFMain::TileTableWindows() {
+    if (!addressWindow_) {
+        return;
+    }
+    const std::initializer_list<TableWindow*> all{addressWindow_, zoneWindow_, deviceWindow_,
+                                                  subPanelWindow_};
+    for (TableWindow* window : all) {
+        if (FrameOf(window)->isMinimized()) {
+            FrameOf(window)->showNormal();
+        }
+    }
+    // A frame adds its title bar and edges to what the window inside needs.
+    auto need = [this](TableWindow* window) {
+        QMdiSubWindow* frame = FrameOf(window);
+        return window->ReadableSize() + (frame->size() - window->size());
+    };
+    TableNeeds needs;
+    needs.addresses = need(addressWindow_);
+    needs.zones = need(zoneWindow_);
+    needs.devices = need(deviceWindow_);
+    needs.subPanels = need(subPanelWindow_);
+    for (TableWindow* window : all) {
+        needs.minimumHeight = std::max(needs.minimumHeight, FrameOf(window)->minimumHeight());
+    }
+    const TablePlaces places = TileTables(mdiArea_->viewport()->size(), needs);
+    FrameOf(addressWindow_)->setGeometry(places.addresses);
+    FrameOf(zoneWindow_)->setGeometry(places.zones);
+    FrameOf(deviceWindow_)->setGeometry(places.devices);
+    FrameOf(subPanelWindow_)->setGeometry(places.subPanels);
+}
+
+void TFMain::CascadeTableWindows() {
+    for (TableWindow* window : TableWindows()) {
+        if (FrameOf(window)->isMinimized()) {
+            FrameOf(window)->showNormal();
+        }
+    }
+    mdiArea_->cascadeSubWindows();
+}
+
+void TFMain::PlaceForFirstStart() {
+    // Geometry first, then maximised: without a window manager (under Xvfb) only the
+    // geometry takes effect.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        setGeometry(screen->availableGeometry());
+    }
+    setWindowState(windowState() | Qt::WindowMaximized);
+}
+
 std::vector<TableWindow*> TFMain::TableWindows() const {
     if (!addressWindow_) {
         return {};
@@ -381,6 +579,10 @@ void TFMain::ShowTableWindow(TableWindow* window) {
     sub->show();
     sub->raise();
     mdiArea_->setActiveSubWindow(sub);
+    // From the keyboard the user goes on in the table itself.
+    if (window->Grid()->isEnabled()) {
+        window->Grid()->setFocus(Qt::ShortcutFocusReason);
+    }
 }
 
 bool TFMain::FirstShow(const QString& projectFile) {
@@ -388,9 +590,18 @@ bool TFMain::FirstShow(const QString& projectFile) {
     if (!firstShowDone_) {
         firstShowDone_ = true;
         commands_.LoadOptions(TableWindows());
+        const bool placed = commands_.HasSavedPlacement();
         ApplyHints();
         if (!RunStartup(projectFile)) {
             return false;
+        }
+        if (!placed) {
+            PlaceForFirstStart();
+            show();
+            // The table area has its size once the window is laid out.
+            centralWidget()->layout()->activate();
+            TileTableWindows();
+            return true;
         }
     }
     show();

@@ -9,6 +9,7 @@
 #include <array>
 #include <vector>
 
+class HelpWindow;
 class ImmediateHints;
 class QAction;
 class QMdiArea;
@@ -42,8 +43,14 @@ enum class MainCommand {
     SendLimits,
     GetStaffSettings,
     SendStaffSettings,
+    Quit,
+    TileWindows,
+    CascadeWindows,
+    KeyboardHelp,
+    Help,
+    About,
 };
-inline constexpr int kMainCommandCount = int(MainCommand::SendStaffSettings) + 1;
+inline constexpr int kMainCommandCount = int(MainCommand::About) + 1;
 
 // The main window: the project commands, the panel's global settings and the commands
 // that send or read them, and the four table windows as child windows. It owns the
@@ -54,6 +61,7 @@ class TFMain : public QMainWindow, public SessionUi {
     Q_OBJECT
 
   public:
+    // Sizes without the menu bar and the status line; the window grows by their heights.
     static constexpr QSize kDesignedSize{780, 386};
     static constexpr QSize kMinimumSize{780, 300};
     static constexpr int kToolBarHeight = 26;
@@ -88,6 +96,13 @@ class TFMain : public QMainWindow, public SessionUi {
     QMdiSubWindow* FrameOf(TableWindow* window) const;
     // Shows a table window in front, restored to its normal size if it was minimised.
     void ShowTableWindow(TableWindow* window);
+    // "Sąsiadująco": the four table windows side by side, each as wide as its columns
+    // need where the area allows; "Kaskadowo": one over another.
+    void TileTableWindows();
+    void CascadeTableWindows();
+    // The designed and least sizes of the window, with the menu bar and the status line.
+    QSize DesignedSize() const;
+    QSize LeastSize() const;
 
     // Puts the project's global settings into the controls, without marking anything.
     void RefreshSettingsControls();
@@ -130,6 +145,12 @@ class TFMain : public QMainWindow, public SessionUi {
   private:
     void BuildActions();
     void BuildToolBar();
+    void BuildMenuBar();
+    void ShowHelp(const QString& anchor);
+    void ShowAbout();
+    // The first start, with no placement saved: the whole available screen, the table
+    // windows tiled.
+    void PlaceForFirstStart();
     void ConnectSettingsBar();
     // The handlers of the commands.
     void NewProject();
@@ -161,4 +182,5 @@ class TFMain : public QMainWindow, public SessionUi {
     TFStrefy* zoneWindow_ = nullptr;
     TFMUW* deviceWindow_ = nullptr;
     TFCP* subPanelWindow_ = nullptr;
+    HelpWindow* helpWindow_ = nullptr;
 };

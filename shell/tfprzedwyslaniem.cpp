@@ -39,4 +39,7 @@ TFPrzedWyslaniem::TFPrzedWyslaniem(Session& session, const QString& caption, QWi
     layout->addWidget(Label1);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    // The focus starts on the answer that does nothing: an Enter typed ahead of the
+    // question neither starts nor interrupts a transfer.
+    Nie->setFocus();
 }

@@ -120,10 +120,39 @@ void TableGrid::StopDelayedEditing() {
     QTableView::edit(currentIndex(), QAbstractItemView::CurrentChanged, &none);
 }
 
+bool TableGrid::LeavesTheGrid(const QKeyEvent& event) const {
+    if (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier)) {
+        return false;
+    }
+    const bool back = event.key() == Qt::Key_Backtab ||
+                      (event.key() == Qt::Key_Tab && (event.modifiers() & Qt::ShiftModifier));
+    if (!back && event.key() != Qt::Key_Tab) {
+        return false;
+    }
+    const QModelIndex current = currentIndex();
+    if (!model() || !current.isValid()) {
+        return true;
+    }
+    if (back) {
+        return current.row() == 0 && current.column() == 0;
+    }
+    return current.row() == model()->rowCount() - 1 &&
+           current.column() == model()->columnCount() - 1;
+}
+
 void TableGrid::keyPressEvent(QKeyEvent* event) {
     auto* model = qobject_cast<TableModel*>(this->model());
     if (state() != QAbstractItemView::EditingState) {
         StopDelayedEditing();
+    }
+    if (LeavesTheGrid(*event)) {
+        // Tab after the last cell, Shift+Tab before the first: on to the next control
+        // (an ignored Tab lets the focus chain take it), the row stored first.
+        if (model && model->EditedRow() >= 0) {
+            window_.PostPendingEdit();
+        }
+        event->ignore();
+        return;
     }
     switch (event->key()) {
     case Qt::Key_Return:

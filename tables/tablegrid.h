@@ -62,6 +62,8 @@ class TableGrid : public QTableView {
     void keyboardSearch(const QString&) override {} // typing edits, it never jumps
 
   private:
+    // Tab on the last cell or Shift+Tab on the first: the key leaves the grid.
+    bool LeavesTheGrid(const QKeyEvent& event) const;
     // Cancels the editor a click on the selected row would open a moment later.
     void StopDelayedEditing();
 

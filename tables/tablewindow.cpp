@@ -237,6 +237,18 @@ void TableWindow::UpdateMinimumColumnWidths() {
     columns_->SetMinimumWidths(widths);
 }
 
+QSize TableWindow::ReadableSize() const {
+    int width = 2 * grid_->frameWidth() + grid_->verticalScrollBar()->sizeHint().width();
+    for (int c = 0; c < ColumnCount(); ++c) {
+        width += columns_->MinimumWidth(c);
+    }
+    const int rows = model_ ? model_->rowCount() : 0;
+    const int height = controlBar_->height() + header_->sizeHint().height() +
+                       rows * grid_->verticalHeader()->defaultSectionSize() +
+                       2 * grid_->frameWidth();
+    return {width, height};
+}
+
 int TableWindow::MinimumColumnWidth(int column) const {
     return columns_->MinimumWidth(column);
 }

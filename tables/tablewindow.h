@@ -52,6 +52,8 @@ class TableWindow : public QWidget, public TableView {
     void SetColumnWidth(int column, int width);
     // The narrowest a fitted column becomes: its title and its widest text in full.
     int MinimumColumnWidth(int column) const;
+    // The size that shows every column in full and every row of the table.
+    QSize ReadableSize() const;
     void UpdateMinimumColumnWidths();
 
     // Hints of the window's buttons and column titles on or off.

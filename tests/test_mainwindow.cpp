@@ -18,7 +18,9 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <QStyleOptionSpinBox>
 #include <QTest>
 #include <QTimeEdit>
@@ -97,7 +99,9 @@ class TestMainWindow : public QObject {
         MainWindowRig rig;
         TFMain& w = *rig.window;
         QCOMPARE(w.windowTitle(), QStringLiteral("KVN80 v 4 - beznazwy"));
-        QCOMPARE(w.minimumSize(), QSize(780, 300));
+        // The designed least size, grown by the menu bar and the status line.
+        QCOMPARE(w.minimumSize(), QSize(780, 300 + w.menuBar()->sizeHint().height() +
+                                                 w.statusBar()->sizeHint().height()));
         QCOMPARE(w.ToolBar()->height(), 26);
         QCOMPARE(w.ToolBar()->findChild<QWidget*>(QStringLiteral("ToolBarButtons"))->width(),
                  w.ToolBar()->width() - 13);
@@ -123,13 +127,15 @@ class TestMainWindow : public QObject {
               w.ToolBarButton(MainCommand::ShowSubPanels)}) {
             buttons << b->text() + QLatin1Char('|') + b->toolTip();
         }
-        QCOMPARE(buttons, (QStringList{"Nowy|Nowy projekt", "Otwórz|Otwórz projekt",
-                                       "Zapisz|Zapisz projekt", "Opcje|Ustawinia programu",
-                                       "Pobierz wszystko|Pobierz wszystkie dane z centrali",
-                                       "Wyślij wszystko|Wyślij wszystkie dane do centrali",
-                                       "Adresy|Tabela adresów", "Strefy|Tabela stref",
-                                       "MUW|Tabela urządzeń wykonawczych",
-                                       "CP|Tabela central podrzędnych"}));
+        // The hints name the shortcuts.
+        QCOMPARE(buttons,
+                 (QStringList{"Nowy|Nowy projekt (Ctrl+N)", "Otwórz|Otwórz projekt (Ctrl+O)",
+                              "Zapisz|Zapisz projekt (Ctrl+S)", "Opcje|Ustawinia programu",
+                              "Pobierz wszystko|Pobierz wszystkie dane z centrali",
+                              "Wyślij wszystko|Wyślij wszystkie dane do centrali",
+                              "Adresy|Tabela adresów (Ctrl+1)", "Strefy|Tabela stref (Ctrl+2)",
+                              "MUW|Tabela urządzeń wykonawczych (Ctrl+3)",
+                              "CP|Tabela central podrzędnych (Ctrl+4)"}));
         // Each button shows its command's action, which a menu may show too.
         for (int c = 0; c <= int(MainCommand::ShowSubPanels); ++c) {
             QCOMPARE(w.ToolBarButton(MainCommand(c))->defaultAction(), w.Action(MainCommand(c)));
