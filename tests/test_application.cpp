@@ -80,7 +80,7 @@ class TestApplication : public QObject {
         rig.session().options.Port = sim.PortPath();
         rig.session().options.PytajWy = 0;
         rig.project().globals.passwordLevel3 = "9876";
-        QTest::mouseClick(rig.window->ControlBar2->LMDSpeedButton3, Qt::LeftButton);
+        QTest::mouseClick(rig.window->GlobalSettingsBar()->PasswordsSendButton(), Qt::LeftButton);
         EnableLinkTrace(static_cast<QIODevice*>(nullptr));
         QCOMPARE(rig.session().ErrorKind, 0);
         QFile file(trace);

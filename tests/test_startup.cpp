@@ -94,7 +94,7 @@ class TestStartup : public QObject {
         QCOMPARE(window.FirstShow(), goesOn);
         QCOMPARE(seen, dialogs);
         QCOMPARE(window.isVisible(), goesOn);
-        QCOMPARE(window.FirstShowDone, 1);
+        QVERIFY(window.FirstShowDone());
         // The password file exists from the first start on; the settings file is written
         // only by a close request, which a refused start never makes.
         QVERIFY(QFile::exists(paths.passwordFile));
@@ -106,20 +106,20 @@ class TestStartup : public QObject {
         }
         QVERIFY(!window.session().project.ProjectChanged);
         QCOMPARE(window.session().project.ProjectFileName, QStringLiteral("beznazwy"));
-        SettingsBar* bar = window.ControlBar2;
+        SettingsBar* bar = window.GlobalSettingsBar();
         if (checkOn) {
-            QCOMPARE(bar->MaskEdit3->text(), QStringLiteral("****"));
-            QVERIFY(bar->LMDSpeedButton5->isHidden());
-            QVERIFY(window.CzasTimer->isActive());
+            QCOMPARE(bar->PasswordEditAt(3)->text(), QStringLiteral("****"));
+            QVERIFY(bar->StaffSendButton()->isHidden());
+            QVERIFY(window.ClockTimer()->isActive());
             QCOMPARE(window.session().options.PytajPo, 0);
         } else {
             // A fresh installation's options.
             const Options defaults;
             QCOMPARE(window.session().options.Port, defaults.Port);
             QCOMPARE(window.session().options.IloscProb, 3);
-            QCOMPARE(bar->MaskEdit3->text(), QStringLiteral("3333"));
-            QVERIFY(!bar->LMDSpeedButton5->isHidden());
-            QVERIFY(!window.CzasTimer->isActive());
+            QCOMPARE(bar->PasswordEditAt(3)->text(), QStringLiteral("3333"));
+            QVERIFY(!bar->StaffSendButton()->isHidden());
+            QVERIFY(!window.ClockTimer()->isActive());
             QVERIFY(window.HintsShown());
         }
         // Close without a question: nothing changed.
@@ -136,9 +136,9 @@ class TestStartup : public QObject {
         WhenModal<TFOdczytZapis>([](TFOdczytZapis* d) { Click(d->Nowy); });
         QVERIFY(window.FirstShow());
         window.session().options.IloscProb = 7;
-        window.ControlBar2->MaskEdit1->setFocus();
-        QTest::keyClick(window.ControlBar2->MaskEdit1, Qt::Key_Home);
-        QTest::keyClicks(window.ControlBar2->MaskEdit1, QStringLiteral("5"));
+        window.GlobalSettingsBar()->PasswordEditAt(1)->setFocus();
+        QTest::keyClick(window.GlobalSettingsBar()->PasswordEditAt(1), Qt::Key_Home);
+        QTest::keyClicks(window.GlobalSettingsBar()->PasswordEditAt(1), QStringLiteral("5"));
         QVERIFY(window.session().project.ProjectChanged);
 
         bool settingsWrittenFirst = false;
