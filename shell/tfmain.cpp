@@ -384,7 +384,6 @@ bool TFMain::RunStartup() {
     if (!commands_.CheckStartupPassword()) {
         return false;
     }
-    commands_.StartupChoicePending = 1;
     if (!commands_.ChooseStartupProject()) {
         return false;
     }
