@@ -365,13 +365,13 @@ void TFMain::ShowTableWindow(TableWindow* window) {
     mdiArea_->setActiveSubWindow(sub);
 }
 
-bool TFMain::FirstShow() {
+bool TFMain::FirstShow(const QString& projectFile) {
     settingsBar_->LayOutFor(settingsBar_->width());
     if (!firstShowDone_) {
         firstShowDone_ = true;
         commands_.LoadOptions(TableWindows());
         ApplyHints();
-        if (!RunStartup()) {
+        if (!RunStartup(projectFile)) {
             return false;
         }
     }
@@ -379,13 +379,16 @@ bool TFMain::FirstShow() {
     return true;
 }
 
-bool TFMain::RunStartup() {
+bool TFMain::RunStartup(const QString& projectFile) {
     commands_.ReadPasswordFile();
     if (!commands_.CheckStartupPassword()) {
         return false;
     }
-    if (!commands_.ChooseStartupProject()) {
-        return false;
+    const bool opened = !projectFile.isEmpty() && commands_.OpenProjectFile(projectFile);
+    if (!opened) {
+        if (!commands_.ChooseStartupProject()) {
+            return false;
+        }
     }
     session_.TransferMode = 0;
     RefreshAfterTransfer(session_);

@@ -69,9 +69,12 @@ class TFMain : public QMainWindow, public SessionUi {
     void CreateTableWindows();
     // The first showing: reads the options and runs the start-up sequence, then shows
     // the window. False when the user did not get through and the program must end.
-    bool FirstShow();
+    // projectFile: see RunStartup.
+    bool FirstShow(const QString& projectFile = QString());
     // Password check, project choice, refresh, options applied, ProjectChanged cleared.
-    bool RunStartup();
+    // A projectFile given (the command line's) is opened in place of the chooser; when it
+    // cannot be loaded, it is reported as any failed open is, and the chooser follows.
+    bool RunStartup(const QString& projectFile = QString());
 
     // The table windows in the order the settings file lists them: addresses, executive
     // devices, zones, subordinate panels. Empty until CreateTableWindows.

@@ -2,18 +2,21 @@
 #include "model.h"
 #include "passwordedit.h"
 #include "passwordfile.h"
+#include "projectfile.h"
 #include "settingsbar.h"
-#include "tftabela.h"
 #include "tfcheckpass.h"
+#include "tferror.h"
 #include "tfmain.h"
 #include "tfodczytzapis.h"
 #include "tfopcje.h"
+#include "tftabela.h"
 #include "tfzmiany.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFrame>
+#include <QLabel>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -242,6 +245,111 @@ class TestStartup : public QObject {
         QTest::mouseClick(window.ToolBarButton(MainCommand::Options), Qt::LeftButton);
         QCOMPARE(window.session().options.AutoKolumny, 1);
         QCOMPARE(total(), addresses->Grid()->viewport()->width());
+    }
+
+    // A project file given on the command line: opened after the password check in place
+    // of the chooser; one that cannot be loaded is reported as a failed open is, and the
+    // chooser follows.
+    void projectFileGiven_data() {
+        QTest::addColumn<bool>("checkOn");
+        QTest::addColumn<QString>("password"); // empty: "ANULUJ" in the check
+        QTest::addColumn<QString>("file");     // "good", "damaged", "missing", "folder"
+        QTest::addColumn<bool>("chooseNew");   // in the chooser; false: "ANULUJ"
+        QTest::addColumn<QStringList>("dialogs");
+        QTest::addColumn<bool>("goesOn");
+        QTest::newRow("good file") << false << ""
+                                   << "good" << true << QStringList{} << true;
+        QTest::newRow("good file, check on") << true << "tajne"
+                                             << "good" << true << QStringList{"check"} << true;
+        QTest::newRow("good file, check refused")
+            << true << ""
+            << "good" << true << QStringList{"check"} << false;
+        QTest::newRow("damaged file, new project")
+            << false << ""
+            << "damaged" << true << QStringList{"error", "chooser"} << true;
+        QTest::newRow("missing file, new project")
+            << false << ""
+            << "missing" << true << QStringList{"error", "chooser"} << true;
+        QTest::newRow("folder, check on, new project")
+            << true << "tajne"
+            << "folder" << true << QStringList{"check", "error", "chooser"} << true;
+        QTest::newRow("damaged file, chooser ANULUJ")
+            << false << ""
+            << "damaged" << false << QStringList{"error", "chooser"} << false;
+    }
+    void projectFileGiven() {
+        QFETCH(bool, checkOn);
+        QFETCH(QString, password);
+        QFETCH(QString, file);
+        QFETCH(bool, chooseNew);
+        QFETCH(QStringList, dialogs);
+        QFETCH(bool, goesOn);
+        QTemporaryDir dir;
+        const AppPaths paths = AppPaths::InFolder(dir.path());
+        if (checkOn) {
+            QVERIFY(!WritePasswordFile(paths.passwordFile, {1, "tajne"}));
+        }
+        const QString path = dir.filePath(QStringLiteral("obiekt.prc"));
+        if (file == QLatin1String("good")) {
+            Project saved;
+            NewProject(saved);
+            saved.globals.TAR = QTime(0, 7, 30);
+            saved.ProjectFileName = path;
+            QVERIFY(SaveProject(saved).ok);
+        } else if (file == QLatin1String("damaged")) {
+            WriteText(path, "#ver:1.7\r\n00:07:30\r\n");
+        } else if (file == QLatin1String("folder")) {
+            QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("obiekt.prc")));
+        }
+
+        TFMain window(paths);
+        window.CreateTableWindows();
+        QStringList seen;
+        if (checkOn) {
+            WhenModal<TFCheckPass>([&](TFCheckPass* d) {
+                seen << QStringLiteral("check");
+                if (password.isEmpty()) {
+                    Click(d->Anuluj);
+                } else {
+                    Type(d->Edit1, password);
+                    Click(d->Ok);
+                }
+            });
+        }
+        if (dialogs.contains(QStringLiteral("error"))) {
+            WhenModal<TFError>([&](TFError* d) {
+                seen << QStringLiteral("error");
+                QVERIFY(!window.isVisible());
+                QVERIFY2(d->Label1->text().startsWith(
+                             QStringLiteral("Wystąpił bład podczas próby załadowania pliku.")),
+                         qPrintable(d->Label1->text()));
+                Click(d->Button1);
+            });
+        }
+        if (dialogs.contains(QStringLiteral("chooser"))) {
+            WhenModal<TFOdczytZapis>([&](TFOdczytZapis* d) {
+                seen << QStringLiteral("chooser");
+                Click(chooseNew ? d->Nowy : d->Anuluj);
+            });
+        }
+        QCOMPARE(window.FirstShow(path), goesOn);
+        QCOMPARE(seen, dialogs);
+        QCOMPARE(window.isVisible(), goesOn);
+        const Project& project = window.session().project;
+        if (!goesOn) {
+            QVERIFY(project.ProjectFileName != path);
+            return;
+        }
+        QVERIFY(!project.ProjectChanged);
+        QCOMPARE(window.session().ErrorKind, 0);
+        if (file == QLatin1String("good")) {
+            QCOMPARE(project.ProjectFileName, path);
+            QCOMPARE(project.globals.TAR, QTime(0, 7, 30));
+        } else {
+            QCOMPARE(project.ProjectFileName, QStringLiteral("beznazwy"));
+            QCOMPARE(project.globals.TAR, GlobalSettings().TAR);
+        }
+        window.close();
     }
 
     // Every close attempt writes the settings file first, also one the user then cancels
