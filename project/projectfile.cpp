@@ -456,6 +456,7 @@ LoadResult ReadProjectBytes(const QString& path, QByteArray* bytes) {
 
 LoadResult LoadProject(Session& session) {
     Project& project = session.project;
+    project.lastComparison.Clear(); // a result belongs to the project it was made of
     project.globals.panelTime = CurrentWholeSecond();
     project.globals.panelDate = QDate::currentDate();
 
