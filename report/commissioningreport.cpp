@@ -45,7 +45,7 @@ class HtmlTable {
   public:
     explicit HtmlTable(const QStringList& header) {
         html_ = QStringLiteral("<table width=\"100%\" border=\"1\" cellspacing=\"0\" "
-                               "cellpadding=\"2\" style=\"border-collapse: collapse; "
+                               "cellpadding=\"1\" style=\"border-collapse: collapse; "
                                "border-color: #808080;\"><thead><tr>");
         for (const QString& h : header) {
             html_ +=
@@ -151,21 +151,24 @@ QString ZonesAndAddresses(const Project& project, const ReportOptions& options) 
 
     QString html = Heading(options.allAddresses ? QStringLiteral("Strefy i adresy")
                                                 : QStringLiteral("Strefy i adresy w systemie"));
-    HtmlTable t({QStringLiteral("Adres"), QStringLiteral("Nazwa"), QStringLiteral("Typ adresu"),
-                 QStringLiteral("W systemie"), QStringLiteral("Blokada")});
+    // A table per zone: a page then draws only the few tables it shows.
     int shownAddresses = 0;
     for (const auto& [zone, numbers] : byZone) {
-        if (zone == NO_ZONE) {
-            t.Row({QStringLiteral("Bez strefy"), QString(), QString(), QString(), QString()}, true);
-        } else {
+        QString title = QStringLiteral("Bez strefy");
+        if (zone != NO_ZONE) {
             const auto& z = zones.at(zone);
-            t.Row({QStringLiteral("Strefa %1").arg(zone), Name(z[Strefy::nazwa_strefy]),
-                   Shown(TableId::Strefy, Strefy::typ_str, z), QString(),
-                   Shown(TableId::Strefy, Strefy::blok_str, z) == QLatin1String("TAK")
-                       ? QStringLiteral("strefa zablokowana")
-                       : QString()},
-                  true);
+            title =
+                QStringLiteral("Strefa %1: %2, %3")
+                    .arg(zone)
+                    .arg(Name(z[Strefy::nazwa_strefy]), Shown(TableId::Strefy, Strefy::typ_str, z));
+            if (Shown(TableId::Strefy, Strefy::blok_str, z) == QLatin1String("TAK")) {
+                title += QStringLiteral(", strefa zablokowana");
+            }
         }
+        html += QStringLiteral("<p style=\"margin-top: 6px; margin-bottom: 2px;\"><b>%1</b></p>")
+                    .arg(Escaped(title));
+        HtmlTable t({QStringLiteral("Adres"), QStringLiteral("Nazwa"), QStringLiteral("Typ adresu"),
+                     QStringLiteral("W systemie"), QStringLiteral("Blokada")});
         for (int number : numbers) {
             const auto& a = addresses.at(number);
             t.Row({QString::number(number), Name(a[Tabela::nazwa_adr]),
@@ -174,10 +177,9 @@ QString ZonesAndAddresses(const Project& project, const ReportOptions& options) 
                    Shown(TableId::Tabela, Tabela::blok_adr, a)});
             ++shownAddresses;
         }
-    }
-    if (shownAddresses > 0) {
         html += t.Html();
-    } else {
+    }
+    if (shownAddresses == 0) {
         html += Paragraph(QStringLiteral("Żaden adres nie jest w systemie."));
     }
     if (!options.allAddresses && !unused.empty()) {
