@@ -188,10 +188,14 @@ class TestStartup : public QObject {
         QCOMPARE(bar->PasswordEditAt(3)->text() == QStringLiteral("****"), o.MaskowanieHasel != 0);
         TableWindow* addresses = window.AddressWindow();
         int total = 0;
+        int minimums = 0;
         for (int c = 0; c < addresses->ColumnCount(); ++c) {
             total += addresses->ColumnWidth(c);
+            minimums += addresses->MinimumColumnWidth(c);
         }
-        QCOMPARE(total == addresses->Grid()->viewport()->width(), o.AutoKolumny != 0);
+        // Fitted: the grid filled, or the columns at their least and the grid scrolling.
+        QCOMPARE(total == std::max(addresses->Grid()->viewport()->width(), minimums),
+                 o.AutoKolumny != 0);
 
         // The options dialog shows the same.
         const QMap<QByteArray, QString> captions = {
