@@ -35,12 +35,9 @@ int main(int argc, char** argv) {
     }
     QTest::qWait(500);
     QScreen* screen = window.screen();
-    auto shoot = [&](const QString& name) {
-        screen->grabWindow(0).save(shots.filePath(name));
-    };
+    auto shoot = [&](const QString& name) { screen->grabWindow(0).save(shots.filePath(name)); };
     shoot(QStringLiteral("pierwszy-start.png"));
-    const char* names[] = {"menu-plik.png", "menu-centrala.png", "menu-okno.png",
-                           "menu-pomoc.png"};
+    const char* names[] = {"menu-plik.png", "menu-centrala.png", "menu-okno.png", "menu-pomoc.png"};
     const QList<QAction*> menus = window.menuBar()->actions();
     for (int i = 0; i < menus.size() && i < 4; ++i) {
         QMenu* menu = menus[i]->menu();

@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -187,15 +188,18 @@ class TestStartup : public QObject {
         QCOMPARE(window.ClockTimer()->isActive(), o.CzasKomp != 0);
         QCOMPARE(bar->PasswordEditAt(3)->text() == QStringLiteral("****"), o.MaskowanieHasel != 0);
         TableWindow* addresses = window.AddressWindow();
-        int total = 0;
-        int minimums = 0;
-        for (int c = 0; c < addresses->ColumnCount(); ++c) {
-            total += addresses->ColumnWidth(c);
-            minimums += addresses->MinimumColumnWidth(c);
-        }
-        // Fitted: the grid filled, or the columns at their least and the grid scrolling.
-        QCOMPARE(total == std::max(addresses->Grid()->viewport()->width(), minimums),
-                 o.AutoKolumny != 0);
+        // Fitted columns follow the grid's width; unfitted ones stay.
+        const auto total = [addresses] {
+            int sum = 0;
+            for (int c = 0; c < addresses->ColumnCount(); ++c) {
+                sum += addresses->ColumnWidth(c);
+            }
+            return sum;
+        };
+        QWidget* frame = window.FrameOf(addresses);
+        frame->resize(std::max(frame->width(), total()) + 300, frame->height());
+        QApplication::processEvents();
+        QCOMPARE(total() == addresses->Grid()->viewport()->width(), o.AutoKolumny != 0);
 
         // The options dialog shows the same.
         const QMap<QByteArray, QString> captions = {
@@ -248,7 +252,12 @@ class TestStartup : public QObject {
         });
         QTest::mouseClick(window.ToolBarButton(MainCommand::Options), Qt::LeftButton);
         QCOMPARE(window.session().options.AutoKolumny, 1);
-        QCOMPARE(total(), addresses->Grid()->viewport()->width());
+        // The grid filled, or every column at its least and the grid scrolling sideways.
+        int minimums = 0;
+        for (int c = 0; c < addresses->ColumnCount(); ++c) {
+            minimums += addresses->MinimumColumnWidth(c);
+        }
+        QCOMPARE(total(), std::max(addresses->Grid()->viewport()->width(), minimums));
     }
 
     // A project file given on the command line: opened after the password check in place
