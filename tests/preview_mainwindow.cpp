@@ -6,7 +6,8 @@
 //
 // With no settings file (a folder of its own) the window takes the screen and tiles the
 // table windows. Saves DIR/pierwszy-start.png (the screen), then the screen with each menu
-// dropped down: DIR/menu-plik.png, menu-centrala.png, menu-okno.png, menu-pomoc.png.
+// dropped down: DIR/menu-plik.png, menu-edycja.png, menu-centrala.png,
+// menu-okno.png, menu-pomoc.png.
 
 #include "tfmain.h"
 
@@ -17,6 +18,8 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <iterator>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -37,9 +40,10 @@ int main(int argc, char** argv) {
     QScreen* screen = window.screen();
     auto shoot = [&](const QString& name) { screen->grabWindow(0).save(shots.filePath(name)); };
     shoot(QStringLiteral("pierwszy-start.png"));
-    const char* names[] = {"menu-plik.png", "menu-centrala.png", "menu-okno.png", "menu-pomoc.png"};
+    const char* names[] = {"menu-plik.png", "menu-edycja.png", "menu-centrala.png", "menu-okno.png",
+                           "menu-pomoc.png"};
     const QList<QAction*> menus = window.menuBar()->actions();
-    for (int i = 0; i < menus.size() && i < 4; ++i) {
+    for (int i = 0; i < menus.size() && i < int(std::size(names)); ++i) {
         QMenu* menu = menus[i]->menu();
         const QRect at = window.menuBar()->actionGeometry(menus[i]);
         menu->popup(window.menuBar()->mapToGlobal(at.bottomLeft()));
