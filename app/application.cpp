@@ -1,6 +1,7 @@
 #include "application.h"
 
 #include "linktrace.h"
+#include "projectfile.h"
 #include "translations.h"
 
 #include <QLocale>
@@ -57,6 +58,13 @@ std::optional<int> HandleArguments(const QStringList& args) {
         return 0;
     }
     if (args.size() == 2 && args[0] == QLatin1String("--trace")) {
+        // Something that is no file (a fifo, a device, a folder) is refused, and the program
+        // starts without a trace rather than wait on it.
+        if (const auto refusal = OutputRefusal(args[1])) {
+            std::fprintf(stderr, "kvn80: %s: %s; program działa bez zapisu przebiegu\n",
+                         qPrintable(args[1]), qPrintable(*refusal));
+            return std::nullopt;
+        }
         if (const auto error = EnableLinkTrace(args[1])) {
             std::fprintf(stderr, "kvn80: %s: %s\n", qPrintable(args[1]), qPrintable(*error));
             return kExitIo;

@@ -203,7 +203,7 @@ bool ShellCommands::ConfirmTransfer() {
 }
 
 void ShellCommands::ShowErrorDialog() {
-    TFError dialog(session_.ErrorKind, Caption(), DialogParent());
+    TFError dialog(session_.ErrorKind, Caption(), DialogParent(), session_.ErrorDetail);
     dialog.exec();
 }
 
@@ -235,8 +235,7 @@ std::optional<QString> WritePasswordSettings(const QString& path, int check,
     PasswordSettings settings;
     settings.CheckPasswordAtStart = check;
     if (!Cp1250::Encode(password, &settings.AccessPassword)) {
-        return QStringLiteral("the password holds a character outside the Windows-1250 code "
-                              "page");
+        return QStringLiteral("hasło zawiera znak spoza strony kodowej Windows-1250");
     }
     return ::WritePasswordFile(path, settings);
 }

@@ -14,6 +14,7 @@
 #include "tftabela.h"
 #include "transfercommand.h"
 #include "transferengine.h"
+#include "windowplacement.h"
 
 #include <QCloseEvent>
 #include <QDateEdit>
@@ -310,6 +311,8 @@ void TFMain::ShowTableWindow(TableWindow* window) {
         sub->showNormal();
     }
     sub->show();
+    // A window placed outside the area (a settings file from a larger screen) comes back.
+    WindowPlacement::KeepInView(sub);
     sub->raise();
     MdiArea->setActiveSubWindow(sub);
 }
@@ -325,6 +328,12 @@ bool TFMain::FirstShow() {
         }
     }
     show();
+    // Now that the window has its frame and the area its size, the window is held to the
+    // screen and the table windows to the area.
+    WindowPlacement::KeepInView(this);
+    for (TableWindow* window : TableWindows()) {
+        WindowPlacement::KeepInView(FrameOf(window));
+    }
     return true;
 }
 

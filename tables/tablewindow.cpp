@@ -495,9 +495,19 @@ QWidget* TableWindow::CreateCellEditor(int column, QWidget* parent) {
     case ColumnKind::Text: {
         auto* edit = new QLineEdit(parent);
         edit->setFrame(false);
-        edit->setMaxLength(Store().Schema().fields[size_t(c.field)].maxLength);
+        const int length = Store().Schema().fields[size_t(c.field)].maxLength;
         if (design_.filterTypedCharacters) {
-            edit->setValidator(new NameValidator(edit));
+            // The validator cuts after filtering (a length limit on the edit would cut a
+            // paste first) and tells in the cell's hint what it left out.
+            edit->setValidator(new NameValidator(
+                length,
+                [edit](const QString& message) {
+                    edit->setToolTip(message);
+                    QToolTip::showText(edit->mapToGlobal(QPoint(0, edit->height())), message, edit);
+                },
+                edit));
+        } else {
+            edit->setMaxLength(length);
         }
         return edit;
     }

@@ -270,6 +270,46 @@ class TestTableWindow : public QObject {
                      QByteArray("KLATKA B2"));
     }
 
+    // A pasted name is filtered first and cut afterwards, so it keeps every character it
+    // can; the cell's hint says what was left out and what was cut.
+    void pastedNameIsFilteredBeforeItIsCut_data() {
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<QString>("hint");
+        QTest::newRow("Polish letters")
+            << QStringLiteral("zażółć gęślą jaźń") << QByteArray("ZA GL JA")
+            << QStringLiteral("Pominięto znaki, których nazwa nie może zawierać: ż ó ł ć ę ś ą "
+                              "ź ń");
+        QTest::newRow("too long") << QStringLiteral("klatka schodowa nr 2")
+                                  << QByteArray("KLATKA SCHOD")
+                                  << QStringLiteral(
+                                         "Nazwa może mieć najwyżej 12 znaków; obcięto: „OWA NR 2”");
+        QTest::newRow("both") << QStringLiteral("piętro #1 skrzydło wschód")
+                              << QByteArray("PITRO 1 SKRZ")
+                              << QStringLiteral(
+                                     "Pominięto znaki, których nazwa nie może zawierać: ę # ł ó\n"
+                                     "Nazwa może mieć najwyżej 12 znaków; obcięto: „YDO WSCHD”");
+        QTest::newRow("nothing to say")
+            << QStringLiteral("parter") << QByteArray("PARTER") << QString();
+    }
+    void pastedNameIsFilteredBeforeItIsCut() {
+        QFETCH(QString, pasted);
+        QFETCH(QByteArray, stored);
+        QFETCH(QString, hint);
+        Session session;
+        TFStrefy w(session);
+        ShowAndActivate(w);
+        ClickCell(w, CellOf(w, 4, 1));
+        Press(Qt::Key_F2);
+        auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(edit);
+        edit->selectAll();
+        edit->insert(pasted);
+        QCOMPARE(edit->toolTip(), hint);
+        Press(Qt::Key_Return);
+        QTRY_COMPARE(FieldOf(session.project.Strefy, 4, Strefy::nazwa_strefy), stored);
+    }
+
     void keyboardMovesEditsPostsAndCancels() {
         Session session;
         TFTabela w(session);

@@ -6,6 +6,7 @@
 #include "panelcommands.h"
 #include "projectfile.h"
 #include "session.h"
+#include "systemerror.h"
 
 #include <QCoreApplication>
 
@@ -137,7 +138,7 @@ void PrintOut(const QString& text) {
     const QByteArray bytes = text.toUtf8();
     if (std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) != size_t(bytes.size()) ||
         std::fflush(stdout) != 0) {
-        outputError = QString::fromLocal8Bit(std::strerror(errno));
+        outputError = SystemErrorText(errno);
     }
 }
 
