@@ -4,6 +4,7 @@
 #include "projectfile.h"
 #include "translations.h"
 
+#include <QFileInfo>
 #include <QLocale>
 #include <QMessageBox>
 
@@ -42,35 +43,51 @@ void InstallPolish(QApplication& app) {
     InstallPolishTranslations(app);
 }
 
-std::optional<int> HandleArguments(const QStringList& args) {
+std::optional<int> HandleArguments(const QStringList& args, QString* projectFile) {
     constexpr int kExitUsage = 64;
     constexpr int kExitIo = 74;
     static const char usage[] =
-        "Użycie: kvn80 [--trace PLIK]\n"
+        "Użycie: kvn80 [--trace PLIK] [PROJEKT.prc]\n"
+        "  PROJEKT.prc   otwiera ten projekt zamiast okna wyboru projektu (po sprawdzeniu\n"
+        "                hasła startowego, gdy jest włączone); pliku, którego nie da się\n"
+        "                wczytać, program nie otwiera: zgłasza błąd i pokazuje okno wyboru\n"
         "  --trace PLIK  dopisuje do PLIK przebieg komunikacji z centralą (ramki, powtórzenia,\n"
         "                wynik każdego przesyłania; hasła poziomów zakryte)\n";
-    if (args.isEmpty()) {
-        return std::nullopt;
-    }
     if (args.size() == 1 &&
         (args[0] == QLatin1String("--help") || args[0] == QLatin1String("-h"))) {
         std::fputs(usage, stdout);
         return 0;
     }
-    if (args.size() == 2 && args[0] == QLatin1String("--trace")) {
+    std::optional<QString> trace;
+    QString project;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& arg = args[i];
+        if (arg == QLatin1String("--trace") && !trace && i + 1 < args.size()) {
+            trace = args[++i];
+        } else if (arg == QLatin1String("--") && project.isEmpty() && i + 2 == args.size() &&
+                   !args[i + 1].isEmpty()) {
+            project = args[++i]; // a file whose name begins with "-"
+        } else if (!arg.isEmpty() && !arg.startsWith(QLatin1Char('-')) && project.isEmpty()) {
+            project = arg;
+        } else {
+            std::fputs(usage, stderr);
+            return kExitUsage;
+        }
+    }
+    if (trace) {
         // Something that is no file (a fifo, a device, a folder) is refused, and the program
         // starts without a trace rather than wait on it.
-        if (const auto refusal = OutputRefusal(args[1])) {
+        if (const auto refusal = OutputRefusal(*trace)) {
             std::fprintf(stderr, "kvn80: %s: %s; program działa bez zapisu przebiegu\n",
-                         qPrintable(args[1]), qPrintable(*refusal));
-            return std::nullopt;
-        }
-        if (const auto error = EnableLinkTrace(args[1])) {
-            std::fprintf(stderr, "kvn80: %s: %s\n", qPrintable(args[1]), qPrintable(*error));
+                         qPrintable(*trace), qPrintable(*refusal));
+        } else if (const auto error = EnableLinkTrace(*trace)) {
+            std::fprintf(stderr, "kvn80: %s: %s\n", qPrintable(*trace), qPrintable(*error));
             return kExitIo;
         }
-        return std::nullopt;
     }
-    std::fputs(usage, stderr);
-    return kExitUsage;
+    if (projectFile) {
+        // The full name, as the open dialog gives it: the project keeps it for "Zapisz".
+        *projectFile = project.isEmpty() ? QString() : QFileInfo(project).absoluteFilePath();
+    }
+    return std::nullopt;
 }

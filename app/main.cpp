@@ -1,6 +1,9 @@
 // kvn80: the configurator's desktop program.
 //
-//   kvn80 [--trace FILE]    FILE receives the trace of the serial link
+//   kvn80 [--trace FILE] [PROJECT.prc]
+//
+// FILE receives the trace of the serial link; PROJECT.prc is opened at start-up in place
+// of the chooser (which still comes when the file cannot be loaded).
 
 #include "application.h"
 #include "tfmain.h"
@@ -10,7 +13,8 @@
 int main(int argc, char** argv) {
     Kvn80Application app(argc, argv);
     // Qt has taken its own options (-platform, ...) out of the list.
-    if (const auto status = HandleArguments(QCoreApplication::arguments().mid(1))) {
+    QString projectFile;
+    if (const auto status = HandleArguments(QCoreApplication::arguments().mid(1), &projectFile)) {
         return *status;
     }
 
@@ -22,7 +26,7 @@ int main(int argc, char** argv) {
 
     TFMain mainWindow;
     mainWindow.CreateTableWindows();
-    if (!mainWindow.FirstShow()) {
+    if (!mainWindow.FirstShow(projectFile)) {
         return 0; // the password or the project choice was refused
     }
     return app.exec();

@@ -139,7 +139,7 @@ int RunChild(int argc, char** argv, qint64 startNs, const QString& project, cons
     RefreshAfterTransfer(session);
     window.RefreshSettingsControls();
     window.resize(1280, 760);
-    window.MdiArea->tileSubWindows();
+    window.TableArea()->tileSubWindows();
     QElapsedTimer shown;
     shown.start();
     while (shown.elapsed() < 400) {

@@ -10,6 +10,10 @@ packages=(
   clang libclang-rt-14-dev                   # fuzzing harnesses (libFuzzer, sanitizers)
   fonts-dejavu-core fonts-dejavu-extra       # the program's text (condensed face in the bar)
   xvfb xauth imagemagick                     # running the program headless, screenshots
+  scdoc                                      # the manual pages, from docs/man
+  lintian                                    # checking the Debian package (package.sh)
+  desktop-file-utils shared-mime-info        # checking the desktop entry and the file type
+  libxml2-utils                              #   (xmllint)
 )
 
 missing=()

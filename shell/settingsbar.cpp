@@ -1,6 +1,7 @@
 #include "settingsbar.h"
 
 #include "limitpicker.h"
+#include "model.h"
 #include "passwordedit.h"
 
 #include <QButtonGroup>
@@ -14,6 +15,8 @@
 #include <QTimeEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -70,54 +73,53 @@ SettingsBar::SettingsBar(QWidget* parent) : QWidget(parent) {
     setFont(small);
 
     // Date and time to set in the panel.
-    DateTimePanel = MakePanel();
+    dateTimePanel_ = MakePanel();
     {
-        QWidget* block = Blocks[0];
+        QWidget* block = blocks_[0];
         auto* row = static_cast<QHBoxLayout*>(block->layout());
         QLabel* dateLabel = Caption(QStringLiteral("Data centrali:"), block);
-        DateTimePicker2 = new QDateEdit(block);
-        DateTimePicker2->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-        DateTimePicker2->setCalendarPopup(true);
-        Name(dateLabel, DateTimePicker2);
+        panelDateEdit_ = new QDateEdit(block);
+        panelDateEdit_->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+        panelDateEdit_->setCalendarPopup(true);
+        Name(dateLabel, panelDateEdit_);
         QLabel* timeLabel = Caption(QStringLiteral("Czas cent.:"), block);
-        DateTimePicker1 = new QTimeEdit(block);
-        DateTimePicker1->setDisplayFormat(QStringLiteral("HH:mm:ss"));
-        Name(timeLabel, DateTimePicker1);
-        LMDSpeedButton8 = PanelButton(QStringLiteral("pobierz"),
+        panelTimeEdit_ = new QTimeEdit(block);
+        panelTimeEdit_->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+        Name(timeLabel, panelTimeEdit_);
+        clockGetButton_ = PanelButton(QStringLiteral("pobierz"),
                                       QStringLiteral("Pobierz datę i czas z centrali"), block);
-        LMDSpeedButton7 = PanelButton(QStringLiteral("wyślij"),
-                                      QStringLiteral("Wyślij datę i czas do centrali"), block);
+        clockSendButton_ = PanelButton(QStringLiteral("wyślij"),
+                                       QStringLiteral("Wyślij datę i czas do centrali"), block);
         row->addWidget(dateLabel);
-        row->addWidget(DateTimePicker2);
+        row->addWidget(panelDateEdit_);
         row->addWidget(timeLabel);
-        row->addWidget(DateTimePicker1);
-        row->addWidget(LMDSpeedButton8);
-        row->addWidget(LMDSpeedButton7);
+        row->addWidget(panelTimeEdit_);
+        row->addWidget(clockGetButton_);
+        row->addWidget(clockSendButton_);
     }
 
     // The panel's three level passwords.
-    PasswordPanel = MakePanel();
+    passwordPanel_ = MakePanel();
     {
-        QWidget* block = Blocks[1];
+        QWidget* block = blocks_[1];
         auto* row = static_cast<QHBoxLayout*>(block->layout());
         row->addWidget(new QLabel(QStringLiteral("Hasła:"), block));
-        PasswordEdit** edits[] = {&MaskEdit1, &MaskEdit2, &MaskEdit3};
         for (int i = 0; i < 3; ++i) {
             QLabel* label = Caption(QStringLiteral("Poziom %1:").arg(i + 1), block);
-            *edits[i] = new PasswordEdit(i + 2, block);
-            Name(label, *edits[i]);
+            passwordEdits_[size_t(i)] = new PasswordEdit(i + 2, block);
+            Name(label, passwordEdits_[size_t(i)]);
             row->addWidget(label);
-            row->addWidget(*edits[i]);
+            row->addWidget(passwordEdits_[size_t(i)]);
         }
-        LMDSpeedButton3 = PanelButton(QStringLiteral("wyślij"),
-                                      QStringLiteral("Wyślij hasła do centrali"), block);
-        row->addWidget(LMDSpeedButton3);
+        passwordsSendButton_ = PanelButton(QStringLiteral("wyślij"),
+                                           QStringLiteral("Wyślij hasła do centrali"), block);
+        row->addWidget(passwordsSendButton_);
     }
 
     // The four alarm time limits.
-    LimitPanel = MakePanel();
+    limitPanel_ = MakePanel();
     {
-        QWidget* block = Blocks[2];
+        QWidget* block = blocks_[2];
         auto* row = static_cast<QHBoxLayout*>(block->layout());
         row->addWidget(new QLabel(QStringLiteral("Limity:"), block));
         static const char* const names[] = {"TAR", "TP", "TS", "TSA"};
@@ -128,8 +130,6 @@ SettingsBar::SettingsBar(QWidget* parent) : QWidget(parent) {
             "TS - czas na sprawdzenie przyczyny alarmu przez personel",
             "TSA - odstęp czasu pomiędy alarmami adresów, które \n"
             "nie spowodują alarmu strefie TYP 2"};
-        LimitPicker** pickers[] = {&ProfDateTimePicker1, &ProfDateTimePicker2, &ProfDateTimePicker3,
-                                   &ProfDateTimePicker4};
         QFont captionFont = font();
         captionFont.setPointSizeF(7);
         for (int i = 0; i < 4; ++i) {
@@ -140,61 +140,63 @@ SettingsBar::SettingsBar(QWidget* parent) : QWidget(parent) {
             caption->setFont(captionFont);
             caption->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
             caption->setToolTip(QString::fromUtf8(hints[i]));
-            LimitCaptions[size_t(i)] = caption;
-            *pickers[i] = new LimitPicker(block);
-            (*pickers[i])->setFixedHeight(kControlHeight - 2);
-            Name(caption, *pickers[i]);
-            (*pickers[i])->setAccessibleDescription(caption->toolTip());
+            limitCaptions_[size_t(i)] = caption;
+            limitPickers_[size_t(i)] = new LimitPicker(block);
+            limitPickers_[size_t(i)]->setFixedHeight(kControlHeight - 2);
+            Name(caption, limitPickers_[size_t(i)]);
+            limitPickers_[size_t(i)]->setAccessibleDescription(caption->toolTip());
             column->addWidget(caption);
-            column->addWidget(*pickers[i]);
+            column->addWidget(limitPickers_[size_t(i)]);
             row->addLayout(column);
         }
-        LMDSpeedButton2 = PanelButton(QStringLiteral("pobierz"),
-                                      QStringLiteral("Pobierz limity czasu z centrali"), block);
-        LMDSpeedButton1 = PanelButton(QStringLiteral("wyślij"),
-                                      QStringLiteral("Wyślij limity czasu do centrali"), block);
-        row->addWidget(LMDSpeedButton2);
-        row->addWidget(LMDSpeedButton1);
+        limitsGetButton_ = PanelButton(QStringLiteral("pobierz"),
+                                       QStringLiteral("Pobierz limity czasu z centrali"), block);
+        limitsSendButton_ = PanelButton(QStringLiteral("wyślij"),
+                                        QStringLiteral("Wyślij limity czasu do centrali"), block);
+        row->addWidget(limitsGetButton_);
+        row->addWidget(limitsSendButton_);
     }
 
     // Staff presence and its automatic change.
-    StaffPanel = MakePanel();
+    staffPanel_ = MakePanel();
     {
-        QWidget* block = Blocks[3];
+        QWidget* block = blocks_[3];
         auto* row = static_cast<QHBoxLayout*>(block->layout());
         row->addWidget(new QLabel(QStringLiteral("Personel:"), block));
-        RadioButton1 = new QRadioButton(QStringLiteral("nieob."), block);
-        RadioButton2 = new QRadioButton(QStringLiteral("obecny"), block);
-        RadioButton1->setChecked(true);
-        row->addLayout(RadioPair(RadioButton1, RadioButton2, block));
+        staffAbsentRadio_ = new QRadioButton(QStringLiteral("nieob."), block);
+        staffPresentRadio_ = new QRadioButton(QStringLiteral("obecny"), block);
+        staffAbsentRadio_->setChecked(true);
+        row->addLayout(RadioPair(staffAbsentRadio_, staffPresentRadio_, block));
         QLabel* autoLabel = Caption(QStringLiteral("auto. zm.:"), block);
         row->addWidget(autoLabel);
-        RadioButton3 = new QRadioButton(QStringLiteral("nie"), block);
-        RadioButton4 = new QRadioButton(QStringLiteral("tak"), block);
-        RadioButton3->setChecked(true);
-        row->addLayout(RadioPair(RadioButton3, RadioButton4, block));
-        DateTimePicker8 = new QTimeEdit(block);
-        DateTimePicker8->setDisplayFormat(QStringLiteral("HH:mm:ss"));
-        Name(autoLabel, DateTimePicker8);
-        row->addWidget(DateTimePicker8);
-        LMDSpeedButton6 =
+        autoChangeOffRadio_ = new QRadioButton(QStringLiteral("nie"), block);
+        autoChangeOnRadio_ = new QRadioButton(QStringLiteral("tak"), block);
+        autoChangeOffRadio_->setChecked(true);
+        row->addLayout(RadioPair(autoChangeOffRadio_, autoChangeOnRadio_, block));
+        autoChangeTimeEdit_ = new QTimeEdit(block);
+        autoChangeTimeEdit_->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+        Name(autoLabel, autoChangeTimeEdit_);
+        row->addWidget(autoChangeTimeEdit_);
+        staffGetButton_ =
             PanelButton(QStringLiteral("pobierz"),
                         QStringLiteral("Pobierz ustawienia obecności personelu z centrali"), block);
-        LMDSpeedButton5 =
+        staffSendButton_ =
             PanelButton(QStringLiteral("wyślij"),
                         QStringLiteral("Wyślij ustawienia obecności personelu do centrali"), block);
-        row->addWidget(LMDSpeedButton6);
-        row->addWidget(LMDSpeedButton5);
+        row->addWidget(staffGetButton_);
+        row->addWidget(staffSendButton_);
     }
 
-    for (QWidget* edit : std::initializer_list<QWidget*>{
-             DateTimePicker2, DateTimePicker1, MaskEdit1, MaskEdit2, MaskEdit3, DateTimePicker8}) {
+    for (QWidget* edit : std::initializer_list<QWidget*>{panelDateEdit_, panelTimeEdit_,
+                                                         passwordEdits_[0], passwordEdits_[1],
+                                                         passwordEdits_[2], autoChangeTimeEdit_}) {
         edit->setFixedHeight(kControlHeight);
     }
-    for (QWidget* block : Blocks) {
+    for (QWidget* block : blocks_) {
         static_cast<QHBoxLayout*>(block->layout())->addStretch(1);
     }
-    ControlBar2Resize(width());
+    LayOutFor(width());
+    Connect();
 }
 
 QFrame* SettingsBar::MakePanel() {
@@ -207,7 +209,7 @@ QFrame* SettingsBar::MakePanel() {
     // past the bar's edge.
     row->setContentsMargins(4, 1, 12, 1);
     row->setSpacing(4);
-    for (QWidget*& slot : Blocks) {
+    for (QWidget*& slot : blocks_) {
         if (!slot) {
             slot = block;
             break;
@@ -216,32 +218,116 @@ QFrame* SettingsBar::MakePanel() {
     return panel;
 }
 
-LimitPicker* SettingsBar::LimitPickerAt(int which) const {
-    switch (which) {
-    case 0:
-        return ProfDateTimePicker1;
-    case 1:
-        return ProfDateTimePicker2;
-    case 2:
-        return ProfDateTimePicker3;
-    default:
-        return ProfDateTimePicker4;
-    }
-}
-
 PasswordEdit* SettingsBar::PasswordEditAt(int field) const {
-    switch (field) {
-    case 1:
-        return MaskEdit1;
-    case 2:
-        return MaskEdit2;
-    default:
-        return MaskEdit3;
+    return passwordEdits_[size_t(std::clamp(field, 1, 3) - 1)];
+}
+
+void SettingsBar::Connect() {
+    const std::pair<QToolButton*, Request> buttons[] = {
+        {clockGetButton_, Request::GetClock},
+        {clockSendButton_, Request::SendClock},
+        {passwordsSendButton_, Request::SendPasswords},
+        {limitsGetButton_, Request::GetLimits},
+        {limitsSendButton_, Request::SendLimits},
+        {staffGetButton_, Request::GetStaffSettings},
+        {staffSendButton_, Request::SendStaffSettings},
+    };
+    for (const auto& [button, request] : buttons) {
+        connect(button, &QToolButton::clicked, this, [this, r = request] { emit Requested(r); });
+    }
+    connect(panelDateEdit_, &QDateEdit::dateChanged, this, [this](const QDate& date) {
+        if (!showing_) {
+            emit PanelDateEdited(date);
+        }
+    });
+    connect(panelTimeEdit_, &QTimeEdit::timeChanged, this, [this](const QTime& time) {
+        if (!showing_) {
+            emit PanelTimeEdited(time);
+        }
+    });
+    connect(autoChangeTimeEdit_, &QTimeEdit::timeChanged, this, [this](const QTime& time) {
+        if (!showing_) {
+            emit AutoChangeTimeEdited(time);
+        }
+    });
+    for (int field = 1; field <= 3; ++field) {
+        connect(PasswordEditAt(field), &PasswordEdit::ValueEdited, this,
+                [this, field](const QByteArray& value) { emit PasswordEdited(field, value); });
+    }
+    for (int which = 0; which < 4; ++which) {
+        connect(limitPickers_[size_t(which)], &LimitPicker::ValueEdited, this,
+                [this, which](const QTime& value) { emit LimitEdited(which, value); });
+    }
+    connect(staffPresentRadio_, &QRadioButton::toggled, this, [this](bool present) {
+        if (!showing_) {
+            emit StaffPresentChosen(present);
+        }
+    });
+    connect(autoChangeOnRadio_, &QRadioButton::toggled, this, [this](bool on) {
+        if (!showing_) {
+            emit AutoChangeChosen(on);
+        }
+    });
+}
+
+void SettingsBar::ShowSettings(const GlobalSettings& g) {
+    showing_ = true;
+    panelDateEdit_->setDate(g.panelDate.isValid() ? g.panelDate : QDate::currentDate());
+    panelTimeEdit_->setTime(g.panelTime.isValid() ? g.panelTime : QTime(0, 0));
+    for (int field = 1; field <= 3; ++field) {
+        PasswordEditAt(field)->SetValue(field == 1   ? g.passwordLevel1
+                                        : field == 2 ? g.passwordLevel2
+                                                     : g.passwordLevel3);
+    }
+    for (int which = 0; which < 4; ++which) {
+        limitPickers_[size_t(which)]->SetValue(g.Limit(which));
+    }
+    (g.staffPresent ? staffPresentRadio_ : staffAbsentRadio_)->setChecked(true);
+    (g.autoChange ? autoChangeOnRadio_ : autoChangeOffRadio_)->setChecked(true);
+    autoChangeTimeEdit_->setTime(g.autoChangeTime.isValid() ? g.autoChangeTime : QTime(0, 0));
+    showing_ = false;
+}
+
+void SettingsBar::ShowPanelTime(const QTime& time) {
+    if (panelTimeEdit_->time() != time) {
+        panelTimeEdit_->setTime(time);
     }
 }
 
-void SettingsBar::ControlBar2Resize(int width) {
-    const std::array<QFrame*, 4> panels{DateTimePanel, PasswordPanel, LimitPanel, StaffPanel};
+void SettingsBar::ShowLimit(int which, const QTime& value) {
+    limitPickers_[size_t(which)]->SetValue(value);
+}
+
+void SettingsBar::SetTransferButtonsShown(bool on) {
+    for (QWidget* button :
+         std::initializer_list<QWidget*>{clockGetButton_, clockSendButton_, limitsGetButton_,
+                                         limitsSendButton_, staffGetButton_, staffSendButton_}) {
+        button->setVisible(on);
+    }
+}
+
+void SettingsBar::SetPasswordsMasked(bool on) {
+    for (PasswordEdit* edit : passwordEdits_) {
+        edit->SetMasked(on);
+    }
+}
+
+void SettingsBar::CommitTyping() {
+    for (LimitPicker* picker : limitPickers_) {
+        picker->CommitTyping();
+    }
+}
+
+std::vector<QWidget*> SettingsBar::HintedWidgets() const {
+    std::vector<QWidget*> widgets{clockGetButton_,  clockSendButton_,  passwordsSendButton_,
+                                  limitsGetButton_, limitsSendButton_, staffGetButton_,
+                                  staffSendButton_};
+    widgets.insert(widgets.end(), limitCaptions_.begin(), limitCaptions_.end());
+    return widgets;
+}
+
+void SettingsBar::LayOutFor(int width) {
+    const std::array<QFrame*, 4> panels{dateTimePanel_, passwordPanel_, limitPanel_, staffPanel_};
     int height;
     if (width <= kFourRowsMaxWidth) {
         height = 4 * kRowPitch;
@@ -252,15 +338,15 @@ void SettingsBar::ControlBar2Resize(int width) {
         height = 2 * kRowPitch;
         const int panelWidth = kBlockWidth + (width - kFourRowsMaxWidth) / 2;
         const int rightX = kLeft + panelWidth + kGap;
-        DateTimePanel->setGeometry(kLeft, kTop, panelWidth, kPanelHeight);
-        PasswordPanel->setGeometry(rightX, kTop, panelWidth, kPanelHeight);
-        LimitPanel->setGeometry(kLeft, kTop + kRowPitch, panelWidth, kPanelHeight);
-        StaffPanel->setGeometry(rightX, kTop + kRowPitch, panelWidth, kPanelHeight);
+        dateTimePanel_->setGeometry(kLeft, kTop, panelWidth, kPanelHeight);
+        passwordPanel_->setGeometry(rightX, kTop, panelWidth, kPanelHeight);
+        limitPanel_->setGeometry(kLeft, kTop + kRowPitch, panelWidth, kPanelHeight);
+        staffPanel_->setGeometry(rightX, kTop + kRowPitch, panelWidth, kPanelHeight);
     }
     // One shift for all four, from the date/time panel's width; C++ division truncates
     // toward zero as the layout asks.
-    const int shift = (DateTimePanel->width() - kBlockWidth) / 2;
-    for (QWidget* block : Blocks) {
+    const int shift = (dateTimePanel_->width() - kBlockWidth) / 2;
+    for (QWidget* block : blocks_) {
         block->move(shift, 0);
     }
     if (this->height() != height || minimumHeight() != height) {
@@ -270,7 +356,7 @@ void SettingsBar::ControlBar2Resize(int width) {
 
 void SettingsBar::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    ControlBar2Resize(event->size().width());
+    LayOutFor(event->size().width());
 }
 
 void SettingsBar::paintEvent(QPaintEvent*) {

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QDate>
+#include <QTime>
 #include <QWidget>
 
 #include <array>
+#include <vector>
 
 class LimitPicker;
 class PasswordEdit;
@@ -12,11 +15,15 @@ class QLabel;
 class QRadioButton;
 class QTimeEdit;
 class QToolButton;
+struct GlobalSettings;
 
 // The main window's settings bar: the date/time, passwords, limits and staff panels with
 // the controls of the panel's global settings. It lays itself out for its width
-// (ControlBar2Resize): four rows up to 768 pixels, two rows above. Each panel's controls
-// form a block 371 pixels wide that stands centred in the panel.
+// (LayOutFor): four rows up to 768 pixels, two rows above. Each panel's controls form a
+// block 371 pixels wide that stands centred in the panel.
+//
+// The bar shows the settings it is given and reports what the user does as signals; it
+// changes no project itself.
 class SettingsBar : public QWidget {
     Q_OBJECT
 
@@ -25,48 +32,71 @@ class SettingsBar : public QWidget {
     static constexpr int kPanelHeight = 34;
     static constexpr int kFourRowsMaxWidth = 768;
 
+    // What a button of the bar asks for.
+    enum class Request {
+        GetClock,
+        SendClock,
+        SendPasswords,
+        GetLimits,
+        SendLimits,
+        GetStaffSettings,
+        SendStaffSettings
+    };
+
     explicit SettingsBar(QWidget* parent = nullptr);
 
     // Places the panels for a bar of width `width` and sets the bar's height.
-    void ControlBar2Resize(int width);
+    void LayOutFor(int width);
 
-    // Panels, in the order of the four-row layout.
-    QFrame* DateTimePanel;
-    QFrame* PasswordPanel;
-    QFrame* LimitPanel;
-    QFrame* StaffPanel;
-    // The block of controls inside each panel, in the same order.
-    std::array<QWidget*, 4> Blocks{};
+    // Shows the settings in the controls; nothing is reported back.
+    void ShowSettings(const GlobalSettings& settings);
+    // The running clock: the panel time shown (and reported as edited when it changes).
+    void ShowPanelTime(const QTime& time);
+    // A limit as the project took it (snapped to its steps).
+    void ShowLimit(int which, const QTime& value);
+    // The get and send buttons of the clock, limits and staff panels on or off (the
+    // passwords' send button stays).
+    void SetTransferButtonsShown(bool on);
+    void SetPasswordsMasked(bool on);
+    // Takes what is half typed into the limit pickers.
+    void CommitTyping();
+    // The controls whose hints show at once: the buttons and the limit captions.
+    std::vector<QWidget*> HintedWidgets() const;
 
-    // date/time panel
-    QDateEdit* DateTimePicker2;   // "Data centrali:"
-    QTimeEdit* DateTimePicker1;   // "Czas cent.:"
-    QToolButton* LMDSpeedButton8; // "pobierz"
-    QToolButton* LMDSpeedButton7; // "wyślij"
-    // passwords panel
-    PasswordEdit* MaskEdit1;      // "Poziom 1:"
-    PasswordEdit* MaskEdit2;      // "Poziom 2:"
-    PasswordEdit* MaskEdit3;      // "Poziom 3:"
-    QToolButton* LMDSpeedButton3; // "wyślij"
-    // limits panel
-    std::array<QLabel*, 4> LimitCaptions{}; // "TAR", "TP", "TS", "TSA"
-    LimitPicker* ProfDateTimePicker1;
-    LimitPicker* ProfDateTimePicker2;
-    LimitPicker* ProfDateTimePicker3;
-    LimitPicker* ProfDateTimePicker4;
-    QToolButton* LMDSpeedButton2; // "pobierz"
-    QToolButton* LMDSpeedButton1; // "wyślij"
-    // staff panel
-    QRadioButton* RadioButton1;   // "nieob."
-    QRadioButton* RadioButton2;   // "obecny"
-    QRadioButton* RadioButton3;   // "nie"
-    QRadioButton* RadioButton4;   // "tak"
-    QTimeEdit* DateTimePicker8;   // "auto. zm.:"
-    QToolButton* LMDSpeedButton6; // "pobierz"
-    QToolButton* LMDSpeedButton5; // "wyślij"
+    // Panels, in the order of the four-row layout, and the block of controls in each.
+    QFrame* DateTimePanel() const { return dateTimePanel_; }
+    QFrame* PasswordPanel() const { return passwordPanel_; }
+    QFrame* LimitPanel() const { return limitPanel_; }
+    QFrame* StaffPanel() const { return staffPanel_; }
+    const std::array<QWidget*, 4>& Blocks() const { return blocks_; }
 
-    LimitPicker* LimitPickerAt(int which) const;   // 0 TAR to 3 TSA
+    QDateEdit* PanelDateEdit() const { return panelDateEdit_; }
+    QTimeEdit* PanelTimeEdit() const { return panelTimeEdit_; }
+    QToolButton* ClockGetButton() const { return clockGetButton_; }
+    QToolButton* ClockSendButton() const { return clockSendButton_; }
     PasswordEdit* PasswordEditAt(int field) const; // 1 to 3
+    QToolButton* PasswordsSendButton() const { return passwordsSendButton_; }
+    QLabel* LimitCaption(int which) const { return limitCaptions_[size_t(which)]; }
+    LimitPicker* LimitPickerAt(int which) const { return limitPickers_[size_t(which)]; } // 0 TAR
+    QToolButton* LimitsGetButton() const { return limitsGetButton_; }
+    QToolButton* LimitsSendButton() const { return limitsSendButton_; }
+    QRadioButton* StaffAbsentRadio() const { return staffAbsentRadio_; }
+    QRadioButton* StaffPresentRadio() const { return staffPresentRadio_; }
+    QRadioButton* AutoChangeOffRadio() const { return autoChangeOffRadio_; }
+    QRadioButton* AutoChangeOnRadio() const { return autoChangeOnRadio_; }
+    QTimeEdit* AutoChangeTimeEdit() const { return autoChangeTimeEdit_; }
+    QToolButton* StaffGetButton() const { return staffGetButton_; }
+    QToolButton* StaffSendButton() const { return staffSendButton_; }
+
+  signals:
+    void Requested(SettingsBar::Request request);
+    void PanelDateEdited(const QDate& date);
+    void PanelTimeEdited(const QTime& time);
+    void PasswordEdited(int field, const QByteArray& value);
+    void LimitEdited(int which, const QTime& value);
+    void StaffPresentChosen(bool present);
+    void AutoChangeChosen(bool on);
+    void AutoChangeTimeEdited(const QTime& time);
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -74,4 +104,30 @@ class SettingsBar : public QWidget {
 
   private:
     QFrame* MakePanel();
+    void Connect();
+
+    bool showing_ = false; // the controls are being set from the settings
+    QFrame* dateTimePanel_;
+    QFrame* passwordPanel_;
+    QFrame* limitPanel_;
+    QFrame* staffPanel_;
+    std::array<QWidget*, 4> blocks_{};
+
+    QDateEdit* panelDateEdit_;
+    QTimeEdit* panelTimeEdit_;
+    QToolButton* clockGetButton_;
+    QToolButton* clockSendButton_;
+    std::array<PasswordEdit*, 3> passwordEdits_{};
+    QToolButton* passwordsSendButton_;
+    std::array<QLabel*, 4> limitCaptions_{}; // "TAR", "TP", "TS", "TSA"
+    std::array<LimitPicker*, 4> limitPickers_{};
+    QToolButton* limitsGetButton_;
+    QToolButton* limitsSendButton_;
+    QRadioButton* staffAbsentRadio_;
+    QRadioButton* staffPresentRadio_;
+    QRadioButton* autoChangeOffRadio_;
+    QRadioButton* autoChangeOnRadio_;
+    QTimeEdit* autoChangeTimeEdit_;
+    QToolButton* staffGetButton_;
+    QToolButton* staffSendButton_;
 };

@@ -161,8 +161,12 @@ void ShellCommands::OpenCommand() {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return;
     }
-    session_.project.ProjectFileName = dialog.selectedFiles().constFirst();
-    LoadProject(session_);
+    OpenProjectFile(dialog.selectedFiles().constFirst());
+}
+
+bool ShellCommands::OpenProjectFile(const QString& path) {
+    session_.project.ProjectFileName = path;
+    return LoadProject(session_).status == LoadStatus::Loaded;
 }
 
 void ShellCommands::SaveCommand() {

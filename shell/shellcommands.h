@@ -43,6 +43,10 @@ class ShellCommands {
     // The error dialog for session.ErrorKind.
     void ShowErrorDialog();
 
+    // Loads the project file at path as "Otwórz" does after its dialog; a file that cannot
+    // be loaded is reported and leaves a new project. True when the file was loaded.
+    bool OpenProjectFile(const QString& path);
+
     void NewCommand();  // "Nowy"
     void OpenCommand(); // "Otwórz"
     void SaveCommand(); // "Zapisz"

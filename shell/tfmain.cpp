@@ -16,6 +16,7 @@
 #include "transferengine.h"
 #include "windowplacement.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QDateEdit>
 #include <QFrame>
@@ -62,6 +63,17 @@ class ToolBarRow : public QWidget {
     }
 };
 
+// The commands, in the toolbar's order; the toolbar shows the first ten, with a separator
+// before "Pobierz wszystko" and before "Adresy", icons on the first six.
+struct CommandDesign {
+    MainCommand command;
+    const char* caption;
+    const char* hint;
+    QStyle::StandardPixmap icon; // SP_CustomBase: none
+    QKeySequence::StandardKey shortcut;
+    void (TFMain::*handler)();
+};
+
 QFrame* GroupSeparator(QWidget* parent) {
     auto* line = new QFrame(parent);
     line->setFrameStyle(QFrame::VLine | QFrame::Sunken);
@@ -88,32 +100,25 @@ TFMain::TFMain(AppPaths paths, QWidget* parent)
     auto* column = new QVBoxLayout(central);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    ControlBar1 = new ToolBarRow(central);
-    ControlBar1->setFixedHeight(kToolBarHeight);
-    ControlBar2 = new SettingsBar(central);
-    MdiArea = new QMdiArea(central);
-    MdiArea->setAccessibleName(QStringLiteral("Tabele"));
-    column->addWidget(ControlBar1);
-    column->addWidget(ControlBar2);
-    column->addWidget(MdiArea, 1);
+    toolBar_ = new ToolBarRow(central);
+    toolBar_->setFixedHeight(kToolBarHeight);
+    settingsBar_ = new SettingsBar(central);
+    mdiArea_ = new QMdiArea(central);
+    mdiArea_->setAccessibleName(QStringLiteral("Tabele"));
+    column->addWidget(toolBar_);
+    column->addWidget(settingsBar_);
+    column->addWidget(mdiArea_, 1);
     setCentralWidget(central);
+    BuildActions();
     BuildToolBar();
-
-    for (QWidget* button :
-         std::initializer_list<QWidget*>{ControlBar2->LMDSpeedButton8, ControlBar2->LMDSpeedButton7,
-                                         ControlBar2->LMDSpeedButton3, ControlBar2->LMDSpeedButton2,
-                                         ControlBar2->LMDSpeedButton1, ControlBar2->LMDSpeedButton6,
-                                         ControlBar2->LMDSpeedButton5}) {
-        hints_->Watch(button);
+    for (QWidget* control : settingsBar_->HintedWidgets()) {
+        hints_->Watch(control);
     }
-    for (QLabel* caption : ControlBar2->LimitCaptions) {
-        hints_->Watch(caption);
-    }
-    ConnectSettingsControls();
+    ConnectSettingsBar();
 
-    CzasTimer = new QTimer(this);
-    CzasTimer->setInterval(kClockIntervalMs);
-    connect(CzasTimer, &QTimer::timeout, this, &TFMain::CzasTimerTimer);
+    clockTimer_ = new QTimer(this);
+    clockTimer_->setInterval(kClockIntervalMs);
+    connect(clockTimer_, &QTimer::timeout, this, &TFMain::ShowClockTime);
 
     RefreshSettingsControls();
 }
@@ -121,135 +126,189 @@ TFMain::TFMain(AppPaths paths, QWidget* parent)
 TFMain::~TFMain() {
     session_.ui = nullptr;
     // The table windows unregister from the project while the session still exists.
-    delete MdiArea;
-    MdiArea = nullptr;
+    delete mdiArea_;
+    mdiArea_ = nullptr;
+}
+
+void TFMain::BuildActions() {
+    static const CommandDesign designs[] = {
+        {MainCommand::NewProject, "Nowy", "Nowy projekt", QStyle::SP_FileIcon, QKeySequence::New,
+         &TFMain::NewProject},
+        {MainCommand::OpenProject, "Otwórz", "Otwórz projekt", QStyle::SP_DialogOpenButton,
+         QKeySequence::Open, &TFMain::OpenProject},
+        {MainCommand::SaveProject, "Zapisz", "Zapisz projekt", QStyle::SP_DialogSaveButton,
+         QKeySequence::Save, &TFMain::SaveProject},
+        {MainCommand::Options, "Opcje", "Ustawinia programu", QStyle::SP_FileDialogDetailedView,
+         QKeySequence::UnknownKey, &TFMain::RunOptions},
+        {MainCommand::GetAll, "Pobierz wszystko", "Pobierz wszystkie dane z centrali",
+         QStyle::SP_ArrowDown, QKeySequence::UnknownKey, nullptr},
+        {MainCommand::SendAll, "Wyślij wszystko", "Wyślij wszystkie dane do centrali",
+         QStyle::SP_ArrowUp, QKeySequence::UnknownKey, nullptr},
+        {MainCommand::ShowAddresses, "Adresy", "Tabela adresów", QStyle::SP_CustomBase,
+         QKeySequence::UnknownKey, nullptr},
+        {MainCommand::ShowZones, "Strefy", "Tabela stref", QStyle::SP_CustomBase,
+         QKeySequence::UnknownKey, nullptr},
+        {MainCommand::ShowDevices, "MUW", "Tabela urządzeń wykonawczych", QStyle::SP_CustomBase,
+         QKeySequence::UnknownKey, nullptr},
+        {MainCommand::ShowSubPanels, "CP", "Tabela central podrzędnych", QStyle::SP_CustomBase,
+         QKeySequence::UnknownKey, nullptr},
+        {MainCommand::GetClock, "Pobierz datę i czas", "Pobierz datę i czas z centrali",
+         QStyle::SP_CustomBase, QKeySequence::UnknownKey, nullptr},
+        {MainCommand::SendClock, "Wyślij datę i czas", "Wyślij datę i czas do centrali",
+         QStyle::SP_CustomBase, QKeySequence::UnknownKey, nullptr},
+        {MainCommand::SendPasswords, "Wyślij hasła", "Wyślij hasła do centrali",
+         QStyle::SP_CustomBase, QKeySequence::UnknownKey, nullptr},
+        {MainCommand::GetLimits, "Pobierz limity czasu", "Pobierz limity czasu z centrali",
+         QStyle::SP_CustomBase, QKeySequence::UnknownKey, nullptr},
+        {MainCommand::SendLimits, "Wyślij limity czasu", "Wyślij limity czasu do centrali",
+         QStyle::SP_CustomBase, QKeySequence::UnknownKey, nullptr},
+        {MainCommand::GetStaffSettings, "Pobierz ustawienia obecności personelu",
+         "Pobierz ustawienia obecności personelu z centrali", QStyle::SP_CustomBase,
+         QKeySequence::UnknownKey, nullptr},
+        {MainCommand::SendStaffSettings, "Wyślij ustawienia obecności personelu",
+         "Wyślij ustawienia obecności personelu do centrali", QStyle::SP_CustomBase,
+         QKeySequence::UnknownKey, nullptr},
+    };
+    static_assert(std::size(designs) == kMainCommandCount);
+    // The commands that run a transfer.
+    const std::pair<MainCommand, int> transfers[] = {
+        {MainCommand::GetAll, GetAll},
+        {MainCommand::SendAll, SendAll},
+        {MainCommand::GetClock, GetClock},
+        {MainCommand::SendClock, SendClock},
+        {MainCommand::SendPasswords, SendPasswords},
+        {MainCommand::GetLimits, GetLimits},
+        {MainCommand::SendLimits, SendLimits},
+        {MainCommand::GetStaffSettings, GetStaffSettings},
+        {MainCommand::SendStaffSettings, SendStaffSettings},
+    };
+    for (const CommandDesign& design : designs) {
+        auto* action = new QAction(QString::fromUtf8(design.caption), this);
+        action->setToolTip(QString::fromUtf8(design.hint));
+        action->setStatusTip(action->toolTip());
+        if (design.icon != QStyle::SP_CustomBase) {
+            action->setIcon(style()->standardIcon(design.icon));
+        }
+        if (design.shortcut != QKeySequence::UnknownKey) {
+            // From anywhere in the main window: the toolbar's buttons do not take the focus
+            // from a cell being edited.
+            action->setShortcut(design.shortcut);
+            action->setShortcutContext(Qt::WindowShortcut);
+            addAction(action);
+        }
+        if (design.handler) {
+            connect(action, &QAction::triggered, this, design.handler);
+        }
+        actions_[size_t(design.command)] = action;
+    }
+    for (const auto& [command, mode] : transfers) {
+        connect(Action(command), &QAction::triggered, this, [this, m = mode] { PanelCommand(m); });
+    }
+    connect(Action(MainCommand::ShowAddresses), &QAction::triggered, this,
+            [this] { ShowTableWindow(addressWindow_); });
+    connect(Action(MainCommand::ShowZones), &QAction::triggered, this,
+            [this] { ShowTableWindow(zoneWindow_); });
+    connect(Action(MainCommand::ShowDevices), &QAction::triggered, this,
+            [this] { ShowTableWindow(deviceWindow_); });
+    connect(Action(MainCommand::ShowSubPanels), &QAction::triggered, this,
+            [this] { ShowTableWindow(subPanelWindow_); });
 }
 
 void TFMain::BuildToolBar() {
-    auto* row = new QHBoxLayout(static_cast<ToolBarRow*>(ControlBar1)->buttons);
+    auto* row = new QHBoxLayout(static_cast<ToolBarRow*>(toolBar_)->buttons);
     row->setContentsMargins(0, 1, 0, 1);
     row->setSpacing(1);
-    struct ButtonDesign {
-        QToolButton** button;
-        const char* text;
-        const char* hint;
-        QStyle::StandardPixmap icon;
+    const MainCommand shown[] = {
+        MainCommand::NewProject,    MainCommand::OpenProject, MainCommand::SaveProject,
+        MainCommand::Options,       MainCommand::GetAll,      MainCommand::SendAll,
+        MainCommand::ShowAddresses, MainCommand::ShowZones,   MainCommand::ShowDevices,
+        MainCommand::ShowSubPanels,
     };
-    const ButtonDesign designs[] = {
-        {&LMDSpeedButton4, "Nowy", "Nowy projekt", QStyle::SP_FileIcon},
-        {&LMDSpeedButton9, "Otwórz", "Otwórz projekt", QStyle::SP_DialogOpenButton},
-        {&LMDSpeedButton11, "Zapisz", "Zapisz projekt", QStyle::SP_DialogSaveButton},
-        {&LMDSpeedButton10, "Opcje", "Ustawinia programu", QStyle::SP_FileDialogDetailedView},
-        {&LMDSpeedButton13, "Pobierz wszystko", "Pobierz wszystkie dane z centrali",
-         QStyle::SP_ArrowDown},
-        {&LMDSpeedButton12, "Wyślij wszystko", "Wyślij wszystkie dane do centrali",
-         QStyle::SP_ArrowUp},
-        {&LMDSpeedButton14, "Adresy", "Tabela adresów", QStyle::SP_CustomBase},
-        {&LMDSpeedButton15, "Strefy", "Tabela stref", QStyle::SP_CustomBase},
-        {&LMDSpeedButton16, "MUW", "Tabela urządzeń wykonawczych", QStyle::SP_CustomBase},
-        {&LMDSpeedButton17, "CP", "Tabela central podrzędnych", QStyle::SP_CustomBase},
-    };
-    int index = 0;
-    for (const ButtonDesign& design : designs) {
-        if (index == 4 || index == 6) {
-            row->addWidget(GroupSeparator(ControlBar1));
+    for (MainCommand command : shown) {
+        if (command == MainCommand::GetAll || command == MainCommand::ShowAddresses) {
+            row->addWidget(GroupSeparator(toolBar_));
         }
-        auto* button = new QToolButton(ControlBar1);
-        button->setText(QString::fromUtf8(design.text));
-        button->setToolTip(QString::fromUtf8(design.hint));
-        button->setAccessibleName(button->text());
-        button->setAccessibleDescription(button->toolTip());
-        if (index < 6) {
-            button->setIcon(style()->standardIcon(design.icon));
-            button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        } else {
-            button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        }
+        QAction* action = Action(command);
+        auto* button = new QToolButton(toolBar_);
+        button->setDefaultAction(action);
+        button->setAccessibleName(action->text());
+        button->setAccessibleDescription(action->toolTip());
+        button->setToolButtonStyle(action->icon().isNull() ? Qt::ToolButtonTextOnly
+                                                           : Qt::ToolButtonTextBesideIcon);
         button->setAutoRaise(true);
         button->setIconSize(QSize(16, 16));
         row->addWidget(button);
         hints_->Watch(button);
-        *design.button = button;
-        ++index;
+        toolBarButtons_[size_t(command)] = button;
     }
     row->addStretch(1);
-    // The project commands from the keyboard too, wherever the focus is in the window
-    // (the toolbar's buttons do not take the focus from a cell being edited).
-    LMDSpeedButton4->setShortcut(QKeySequence::New);
-    LMDSpeedButton9->setShortcut(QKeySequence::Open);
-    LMDSpeedButton11->setShortcut(QKeySequence::Save);
-
-    connect(LMDSpeedButton4, &QToolButton::clicked, this, [this] {
-        CommitPendingEdits();
-        commands_.NewCommand();
-        RefreshSettingsControls();
-    });
-    connect(LMDSpeedButton9, &QToolButton::clicked, this, [this] {
-        CommitPendingEdits();
-        commands_.OpenCommand();
-        RefreshSettingsControls();
-    });
-    connect(LMDSpeedButton11, &QToolButton::clicked, this, [this] {
-        CommitPendingEdits();
-        commands_.SaveCommand();
-        RefreshSettingsControls();
-    });
-    connect(LMDSpeedButton10, &QToolButton::clicked, this, [this] {
-        commands_.RunOptionsDialog();
-        // Applied whichever button closed the dialog.
-        ApplyOptions();
-    });
-    connect(LMDSpeedButton13, &QToolButton::clicked, this, [this] { PanelCommand(GetAll); });
-    connect(LMDSpeedButton12, &QToolButton::clicked, this, [this] { PanelCommand(SendAll); });
 }
 
-void TFMain::ConnectSettingsControls() {
-    SettingsBar* bar = ControlBar2;
-    connect(bar->LMDSpeedButton8, &QToolButton::clicked, this, [this] { PanelCommand(GetClock); });
-    connect(bar->LMDSpeedButton7, &QToolButton::clicked, this, [this] { PanelCommand(SendClock); });
-    connect(bar->LMDSpeedButton2, &QToolButton::clicked, this, [this] { PanelCommand(GetLimits); });
-    connect(bar->LMDSpeedButton1, &QToolButton::clicked, this,
-            [this] { PanelCommand(SendLimits); });
-    connect(bar->LMDSpeedButton6, &QToolButton::clicked, this,
-            [this] { PanelCommand(GetStaffSettings); });
-    connect(bar->LMDSpeedButton5, &QToolButton::clicked, this,
-            [this] { PanelCommand(SendStaffSettings); });
-    connect(bar->LMDSpeedButton3, &QToolButton::clicked, this,
-            [this] { PanelCommand(SendPasswords); });
+QToolButton* TFMain::ToolBarButton(MainCommand command) const {
+    return toolBarButtons_[size_t(command)];
+}
 
-    connect(bar->DateTimePicker2, &QDateEdit::dateChanged, this, [this](const QDate& date) {
-        if (!refreshing_) {
-            SetPanelDate(session_.project, date);
+void TFMain::NewProject() {
+    CommitPendingEdits();
+    commands_.NewCommand();
+    RefreshSettingsControls();
+}
+
+void TFMain::OpenProject() {
+    CommitPendingEdits();
+    commands_.OpenCommand();
+    RefreshSettingsControls();
+}
+
+void TFMain::SaveProject() {
+    CommitPendingEdits();
+    commands_.SaveCommand();
+    RefreshSettingsControls();
+}
+
+void TFMain::RunOptions() {
+    commands_.RunOptionsDialog();
+    // Applied whichever button closed the dialog.
+    ApplyOptions();
+}
+
+void TFMain::ConnectSettingsBar() {
+    SettingsBar* bar = settingsBar_;
+    connect(bar, &SettingsBar::Requested, this, [this](SettingsBar::Request request) {
+        static const std::pair<SettingsBar::Request, MainCommand> commands[] = {
+            {SettingsBar::Request::GetClock, MainCommand::GetClock},
+            {SettingsBar::Request::SendClock, MainCommand::SendClock},
+            {SettingsBar::Request::SendPasswords, MainCommand::SendPasswords},
+            {SettingsBar::Request::GetLimits, MainCommand::GetLimits},
+            {SettingsBar::Request::SendLimits, MainCommand::SendLimits},
+            {SettingsBar::Request::GetStaffSettings, MainCommand::GetStaffSettings},
+            {SettingsBar::Request::SendStaffSettings, MainCommand::SendStaffSettings},
+        };
+        for (const auto& [r, command] : commands) {
+            if (r == request) {
+                Action(command)->trigger();
+            }
         }
     });
-    connect(bar->DateTimePicker1, &QTimeEdit::timeChanged, this, [this](const QTime& time) {
-        if (!refreshing_) {
-            SetPanelTime(session_.project, time);
-        }
+    Project& project = session_.project;
+    connect(bar, &SettingsBar::PanelDateEdited, this,
+            [&project](const QDate& date) { SetPanelDate(project, date); });
+    connect(bar, &SettingsBar::PanelTimeEdited, this,
+            [&project](const QTime& time) { SetPanelTime(project, time); });
+    connect(bar, &SettingsBar::AutoChangeTimeEdited, this,
+            [&project](const QTime& time) { SetAutoChangeTime(project, time); });
+    connect(bar, &SettingsBar::PasswordEdited, this,
+            [&project](int field, const QByteArray& value) {
+                SetLevelPassword(project, field, value);
+            });
+    connect(bar, &SettingsBar::LimitEdited, this, [this](int which, const QTime& value) {
+        // The project snaps the value to the limit's steps; the picker shows what it took.
+        settingsBar_->ShowLimit(which, SetTimeLimit(session_.project, which, value));
     });
-    connect(bar->DateTimePicker8, &QTimeEdit::timeChanged, this, [this](const QTime& time) {
-        if (!refreshing_) {
-            SetAutoChangeTime(session_.project, time);
-        }
-    });
-    for (int field = 1; field <= 3; ++field) {
-        connect(bar->PasswordEditAt(field), &PasswordEdit::ValueEdited, this,
-                [this, field](const QByteArray& value) { MaskEdit1Change(field, value); });
-    }
-    for (int which = 0; which < 4; ++which) {
-        connect(bar->LimitPickerAt(which), &LimitPicker::ValueEdited, this,
-                [this, which] { ProfDateTimePicker1Change(which); });
-    }
-    connect(bar->RadioButton2, &QRadioButton::toggled, this, [this](bool present) {
-        if (!refreshing_) {
-            SetStaffPresent(session_.project, present);
-        }
-    });
-    connect(bar->RadioButton4, &QRadioButton::toggled, this, [this](bool on) {
-        if (!refreshing_) {
-            SetAutoChange(session_.project, on);
-        }
-    });
+    connect(bar, &SettingsBar::StaffPresentChosen, this,
+            [&project](bool present) { SetStaffPresent(project, present); });
+    connect(bar, &SettingsBar::AutoChangeChosen, this,
+            [&project](bool on) { SetAutoChange(project, on); });
 }
 
 void TFMain::CreateTableWindows() {
@@ -272,7 +331,7 @@ void TFMain::CreateTableWindows() {
     int i = 0;
     for (TableWindow* window : std::initializer_list<TableWindow*>{
              deviceWindow_, zoneWindow_, addressWindow_, subPanelWindow_}) {
-        QMdiSubWindow* sub = MdiArea->addSubWindow(window, frame);
+        QMdiSubWindow* sub = mdiArea_->addSubWindow(window, frame);
         sub->setAttribute(Qt::WA_DeleteOnClose, false);
         // A window never starts below its own minimum height (a restore would enforce it
         // later and the window would jump).
@@ -281,14 +340,6 @@ void TFMain::CreateTableWindows() {
         sub->installEventFilter(this);
         sub->show();
     }
-    connect(LMDSpeedButton14, &QToolButton::clicked, this,
-            [this] { ShowTableWindow(addressWindow_); });
-    connect(LMDSpeedButton15, &QToolButton::clicked, this,
-            [this] { ShowTableWindow(zoneWindow_); });
-    connect(LMDSpeedButton16, &QToolButton::clicked, this,
-            [this] { ShowTableWindow(deviceWindow_); });
-    connect(LMDSpeedButton17, &QToolButton::clicked, this,
-            [this] { ShowTableWindow(subPanelWindow_); });
 }
 
 std::vector<TableWindow*> TFMain::TableWindows() const {
@@ -314,16 +365,16 @@ void TFMain::ShowTableWindow(TableWindow* window) {
     // A window placed outside the area (a settings file from a larger screen) comes back.
     WindowPlacement::KeepInView(sub);
     sub->raise();
-    MdiArea->setActiveSubWindow(sub);
+    mdiArea_->setActiveSubWindow(sub);
 }
 
-bool TFMain::FirstShow() {
-    ControlBar2->ControlBar2Resize(ControlBar2->width());
-    if (FirstShowDone == 0) {
-        FirstShowDone = 1;
+bool TFMain::FirstShow(const QString& projectFile) {
+    settingsBar_->LayOutFor(settingsBar_->width());
+    if (!firstShowDone_) {
+        firstShowDone_ = true;
         commands_.LoadOptions(TableWindows());
         ApplyHints();
-        if (!RunStartup()) {
+        if (!RunStartup(projectFile)) {
             return false;
         }
     }
@@ -337,14 +388,17 @@ bool TFMain::FirstShow() {
     return true;
 }
 
-bool TFMain::RunStartup() {
+bool TFMain::RunStartup(const QString& projectFile) {
     commands_.ReadPasswordFile();
     if (!commands_.CheckStartupPassword()) {
         return false;
     }
-    commands_.StartupChoicePending = 1;
-    if (!commands_.ChooseStartupProject()) {
-        return false;
+    const bool opened = !projectFile.isEmpty() && commands_.OpenProjectFile(projectFile);
+    if (!opened) {
+        commands_.StartupChoicePending = 1;
+        if (!commands_.ChooseStartupProject()) {
+            return false;
+        }
     }
     session_.TransferMode = 0;
     RefreshAfterTransfer(session_);
@@ -358,23 +412,7 @@ bool TFMain::RunStartup() {
 }
 
 void TFMain::RefreshSettingsControls() {
-    const GlobalSettings& g = session_.project.globals;
-    SettingsBar* bar = ControlBar2;
-    refreshing_ = true;
-    bar->DateTimePicker2->setDate(g.panelDate.isValid() ? g.panelDate : QDate::currentDate());
-    bar->DateTimePicker1->setTime(g.panelTime.isValid() ? g.panelTime : QTime(0, 0));
-    for (int field = 1; field <= 3; ++field) {
-        bar->PasswordEditAt(field)->SetValue(field == 1   ? g.passwordLevel1
-                                             : field == 2 ? g.passwordLevel2
-                                                          : g.passwordLevel3);
-    }
-    for (int which = 0; which < 4; ++which) {
-        bar->LimitPickerAt(which)->SetValue(g.Limit(which));
-    }
-    (g.staffPresent ? bar->RadioButton2 : bar->RadioButton1)->setChecked(true);
-    (g.autoChange ? bar->RadioButton4 : bar->RadioButton3)->setChecked(true);
-    bar->DateTimePicker8->setTime(g.autoChangeTime.isValid() ? g.autoChangeTime : QTime(0, 0));
-    refreshing_ = false;
+    settingsBar_->ShowSettings(session_.project.globals);
 }
 
 void TFMain::ApplyOptions() {
@@ -398,19 +436,11 @@ void TFMain::ApplyHints() {
 }
 
 void TFMain::ApplyPasswordMasking() {
-    for (int field = 1; field <= 3; ++field) {
-        ControlBar2->PasswordEditAt(field)->SetMasked(session_.options.MaskowanieHasel != 0);
-    }
+    settingsBar_->SetPasswordsMasked(session_.options.MaskowanieHasel != 0);
 }
 
 void TFMain::ApplySendGetVisibility() {
-    const bool shown = session_.options.PokazWyPo != 0;
-    SettingsBar* bar = ControlBar2;
-    for (QWidget* button : std::initializer_list<QWidget*>{
-             bar->LMDSpeedButton8, bar->LMDSpeedButton7, bar->LMDSpeedButton2, bar->LMDSpeedButton1,
-             bar->LMDSpeedButton6, bar->LMDSpeedButton5}) {
-        button->setVisible(shown);
-    }
+    settingsBar_->SetTransferButtonsShown(session_.options.PokazWyPo != 0);
     for (TableWindow* window : TableWindows()) {
         window->ApplySendGetVisibility();
     }
@@ -424,33 +454,19 @@ void TFMain::ApplyAutoColumns() {
 
 void TFMain::SetClockRunning(bool on) {
     if (on) {
-        CzasTimer->start();
+        clockTimer_->start();
     } else {
-        CzasTimer->stop();
+        clockTimer_->stop();
     }
 }
 
-void TFMain::CzasTimerTimer() {
+void TFMain::ShowClockTime() {
     // Whole seconds: the picker never carries a fraction the panel cannot take.
-    const QTime now = CurrentWholeSecond();
-    if (ControlBar2->DateTimePicker1->time() != now) {
-        ControlBar2->DateTimePicker1->setTime(now);
-    }
-}
-
-void TFMain::ProfDateTimePicker1Change(int which) {
-    LimitPicker* picker = ControlBar2->LimitPickerAt(which);
-    picker->SetValue(SetTimeLimit(session_.project, which, picker->Value()));
-}
-
-void TFMain::MaskEdit1Change(int field, const QByteArray& value) {
-    SetLevelPassword(session_.project, field, value);
+    settingsBar_->ShowPanelTime(CurrentWholeSecond());
 }
 
 void TFMain::CommitPendingEdits() {
-    for (int which = 0; which < 4; ++which) {
-        ControlBar2->LimitPickerAt(which)->CommitTyping();
-    }
+    settingsBar_->CommitTyping();
     // A cell typed into but not yet stored counts as a change before the project is
     // replaced, saved or left: the toolbar buttons take no focus, so nothing else posts it.
     for (TableWindow* window : TableWindows()) {
@@ -495,7 +511,7 @@ void TFMain::closeEvent(QCloseEvent* event) {
 
 void TFMain::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
-    ControlBar2->ControlBar2Resize(ControlBar2->width());
+    settingsBar_->LayOutFor(settingsBar_->width());
 }
 
 bool TFMain::eventFilter(QObject* watched, QEvent* event) {

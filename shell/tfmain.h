@@ -9,6 +9,7 @@
 #include <vector>
 
 class ImmediateHints;
+class QAction;
 class QMdiArea;
 class QMdiSubWindow;
 class QTimer;
@@ -19,6 +20,29 @@ class TFCP;
 class TFMUW;
 class TFStrefy;
 class TFTabela;
+
+// What the main window's commands do; each is one QAction (caption, icon, hint, shortcut,
+// handler), shown by the toolbar or the settings bar and by any menu.
+enum class MainCommand {
+    NewProject,
+    OpenProject,
+    SaveProject,
+    Options,
+    GetAll,
+    SendAll,
+    ShowAddresses,
+    ShowZones,
+    ShowDevices,
+    ShowSubPanels,
+    GetClock,
+    SendClock,
+    SendPasswords,
+    GetLimits,
+    SendLimits,
+    GetStaffSettings,
+    SendStaffSettings,
+};
+inline constexpr int kMainCommandCount = int(MainCommand::SendStaffSettings) + 1;
 
 // The main window: the project commands, the panel's global settings and the commands
 // that send or read them, and the four table windows as child windows. It owns the
@@ -45,9 +69,12 @@ class TFMain : public QMainWindow, public SessionUi {
     void CreateTableWindows();
     // The first showing: reads the options and runs the start-up sequence, then shows
     // the window. False when the user did not get through and the program must end.
-    bool FirstShow();
+    // projectFile: see RunStartup.
+    bool FirstShow(const QString& projectFile = QString());
     // Password check, project choice, refresh, options applied, ProjectChanged cleared.
-    bool RunStartup();
+    // A projectFile given (the command line's) is opened in place of the chooser; when it
+    // cannot be loaded, it is reported as any failed open is, and the chooser follows.
+    bool RunStartup(const QString& projectFile = QString());
 
     // The table windows in the order the settings file lists them: addresses, executive
     // devices, zones, subordinate panels. Empty until CreateTableWindows.
@@ -76,22 +103,22 @@ class TFMain : public QMainWindow, public SessionUi {
     bool ConfirmTransfer() override;
     void RunTransfer() override;
 
-    // Components, named as the window's own.
-    QWidget* ControlBar1;
-    SettingsBar* ControlBar2;
-    QMdiArea* MdiArea;
-    QTimer* CzasTimer;
-    QToolButton* LMDSpeedButton4;  // "Nowy"
-    QToolButton* LMDSpeedButton9;  // "Otwórz"
-    QToolButton* LMDSpeedButton11; // "Zapisz"
-    QToolButton* LMDSpeedButton10; // "Opcje"
-    QToolButton* LMDSpeedButton13; // "Pobierz wszystko"
-    QToolButton* LMDSpeedButton12; // "Wyślij wszystko"
-    QToolButton* LMDSpeedButton14; // "Adresy"
-    QToolButton* LMDSpeedButton15; // "Strefy"
-    QToolButton* LMDSpeedButton16; // "MUW"
-    QToolButton* LMDSpeedButton17; // "CP"
-    int FirstShowDone = 0;
+    // The commands, and the toolbar button that shows one (none for the settings bar's).
+    QAction* Action(MainCommand command) const { return actions_[size_t(command)]; }
+    QToolButton* ToolBarButton(MainCommand command) const;
+    QAction* NewProjectAction() const { return Action(MainCommand::NewProject); }
+    QAction* OpenProjectAction() const { return Action(MainCommand::OpenProject); }
+    QAction* SaveProjectAction() const { return Action(MainCommand::SaveProject); }
+    QAction* OptionsAction() const { return Action(MainCommand::Options); }
+    QAction* GetAllAction() const { return Action(MainCommand::GetAll); }
+    QAction* SendAllAction() const { return Action(MainCommand::SendAll); }
+
+    // Parts of the window.
+    QWidget* ToolBar() const { return toolBar_; }
+    SettingsBar* GlobalSettingsBar() const { return settingsBar_; }
+    QMdiArea* TableArea() const { return mdiArea_; }
+    QTimer* ClockTimer() const { return clockTimer_; }
+    bool FirstShowDone() const { return firstShowDone_; }
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -99,20 +126,30 @@ class TFMain : public QMainWindow, public SessionUi {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    void BuildActions();
     void BuildToolBar();
-    void ConnectSettingsControls();
+    void ConnectSettingsBar();
+    // The handlers of the commands.
+    void NewProject();
+    void OpenProject();
+    void SaveProject();
+    void RunOptions();
     // A command that talks to the panel, and the controls refreshed afterwards.
     void PanelCommand(int mode);
-    void CzasTimerTimer();
-    void ProfDateTimePicker1Change(int which);
-    void MaskEdit1Change(int field, const QByteArray& value);
+    void ShowClockTime();
     // Takes what is half typed into a control before a command reads the project.
     void CommitPendingEdits();
 
     Session session_;
     ShellCommands commands_;
     ImmediateHints* hints_;
-    bool refreshing_ = false;
+    std::array<QAction*, kMainCommandCount> actions_{};
+    std::array<QToolButton*, kMainCommandCount> toolBarButtons_{};
+    QWidget* toolBar_ = nullptr;
+    SettingsBar* settingsBar_ = nullptr;
+    QMdiArea* mdiArea_ = nullptr;
+    QTimer* clockTimer_ = nullptr;
+    bool firstShowDone_ = false;
     TFTabela* addressWindow_ = nullptr;
     TFStrefy* zoneWindow_ = nullptr;
     TFMUW* deviceWindow_ = nullptr;

@@ -12,6 +12,7 @@ TableModel::TableModel(TableStore& store, TableId table, std::vector<GridColumn>
       keyField_(store.Schema().keyField) {
     keys_ = ReadKeys();
     IndexKeys();
+    TakeSnapshot();
     connect(&store_, &TableStore::Changed, this, &TableModel::Refresh);
 }
 
@@ -53,15 +54,70 @@ int TableModel::RowOfKey(int key) const {
     return key >= 0 && key < int(rowOfKey_.size()) ? rowOfKey_[size_t(key)] : -1;
 }
 
+TableModel::Shown TableModel::ShownAt(int row, int column) const {
+    const int field = columns_[size_t(column)].field;
+    return {StoredText(row, field), IsNull(row, field)};
+}
+
+void TableModel::TakeSnapshot() {
+    const size_t columns = columns_.size();
+    shown_.resize(keys_.size() * columns);
+    for (size_t r = 0; r < keys_.size(); ++r) {
+        for (size_t c = 0; c < columns; ++c) {
+            shown_[r * columns + c] = ShownAt(int(r), int(c));
+        }
+    }
+}
+
+void TableModel::AnnounceChanges(int first, int last) {
+    const int columns = int(columns_.size());
+    // Consecutive changed rows go out as one range over the columns changed in any of them.
+    int runStart = -1, runLeft = columns, runRight = -1;
+    auto flush = [&](int runEnd) {
+        if (runStart >= 0) {
+            emit dataChanged(index(runStart, runLeft), index(runEnd, runRight));
+        }
+        runStart = -1;
+        runLeft = columns;
+        runRight = -1;
+    };
+    for (int r = first; r <= last; ++r) {
+        int left = columns, right = -1;
+        for (int c = 0; c < columns; ++c) {
+            Shown now = ShownAt(r, c);
+            Shown& was = shown_[size_t(r) * size_t(columns) + size_t(c)];
+            if (!(now == was)) {
+                was = std::move(now);
+                left = std::min(left, c);
+                right = c;
+            }
+        }
+        if (right < 0) {
+            flush(r - 1);
+            continue;
+        }
+        if (runStart < 0) {
+            runStart = r;
+        }
+        runLeft = std::min(runLeft, left);
+        runRight = std::max(runRight, right);
+    }
+    flush(last);
+}
+
 void TableModel::Refresh() {
     std::vector<int> keys = ReadKeys();
     if (keys == keys_) {
-        if (!keys_.empty()) {
-            emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
-        }
+        AnnounceChanges(0, rowCount() - 1);
         return;
     }
-    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    // The same rows in another order is a sort; rows hidden or shown (a filter) are not.
+    std::vector<int> sortedOld = keys_, sortedNew = keys;
+    std::sort(sortedOld.begin(), sortedOld.end());
+    std::sort(sortedNew.begin(), sortedNew.end());
+    const auto hint = sortedOld == sortedNew ? QAbstractItemModel::VerticalSortHint
+                                             : QAbstractItemModel::NoLayoutChangeHint;
+    emit layoutAboutToBeChanged({}, hint);
     const QModelIndexList before = persistentIndexList();
     std::vector<int> oldKeys = std::move(keys_);
     keys_ = std::move(keys);
@@ -74,7 +130,8 @@ void TableModel::Refresh() {
         after.append(row >= 0 ? createIndex(row, old.column()) : QModelIndex());
     }
     changePersistentIndexList(before, after);
-    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    TakeSnapshot();
+    emit layoutChanged({}, hint);
 }
 
 int TableModel::EditedRow() const {
@@ -233,15 +290,16 @@ bool TableModel::setData(const QModelIndex& index, const QVariant& value, int ro
         }
         return false;
     }
-    emit dataChanged(this->index(row, 0), this->index(row, columnCount() - 1));
+    AnnounceChanges(row, row);
     return true;
 }
 
 bool TableModel::submit() {
     if (postPendingEdit_) {
-        postPendingEdit_();
-    } else if (store_.CurrentState() == TableStore::State::Edit) {
-        store_.Post();
+        return postPendingEdit_();
+    }
+    if (store_.CurrentState() == TableStore::State::Edit) {
+        return store_.Post();
     }
     return true;
 }
@@ -252,7 +310,9 @@ void TableModel::revert() {
         return;
     }
     store_.Cancel();
-    emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+    if (row < rowCount()) {
+        AnnounceChanges(row, row);
+    }
 }
 
 void TableModel::SetHintsShown(bool on) {

@@ -34,11 +34,12 @@ struct GridColumn {
 // of the row being edited come from the store's edit buffer.
 //
 // The store announces every change with one Changed(); the model then compares the view's
-// keys with the ones it showed. Values only: the cells are repainted. Rows moved, hidden
-// or shown: a layout change that carries every persistent index (the grid's selection,
-// its current cell) to its row's new place by key, or drops it when the row left the
-// view. So selection and current row survive posts, sorting, filtering, propagation and
-// tables rebuilt by a transfer.
+// keys with the ones it showed. Values only: dataChanged for the cells whose shown value
+// changed, one range per run of rows. Rows moved, hidden or shown: a layout change that
+// carries every persistent index (the grid's selection, its current cell) to its row's
+// new place by key, or drops it when the row left the view; it is marked as a vertical
+// sort only when the same rows are shown in another order. So selection and current row
+// survive posts, sorting, filtering, propagation and tables rebuilt by a transfer.
 class TableModel : public QAbstractTableModel {
     Q_OBJECT
 
@@ -59,7 +60,8 @@ class TableModel : public QAbstractTableModel {
     // (as Windows-1250), a QByteArray the bytes as given. Check state role: 1 or 0. The
     // row goes into the store's editing state; it is stored by submit().
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
-    // Posts the row being edited (Enter in an editor, moving to another row).
+    // Posts the row being edited (Enter in an editor, moving to another row); false when
+    // the table refused the row.
     bool submit() override;
     // Cancels the edit of the row being edited (Escape).
     void revert() override;
@@ -81,15 +83,26 @@ class TableModel : public QAbstractTableModel {
     int EditedRow() const;
 
     void SetHintsShown(bool on);
-    // Runs the window's pending-edit post; set by the window.
-    void SetPostPendingEdit(std::function<void()> post) { postPendingEdit_ = std::move(post); }
+    // Runs the window's pending-edit post (false: refused); set by the window.
+    void SetPostPendingEdit(std::function<bool()> post) { postPendingEdit_ = std::move(post); }
 
     // Brings the model in line with the store (also run on every Changed()).
     void Refresh();
 
   private:
+    // What a cell shows, as last announced.
+    struct Shown {
+        QByteArray text;
+        bool isNull = true;
+        bool operator==(const Shown& other) const = default;
+    };
+
     std::vector<int> ReadKeys() const;
     void IndexKeys();
+    Shown ShownAt(int row, int column) const;
+    void TakeSnapshot();
+    // Compares the rows [first, last] with what was shown and announces the changed cells.
+    void AnnounceChanges(int first, int last);
 
     TableStore& store_;
     TableId table_;
@@ -98,5 +111,6 @@ class TableModel : public QAbstractTableModel {
     std::vector<int> rowOfKey_; // view position by key, -1 when hidden
     int keyField_;
     bool hintsShown_ = true;
-    std::function<void()> postPendingEdit_;
+    std::function<bool()> postPendingEdit_;
+    std::vector<Shown> shown_; // row by row, one entry per column
 };

@@ -3,7 +3,8 @@
 #include "transfercommand.h"
 
 #include "celleditors.h"
-#include "controlbarlayout.h"
+#include "columnfitting.h"
+#include "controlbar.h"
 #include "model.h"
 #include "paneltable.h"
 #include "propagation.h"
@@ -12,27 +13,18 @@
 #include "tablestore.h"
 
 #include <QApplication>
-#include <QButtonGroup>
 #include <QCursor>
-#include <QFrame>
 #include <QHeaderView>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
-#include <QRadioButton>
 #include <QScrollBar>
-#include <QToolButton>
 #include <QToolTip>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
 namespace {
-
-// Design offsets and widths of the get and send groups' children.
-constexpr int kButtonAllOffset = 40;
-constexpr int kButtonSelectedOffset = 97;
 
 // Whether a widget is the grid or lies inside it (its cell editors, their popups).
 bool Within(const QWidget* widget, const QWidget* ancestor) {
@@ -48,12 +40,9 @@ bool Within(const QWidget* widget, const QWidget* ancestor) {
 
 TableWindow::TableWindow(Session& session, TableId table, QWidget* parent)
     : QWidget(parent), TableView(session.project, table), session_(session) {
-    controlBar_ = new QWidget(this);
-    controlBar_->setObjectName(QStringLiteral("ControlBar1"));
-    controlBar_->setFixedHeight(26);
-    controlBar_->installEventFilter(this);
+    controlBar_ = new ::ControlBar(this);
     grid_ = new TableGrid(*this);
-    grid_->viewport()->installEventFilter(this); // fitting the columns on a resize
+    columns_ = new ColumnFitting(*grid_);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -78,35 +67,6 @@ TableWindow::~TableWindow() {
 }
 
 // ---- building -------------------------------------------------------------------------
-
-QFrame* TableWindow::MakeTransferGroup(const QString& caption, QToolButton** all,
-                                       QToolButton** selected, const TransferButton& allButton,
-                                       const TransferButton& selButton) {
-    auto* group = new QFrame(controlBar_);
-    group->setAccessibleName(caption);
-    auto* label = new QLabel(caption, group);
-    label->setGeometry(0, 0, std::max(kButtonAllOffset, label->sizeHint().width()), kGroupHeight);
-    label->setProperty("designOffset", 0);
-    auto makeButton = [&](const QString& text, int offset, int width, const TransferButton& b) {
-        auto* button = new QToolButton(group);
-        button->setText(text);
-        button->setFocusPolicy(Qt::TabFocus);
-        // Never narrower than its caption needs, whatever the font.
-        button->setGeometry(offset, 0, std::max(width, button->sizeHint().width()), kGroupHeight);
-        button->setProperty("designOffset", offset);
-        button->setProperty("hint", b.hint);
-        button->setAccessibleName(text);
-        button->setAccessibleDescription(b.hint);
-        button->setMouseTracking(true);
-        button->installEventFilter(this);
-        return button;
-    };
-    *all = makeButton(QStringLiteral("wszystko"), kButtonAllOffset,
-                      kButtonSelectedOffset - kButtonAllOffset, allButton);
-    *selected = makeButton(QStringLiteral("zaznaczone"), kButtonSelectedOffset,
-                           kGroupMinimumWidth - kButtonSelectedOffset, selButton);
-    return group;
-}
 
 TableWindow::Design TableWindow::DescribedDesign() const {
     const TableDescription& table = Describe(Table());
@@ -133,73 +93,41 @@ TableWindow::Design TableWindow::DescribedDesign() const {
 void TableWindow::Build(Design design) {
     design_ = std::move(design);
 
-    // Control bar.
-    // The bar's children stand at fixed pixel offsets: a small, slightly narrow font lets
-    // their captions fit between them.
-    QFont barFont = controlBar_->font();
-    barFont.setPointSizeF(std::min(barFont.pointSizeF(), 8.0));
-    barFont.setStretch(QFont::SemiCondensed);
-    controlBar_->setFont(barFont);
-
-    panel4_ = new QFrame(controlBar_);
-    panel4_->setAccessibleName(QStringLiteral("Pokaż:"));
-    auto* showLabel = new QLabel(QStringLiteral("Pokaż:"), panel4_);
-    const int firstOffset = design_.filterOffsets.empty() ? 39 : design_.filterOffsets[0];
-    showLabel->setGeometry(0, 0, std::max(firstOffset, showLabel->sizeHint().width()),
-                           kGroupHeight);
-    showLabel->setProperty("designOffset", 0);
-    filterButtons_ = new QButtonGroup(this);
-    for (int i = 0; i < design_.filterCaptions.size(); ++i) {
-        auto* radio = new QRadioButton(design_.filterCaptions[i], panel4_);
-        const int offset = design_.filterOffsets[size_t(i)];
-        const int next = size_t(i + 1) < design_.filterOffsets.size()
-                             ? design_.filterOffsets[size_t(i + 1)]
-                             : design_.filterMinimumWidth;
-        radio->setGeometry(offset, 0, std::max(next - offset, radio->sizeHint().width()),
-                           kGroupHeight);
-        radio->setProperty("designOffset", offset);
-        radio->setAccessibleName(design_.filterCaptions[i]);
-        filterButtons_->addButton(radio, i);
-        filterRadios_.push_back(radio);
-    }
-    connect(filterButtons_, &QButtonGroup::idClicked, this, &TableWindow::FilterChoiceClick);
-
-    panel6_ = MakeTransferGroup(QStringLiteral("Pobierz:"), &lmdSpeedButton3_, &lmdSpeedButton4_,
-                                design_.getAll, design_.getSelected);
-    panel5_ = MakeTransferGroup(QStringLiteral("Wyślij:"), &lmdSpeedButton1_, &lmdSpeedButton2_,
-                                design_.sendAll, design_.sendSelected);
-    connect(lmdSpeedButton1_, &QToolButton::clicked, this, &TableWindow::LMDSpeedButton1Click);
-    connect(lmdSpeedButton2_, &QToolButton::clicked, this, &TableWindow::LMDSpeedButton2Click);
-    connect(lmdSpeedButton3_, &QToolButton::clicked, this, &TableWindow::LMDSpeedButton3Click);
-    connect(lmdSpeedButton4_, &QToolButton::clicked, this, &TableWindow::LMDSpeedButton4Click);
+    ControlBar::Design bar;
+    bar.filterCaptions = design_.filterCaptions;
+    bar.filterOffsets = design_.filterOffsets;
+    bar.filterMinimumWidth = design_.filterMinimumWidth;
+    bar.getAllHint = design_.getAll.hint;
+    bar.getSelectedHint = design_.getSelected.hint;
+    bar.sendAllHint = design_.sendAll.hint;
+    bar.sendSelectedHint = design_.sendSelected.hint;
+    controlBar_->Build(bar);
+    connect(controlBar_, &ControlBar::FilterChosen, this, &TableWindow::FilterChoiceClick);
+    connect(controlBar_, &ControlBar::SendAllClicked, this, &TableWindow::LMDSpeedButton1Click);
+    connect(controlBar_, &ControlBar::SendSelectedClicked, this,
+            &TableWindow::LMDSpeedButton2Click);
+    connect(controlBar_, &ControlBar::GetAllClicked, this, &TableWindow::LMDSpeedButton3Click);
+    connect(controlBar_, &ControlBar::GetSelectedClicked, this, &TableWindow::LMDSpeedButton4Click);
 
     // Grid.
     model_ = new TableModel(Store(), Table(), design_.columns, this);
-    model_->SetPostPendingEdit([this] { PostPendingEdit(); });
+    model_->SetPostPendingEdit([this] { return PostPendingEdit(); });
     delegate_ = new GridDelegate(*this);
     grid_->setItemDelegate(delegate_);
     grid_->setModel(model_);
     grid_->setAccessibleName(windowTitle());
     header_ = static_cast<TitleHeader*>(grid_->horizontalHeader());
-    header_->setFont(barFont); // titles of narrow columns take two short lines
+    header_->setFont(controlBar_->font()); // titles of narrow columns take two short lines
     header_->SetPalette([this]() -> const TablePalette& { return Palette(); });
     QPalette gridPalette = grid_->palette();
     gridPalette.setColor(QPalette::Base, GridBackground());
     grid_->setPalette(gridPalette);
-    baseWidths_.clear();
-    for (int c = 0; c < int(design_.columns.size()); ++c) {
-        const int width = design_.columns[size_t(c)].designWidth > 0
-                              ? design_.columns[size_t(c)].designWidth
-                              : header_->defaultSectionSize();
-        header_->resizeSection(c, width);
-        baseWidths_.push_back(width);
+    std::vector<int> widths;
+    for (const GridColumn& column : design_.columns) {
+        widths.push_back(column.designWidth);
     }
+    columns_->SetDesignWidths(widths);
     connect(header_, &QHeaderView::sectionClicked, this, &TableWindow::TitleClick);
-    connect(header_, &QHeaderView::sectionResized, this, [this](int column, int, int width) {
-        if (!fitting_ && column < int(baseWidths_.size())) {
-            baseWidths_[size_t(column)] = width;
-        }
-    });
     connect(grid_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &TableWindow::CurrentChanged);
     connect(model_, &QAbstractItemModel::layoutAboutToBeChanged, this, [this] {
@@ -243,7 +171,7 @@ void TableWindow::Build(Design design) {
                                                  QItemSelectionModel::NoUpdate);
     }
     header_->SetSortColumn(project_.view.SortColumn(Table()));
-    SyncFilterRadios();
+    controlBar_->ShowFilterChoice(project_.view.Filter(Table()));
     UpdateGridEnabled();
     ApplyHints(session_.options.WyswietlajPodpowiedzi != 0);
     ApplyAutoColumns();
@@ -260,89 +188,24 @@ int TableWindow::ColumnWidth(int column) const {
     return grid_->columnWidth(column);
 }
 
-void TableWindow::SyncBaseWidths() {
-    // A grid given its columns some other way than Build() fits them too.
-    for (int c = int(baseWidths_.size()); c < ColumnCount(); ++c) {
-        baseWidths_.push_back(grid_->columnWidth(c));
-    }
-}
-
 void TableWindow::SetColumnWidth(int column, int width) {
-    if (column < 0 || column >= ColumnCount() || width <= 0) {
-        return;
-    }
-    SyncBaseWidths();
-    baseWidths_[size_t(column)] = width;
-    grid_->setColumnWidth(column, width);
-    FitColumns();
+    columns_->SetWidth(column, width);
 }
 
 void TableWindow::ApplyHints(bool on) {
-    hintsOn_ = on;
     if (model_) {
         model_->SetHintsShown(on);
     }
-    for (QToolButton* b :
-         {lmdSpeedButton1_, lmdSpeedButton2_, lmdSpeedButton3_, lmdSpeedButton4_}) {
-        if (b) {
-            b->setToolTip(on ? b->property("hint").toString() : QString());
-        }
-    }
+    controlBar_->SetHintsShown(on);
     grid_->setToolTip(on ? design_.gridHint : QString());
 }
 
 void TableWindow::ApplyAutoColumns() {
-    autoFit_ = session_.options.AutoKolumny == 1;
-    grid_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    if (autoFit_) {
-        FitColumns();
-    } else {
-        // Back to the widths the user or the settings gave.
-        fitting_ = true;
-        for (size_t c = 0; c < baseWidths_.size(); ++c) {
-            grid_->setColumnWidth(int(c), baseWidths_[c]);
-        }
-        fitting_ = false;
-    }
-}
-
-// Scales the columns in proportion to their widths so that together they fill the grid.
-void TableWindow::FitColumns() {
-    if (!autoFit_) {
-        return;
-    }
-    SyncBaseWidths();
-    if (baseWidths_.empty()) {
-        return;
-    }
-    const int available = grid_->viewport()->width();
-    int total = 0;
-    for (int w : baseWidths_) {
-        total += w;
-    }
-    if (available <= 0 || total <= 0) {
-        return;
-    }
-    fitting_ = true;
-    int used = 0;
-    const int last = int(baseWidths_.size()) - 1;
-    for (int c = 0; c <= last; ++c) {
-        int width =
-            c == last ? available - used : int(qint64(baseWidths_[size_t(c)]) * available / total);
-        width = std::max(width, 8);
-        grid_->setColumnWidth(c, width);
-        used += width;
-    }
-    fitting_ = false;
+    columns_->SetFitting(session_.options.AutoKolumny == 1);
 }
 
 void TableWindow::ApplySendGetVisibility() {
-    const bool show = session_.options.PokazWyPo == 1;
-    if (panel6_) {
-        panel6_->setVisible(show);
-        panel5_->setVisible(show);
-    }
-    ControlBar1Resize();
+    controlBar_->SetTransfersShown(session_.options.PokazWyPo == 1);
 }
 
 QTableView* TableWindow::Grid() const {
@@ -351,48 +214,36 @@ QTableView* TableWindow::Grid() const {
 
 // ---- control bar --------------------------------------------------------------------
 
-void TableWindow::PlaceChildren(QFrame* group, int shift) {
-    for (QObject* child : group->children()) {
-        auto* w = qobject_cast<QWidget*>(child);
-        if (w && w->property("designOffset").isValid()) {
-            w->move(shift + w->property("designOffset").toInt(), 0);
-        }
-    }
+QFrame* TableWindow::FilterGroup() const {
+    return controlBar_->FilterGroup();
 }
 
-void TableWindow::ControlBar1Resize() {
-    if (!panel4_) {
-        return;
-    }
-    const bool show = session_.options.PokazWyPo == 1;
-    const ControlBarGeometry g =
-        ControlBarLayout(controlBar_->width(), design_.filterMinimumWidth, show);
-    if (controlBar_->height() != g.height || controlBar_->minimumHeight() != g.height) {
-        controlBar_->setFixedHeight(g.height);
-    }
-    panel4_->setGeometry(g.filter);
-    PlaceChildren(panel4_, g.filterShift);
-    if (show) {
-        panel6_->setGeometry(g.get);
-        PlaceChildren(panel6_, g.getShift);
-        panel5_->setGeometry(g.send);
-        PlaceChildren(panel5_, g.sendShift);
-    }
+QFrame* TableWindow::GetGroup() const {
+    return controlBar_->GetGroup();
 }
 
-bool TableWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == controlBar_ && event->type() == QEvent::Resize) {
-        ControlBar1Resize();
-    } else if (grid_ && watched == grid_->viewport() && event->type() == QEvent::Resize) {
-        FitColumns();
-    } else if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter) {
-        // The transfer buttons show their hints at once, at the mouse.
-        auto* button = qobject_cast<QToolButton*>(watched);
-        if (button && hintsOn_ && button->property("hint").isValid()) {
-            QToolTip::showText(QCursor::pos(), button->property("hint").toString(), button);
-        }
-    }
-    return QWidget::eventFilter(watched, event);
+QFrame* TableWindow::SendGroup() const {
+    return controlBar_->SendGroup();
+}
+
+QRadioButton* TableWindow::FilterRadio(int choice) const {
+    return controlBar_->FilterRadio(choice);
+}
+
+QToolButton* TableWindow::SendAllButton() const {
+    return controlBar_->SendAllButton();
+}
+
+QToolButton* TableWindow::SendSelectedButton() const {
+    return controlBar_->SendSelectedButton();
+}
+
+QToolButton* TableWindow::GetAllButton() const {
+    return controlBar_->GetAllButton();
+}
+
+QToolButton* TableWindow::GetSelectedButton() const {
+    return controlBar_->GetSelectedButton();
 }
 
 // ---- sort and filter ----------------------------------------------------------------
@@ -413,25 +264,8 @@ void TableWindow::TitleClick(int column) {
     }
 }
 
-void TableWindow::SyncFilterRadios() {
-    if (!filterButtons_) {
-        return;
-    }
-    const int choice = project_.view.Filter(Table());
-    if (QAbstractButton* radio = filterButtons_->button(choice)) {
-        radio->setChecked(true);
-    } else {
-        // A project file that selected no option: none is shown selected.
-        filterButtons_->setExclusive(false);
-        for (QRadioButton* r : filterRadios_) {
-            r->setChecked(false);
-        }
-        filterButtons_->setExclusive(true);
-    }
-}
-
 void TableWindow::FilterRadioClick() {
-    SyncFilterRadios();
+    controlBar_->ShowFilterChoice(project_.view.Filter(Table()));
     TableView::FilterRadioClick();
 }
 
@@ -441,25 +275,22 @@ void TableWindow::FilterChoiceClick(int choice) {
     FilterRadioClick();
 }
 
-QRadioButton* TableWindow::FilterRadio(int choice) const {
-    return choice >= 0 && choice < int(filterRadios_.size()) ? filterRadios_[size_t(choice)]
-                                                             : nullptr;
-}
-
 void TableWindow::UpdateGridEnabled() {
     grid_->setEnabled(grid_->model() && grid_->model()->rowCount() > 0);
 }
 
 // ---- editing ------------------------------------------------------------------------
 
-void TableWindow::PostPendingEdit() {
+bool TableWindow::PostPendingEdit() {
     grid_->FinishEditing();
     bool posted = false;
+    bool refused = false;
     if (Store().CurrentState() == TableStore::State::Edit) {
         // A stored row may move to its new place in the order: the cursor goes with it,
         // and the row stays at the height in the grid where it was edited.
         const GridPosition before = SaveGridPosition();
         posted = Store().Post();
+        refused = !posted;
         const QModelIndex current = grid_->currentIndex();
         if (posted && current.isValid() && current.row() + 1 != before.recordNumber) {
             RestoreGridPosition({current.row() + 1, before.visibleRow});
@@ -477,6 +308,7 @@ void TableWindow::PostPendingEdit() {
     case UpdateAfterPost::Never:
         break;
     }
+    return !refused;
 }
 
 void TableWindow::CurrentChanged(const QModelIndex& current, const QModelIndex& previous) {

@@ -12,11 +12,10 @@
 #include <optional>
 #include <vector>
 
+class ColumnFitting;
+class ControlBar;
 class GridDelegate;
-class QAbstractButton;
-class QButtonGroup;
 class QFrame;
-class QLabel;
 class QMenu;
 class QRadioButton;
 class QTableView;
@@ -77,10 +76,9 @@ class TableWindow : public QWidget, public TableView {
     void RestoreSelection() override;
 
     // ---- the window's own operations ----
-    // Lays out the control bar's groups for its width (one, two or three rows).
-    void ControlBar1Resize();
-    // Stores the row being edited, if any (Enter, a cell click, leaving a column or the grid).
-    void PostPendingEdit();
+    // Stores the row being edited, if any (Enter, a cell click, leaving a column or the grid);
+    // false when the table refused it.
+    bool PostPendingEdit();
     // Writes the 1-based view positions of the selected rows into the window's section of
     // the session's SelectionList, in ascending order.
     void FillSelectionList();
@@ -123,15 +121,15 @@ class TableWindow : public QWidget, public TableView {
 
     // ---- parts, for the window classes and tests ----
     TableModel* Model() const { return model_; }
-    QWidget* ControlBar() const { return controlBar_; }
-    QFrame* FilterGroup() const { return panel4_; }
-    QFrame* GetGroup() const { return panel6_; }
-    QFrame* SendGroup() const { return panel5_; }
+    ControlBar* Bar() const { return controlBar_; }
+    QFrame* FilterGroup() const;
+    QFrame* GetGroup() const;
+    QFrame* SendGroup() const;
     QRadioButton* FilterRadio(int choice) const;
-    QToolButton* SendAllButton() const { return lmdSpeedButton1_; }
-    QToolButton* SendSelectedButton() const { return lmdSpeedButton2_; }
-    QToolButton* GetAllButton() const { return lmdSpeedButton3_; }
-    QToolButton* GetSelectedButton() const { return lmdSpeedButton4_; }
+    QToolButton* SendAllButton() const;
+    QToolButton* SendSelectedButton() const;
+    QToolButton* GetAllButton() const;
+    QToolButton* GetSelectedButton() const;
     QMenu* PopupMenu() const { return popupMenu1_; }
     int FilterMinimumWidth() const { return design_.filterMinimumWidth; }
 
@@ -180,44 +178,23 @@ class TableWindow : public QWidget, public TableView {
     // The value of a field in a row of the view, as the grid shows it.
     std::optional<qint32> Value(int row, int field) const;
 
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
     Session& session_;
     TableGrid* grid_ = nullptr;
 
   private:
     void RunTransfer(const TransferButton& button, bool get, bool selected);
-    void FitColumns();
-    void SyncBaseWidths();
-    void SyncFilterRadios();
     void CurrentChanged(const QModelIndex& current, const QModelIndex& previous);
     void ShowPopup(const QPoint& position);
-    QFrame* MakeTransferGroup(const QString& caption, QToolButton** all, QToolButton** selected,
-                              const TransferButton& allButton, const TransferButton& selButton);
-    void PlaceChildren(QFrame* group, int shift);
 
     Design design_;
     TableModel* model_ = nullptr;
     GridDelegate* delegate_ = nullptr;
     TitleHeader* header_ = nullptr;
 
-    QWidget* controlBar_ = nullptr;
-    QFrame* panel4_ = nullptr; // filter group
-    QFrame* panel6_ = nullptr; // get group
-    QFrame* panel5_ = nullptr; // send group
-    QButtonGroup* filterButtons_ = nullptr;
-    std::vector<QRadioButton*> filterRadios_;
-    QToolButton* lmdSpeedButton1_ = nullptr; // send all
-    QToolButton* lmdSpeedButton2_ = nullptr; // send selected
-    QToolButton* lmdSpeedButton3_ = nullptr; // get all
-    QToolButton* lmdSpeedButton4_ = nullptr; // get selected
+    ControlBar* controlBar_ = nullptr;
+    ColumnFitting* columns_ = nullptr;
     QMenu* popupMenu1_ = nullptr;
     QMetaObject::Connection focusConnection_;
-
-    bool hintsOn_ = true;
-    bool autoFit_ = false;
-    bool fitting_ = false;
-    std::vector<int> baseWidths_; // widths the fitting scales from
 
     // The saved selection around transfers and bulk edits.
     int savedCount_ = 0;

@@ -6,8 +6,10 @@
 #include "simprocess.h"
 #include "testfiles.h"
 
+#include <QDir>
 #include <QFile>
 #include <QMessageBox>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -54,21 +56,83 @@ class TestApplication : public QObject {
     }
 
     // The command line: "--trace FILE" sends the link's trace of a transfer made in the
-    // main window to FILE; anything else ends the program with its usage.
+    // main window to FILE; a project file is handed on, as a full name, for the start-up;
+    // anything else ends the program with its usage.
     void commandLine_data() {
         QTest::addColumn<QStringList>("args");
-        QTest::addColumn<int>("status"); // -1: the program goes on
-        QTest::newRow("nothing") << QStringList{} << -1;
-        QTest::newRow("help") << QStringList{"--help"} << 0;
-        QTest::newRow("unknown") << QStringList{"--port", "COM2"} << 64;
-        QTest::newRow("trace without file") << QStringList{"--trace"} << 64;
+        QTest::addColumn<int>("status");      // -1: the program goes on
+        QTest::addColumn<QString>("project"); // the file handed on, relative to the current
+                                              // folder; "-": none
+        QTest::newRow("nothing") << QStringList{} << -1 << "-";
+        QTest::newRow("help") << QStringList{"--help"} << 0 << "-";
+        QTest::newRow("unknown") << QStringList{"--port", "COM2"} << 64 << "-";
+        QTest::newRow("trace without file") << QStringList{"--trace"} << 64 << "-";
         QTest::newRow("trace to an unwritable place")
-            << QStringList{"--trace", "/nonexistent-dir/trace.txt"} << 74;
+            << QStringList{"--trace", "/nonexistent-dir/trace.txt"} << 74 << "-";
+        QTest::newRow("project file")
+            << QStringList{"obiekty/hala.prc"} << -1 << "obiekty/hala.prc";
+        QTest::newRow("absolute project file")
+            << QStringList{"/srv/projekty/hala.prc"} << -1 << "/srv/projekty/hala.prc";
+        QTest::newRow("project file that does not exist (the start-up reports it)")
+            << QStringList{"/nonexistent-dir/hala.prc"} << -1 << "/nonexistent-dir/hala.prc";
+        QTest::newRow("name beginning with a dash")
+            << QStringList{"--", "-hala.prc"} << -1 << "-hala.prc";
+        QTest::newRow("two project files") << QStringList{"a.prc", "b.prc"} << 64 << "-";
+        QTest::newRow("empty name") << QStringList{""} << 64 << "-";
+        QTest::newRow("help with a file") << QStringList{"--help", "a.prc"} << 64 << "-";
+        QTest::newRow("file, then an unknown option")
+            << QStringList{"a.prc", "--port"} << 64 << "-";
     }
     void commandLine() {
         QFETCH(QStringList, args);
         QFETCH(int, status);
-        QCOMPARE(HandleArguments(args).value_or(-1), status);
+        QFETCH(QString, project);
+        QString handedOn = QStringLiteral("untouched");
+        QCOMPARE(HandleArguments(args, &handedOn).value_or(-1), status);
+        if (status != -1) {
+            return;
+        }
+        QCOMPARE(handedOn, project == QLatin1String("-")
+                               ? QString()
+                               : QDir::current().absoluteFilePath(project));
+    }
+
+    // The file and the trace together: both taken, the trace only once the whole command
+    // line is right.
+    void traceAndProjectFile() {
+        QTemporaryDir dir;
+        const QString trace = dir.filePath(QStringLiteral("trace.txt"));
+        QString handedOn;
+        QCOMPARE(HandleArguments({"--trace", trace, "a.prc", "b.prc"}, &handedOn).value_or(-1), 64);
+        QVERIFY(!QFile::exists(trace));
+        QVERIFY(!HandleArguments({"--trace", trace, "a.prc"}, &handedOn));
+        EnableLinkTrace(static_cast<QIODevice*>(nullptr));
+        QVERIFY(QFile::exists(trace));
+        QCOMPARE(handedOn, QDir::current().absoluteFilePath(QStringLiteral("a.prc")));
+    }
+
+    // The program itself: its help names the project file and what happens to it; wrong
+    // usage ends with the usage on standard error.
+    void programHelp() {
+        QProcess help;
+        help.start(QStringLiteral(KVN80_PROGRAM), {QStringLiteral("--help")});
+        QVERIFY(help.waitForFinished(30000));
+        QCOMPARE(help.exitCode(), 0);
+        const QString text = QString::fromUtf8(help.readAllStandardOutput());
+        QVERIFY2(text.contains(QStringLiteral("[PROJEKT.prc]")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("zamiast okna wyboru projektu")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("zgłasza błąd i pokazuje okno wyboru")),
+                 qPrintable(text));
+
+        QProcess wrong;
+        wrong.start(QStringLiteral(KVN80_PROGRAM),
+                    {QStringLiteral("a.prc"), QStringLiteral("b.prc")});
+        QVERIFY(wrong.waitForFinished(30000));
+        QCOMPARE(wrong.exitCode(), 64);
+        QVERIFY(wrong.readAllStandardOutput().isEmpty());
+        const QString error = QString::fromUtf8(wrong.readAllStandardError());
+        QVERIFY2(error.contains(QStringLiteral("Użycie: kvn80 [--trace PLIK] [PROJEKT.prc]")),
+                 qPrintable(error));
     }
 
     // The trace goes to a regular file or a new one only: a fifo would block the start
@@ -106,7 +170,7 @@ class TestApplication : public QObject {
         rig.session().options.Port = sim.PortPath();
         rig.session().options.PytajWy = 0;
         rig.project().globals.passwordLevel3 = "9876";
-        QTest::mouseClick(rig.window->ControlBar2->LMDSpeedButton3, Qt::LeftButton);
+        QTest::mouseClick(rig.window->GlobalSettingsBar()->PasswordsSendButton(), Qt::LeftButton);
         EnableLinkTrace(static_cast<QIODevice*>(nullptr));
         QCOMPARE(rig.session().ErrorKind, 0);
         QFile file(trace);

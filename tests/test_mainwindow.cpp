@@ -98,12 +98,12 @@ class TestMainWindow : public QObject {
         TFMain& w = *rig.window;
         QCOMPARE(w.windowTitle(), QStringLiteral("KVN80 v 4"));
         QCOMPARE(w.minimumSize(), QSize(780, 300));
-        QCOMPARE(w.ControlBar1->height(), 26);
-        QCOMPARE(w.ControlBar1->findChild<QWidget*>(QStringLiteral("ToolBarButtons"))->width(),
-                 w.ControlBar1->width() - 13);
+        QCOMPARE(w.ToolBar()->height(), 26);
+        QCOMPARE(w.ToolBar()->findChild<QWidget*>(QStringLiteral("ToolBarButtons"))->width(),
+                 w.ToolBar()->width() - 13);
 
         QStringList order;
-        for (QMdiSubWindow* sub : w.MdiArea->subWindowList(QMdiArea::CreationOrder)) {
+        for (QMdiSubWindow* sub : w.TableArea()->subWindowList(QMdiArea::CreationOrder)) {
             order << sub->windowTitle();
             QVERIFY(sub->isVisible());
             QVERIFY(sub->windowFlags() & Qt::WindowMinimizeButtonHint);
@@ -115,9 +115,12 @@ class TestMainWindow : public QObject {
 
         QStringList buttons;
         for (QToolButton* b :
-             {w.LMDSpeedButton4, w.LMDSpeedButton9, w.LMDSpeedButton11, w.LMDSpeedButton10,
-              w.LMDSpeedButton13, w.LMDSpeedButton12, w.LMDSpeedButton14, w.LMDSpeedButton15,
-              w.LMDSpeedButton16, w.LMDSpeedButton17}) {
+             {w.ToolBarButton(MainCommand::NewProject), w.ToolBarButton(MainCommand::OpenProject),
+              w.ToolBarButton(MainCommand::SaveProject), w.ToolBarButton(MainCommand::Options),
+              w.ToolBarButton(MainCommand::GetAll), w.ToolBarButton(MainCommand::SendAll),
+              w.ToolBarButton(MainCommand::ShowAddresses), w.ToolBarButton(MainCommand::ShowZones),
+              w.ToolBarButton(MainCommand::ShowDevices),
+              w.ToolBarButton(MainCommand::ShowSubPanels)}) {
             buttons << b->text() + QLatin1Char('|') + b->toolTip();
         }
         QCOMPARE(buttons, (QStringList{"Nowy|Nowy projekt", "Otwórz|Otwórz projekt",
@@ -127,13 +130,26 @@ class TestMainWindow : public QObject {
                                        "Adresy|Tabela adresów", "Strefy|Tabela stref",
                                        "MUW|Tabela urządzeń wykonawczych",
                                        "CP|Tabela central podrzędnych"}));
+        // Each button shows its command's action, which a menu may show too.
+        for (int c = 0; c <= int(MainCommand::ShowSubPanels); ++c) {
+            QCOMPARE(w.ToolBarButton(MainCommand(c))->defaultAction(), w.Action(MainCommand(c)));
+        }
         // Left to right in three groups.
-        QCOMPARE(w.ControlBar1->findChildren<QToolButton*>().size(), 10);
-        QVERIFY(w.LMDSpeedButton4->x() < w.LMDSpeedButton9->x());
-        QVERIFY(w.LMDSpeedButton13->x() - (w.LMDSpeedButton10->x() + w.LMDSpeedButton10->width()) >
-                w.LMDSpeedButton9->x() - (w.LMDSpeedButton4->x() + w.LMDSpeedButton4->width()));
-        QVERIFY(w.LMDSpeedButton14->x() - (w.LMDSpeedButton12->x() + w.LMDSpeedButton12->width()) >
-                w.LMDSpeedButton9->x() - (w.LMDSpeedButton4->x() + w.LMDSpeedButton4->width()));
+        QCOMPARE(w.ToolBar()->findChildren<QToolButton*>().size(), 10);
+        QVERIFY(w.ToolBarButton(MainCommand::NewProject)->x() <
+                w.ToolBarButton(MainCommand::OpenProject)->x());
+        QVERIFY(w.ToolBarButton(MainCommand::GetAll)->x() -
+                    (w.ToolBarButton(MainCommand::Options)->x() +
+                     w.ToolBarButton(MainCommand::Options)->width()) >
+                w.ToolBarButton(MainCommand::OpenProject)->x() -
+                    (w.ToolBarButton(MainCommand::NewProject)->x() +
+                     w.ToolBarButton(MainCommand::NewProject)->width()));
+        QVERIFY(w.ToolBarButton(MainCommand::ShowAddresses)->x() -
+                    (w.ToolBarButton(MainCommand::SendAll)->x() +
+                     w.ToolBarButton(MainCommand::SendAll)->width()) >
+                w.ToolBarButton(MainCommand::OpenProject)->x() -
+                    (w.ToolBarButton(MainCommand::NewProject)->x() +
+                     w.ToolBarButton(MainCommand::NewProject)->width()));
     }
 
     // The settings bar lays itself out for its width: four rows up to 768 pixels, two rows
@@ -185,10 +201,10 @@ class TestMainWindow : public QObject {
         QVERIFY(QTest::qWaitForWindowExposed(&bar));
         QCOMPARE(bar.width(), width);
         QCOMPARE(bar.height(), height);
-        const QList<QRect> actual{bar.DateTimePanel->geometry(), bar.PasswordPanel->geometry(),
-                                  bar.LimitPanel->geometry(), bar.StaffPanel->geometry()};
+        const QList<QRect> actual{bar.DateTimePanel()->geometry(), bar.PasswordPanel()->geometry(),
+                                  bar.LimitPanel()->geometry(), bar.StaffPanel()->geometry()};
         QCOMPARE(actual, panels);
-        for (QWidget* block : bar.Blocks) {
+        for (QWidget* block : bar.Blocks()) {
             QCOMPARE(block->geometry(), QRect(shift, 0, 371, 34));
         }
     }
@@ -198,13 +214,14 @@ class TestMainWindow : public QObject {
         MainWindowRig rig;
         TFMain& w = *rig.window;
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        QCOMPARE(w.ControlBar2->width(), w.width());
+        QCOMPARE(w.GlobalSettingsBar()->width(), w.width());
         w.resize(1200, 500);
-        QTRY_COMPARE(w.ControlBar2->width(), 1200);
-        QCOMPARE(w.ControlBar2->height(), 72);
-        QCOMPARE(w.ControlBar2->PasswordPanel->geometry(), QRect(11 + 587 + 24, 2, 587, 34));
-        QCOMPARE(w.ControlBar2->Blocks[3]->x(), 108);
-        QCOMPARE(w.MdiArea->y(), 26 + 72);
+        QTRY_COMPARE(w.GlobalSettingsBar()->width(), 1200);
+        QCOMPARE(w.GlobalSettingsBar()->height(), 72);
+        QCOMPARE(w.GlobalSettingsBar()->PasswordPanel()->geometry(),
+                 QRect(11 + 587 + 24, 2, 587, 34));
+        QCOMPARE(w.GlobalSettingsBar()->Blocks()[3]->x(), 108);
+        QCOMPARE(w.TableArea()->y(), 26 + 72);
     }
 
     // Arrows and keys step the section under the cursor; the main window snaps the
@@ -243,7 +260,7 @@ class TestMainWindow : public QObject {
         rig.window->RefreshSettingsControls();
         rig.project().ProjectChanged = false;
         QVERIFY(rig.active);
-        LimitPicker* picker = rig.window->ControlBar2->LimitPickerAt(which);
+        LimitPicker* picker = rig.window->GlobalSettingsBar()->LimitPickerAt(which);
         QCOMPARE(picker->Value(), start);
         picker->setFocus();
         PlayKeys(picker, keys);
@@ -260,7 +277,7 @@ class TestMainWindow : public QObject {
         rig.project().globals.TP = QTime(0, 0, 20);
         rig.window->RefreshSettingsControls();
         rig.project().ProjectChanged = false;
-        LimitPicker* picker = rig.window->ControlBar2->ProfDateTimePicker2;
+        LimitPicker* picker = rig.window->GlobalSettingsBar()->LimitPickerAt(1);
         QCOMPARE(picker->CurrentSection(), LimitPicker::Minutes);
         ClickArrow(picker, false); // minutes 0 down: 59, snapped to 39
         QCOMPARE(rig.project().globals.TP, QTime(0, 39, 20));
@@ -310,7 +327,7 @@ class TestMainWindow : public QObject {
         stored = start;
         rig.window->RefreshSettingsControls();
         rig.project().ProjectChanged = false;
-        PasswordEdit* edit = rig.window->ControlBar2->PasswordEditAt(field);
+        PasswordEdit* edit = rig.window->GlobalSettingsBar()->PasswordEditAt(field);
         QCOMPARE(edit->text(), QString::fromLatin1(start));
         edit->setFocus();
         PlayKeys(edit, keys);
@@ -332,20 +349,20 @@ class TestMainWindow : public QObject {
     // user changing them marks it changed. The panel's date and time are not saved.
     void settingsControlsAndProjectChanged() {
         MainWindowRig rig;
-        SettingsBar* bar = rig.window->ControlBar2;
-        QVERIFY(bar->RadioButton1->isChecked());
-        QVERIFY(bar->RadioButton3->isChecked());
+        SettingsBar* bar = rig.window->GlobalSettingsBar();
+        QVERIFY(bar->StaffAbsentRadio()->isChecked());
+        QVERIFY(bar->AutoChangeOffRadio()->isChecked());
         QVERIFY(!rig.project().ProjectChanged);
 
-        QTest::mouseClick(bar->RadioButton2, Qt::LeftButton);
+        QTest::mouseClick(bar->StaffPresentRadio(), Qt::LeftButton);
         QVERIFY(rig.project().globals.staffPresent);
         QVERIFY(rig.project().ProjectChanged);
         rig.project().ProjectChanged = false;
-        QTest::mouseClick(bar->RadioButton4, Qt::LeftButton);
+        QTest::mouseClick(bar->AutoChangeOnRadio(), Qt::LeftButton);
         QVERIFY(rig.project().globals.autoChange);
         QVERIFY(rig.project().ProjectChanged);
         rig.project().ProjectChanged = false;
-        QTest::mouseClick(bar->RadioButton3, Qt::LeftButton);
+        QTest::mouseClick(bar->AutoChangeOffRadio(), Qt::LeftButton);
         QVERIFY(!rig.project().globals.autoChange);
         QVERIFY(rig.project().ProjectChanged);
 
@@ -353,18 +370,18 @@ class TestMainWindow : public QObject {
         rig.project().ProjectChanged = false;
         rig.project().globals.staffPresent = false;
         rig.window->RefreshSettingsControls();
-        QVERIFY(bar->RadioButton1->isChecked());
+        QVERIFY(bar->StaffAbsentRadio()->isChecked());
         QVERIFY(!rig.project().ProjectChanged);
 
-        bar->DateTimePicker2->setFocus();
-        bar->DateTimePicker2->setDate(QDate(2030, 5, 6));
-        bar->DateTimePicker1->setTime(QTime(11, 12, 13));
+        bar->PanelDateEdit()->setFocus();
+        bar->PanelDateEdit()->setDate(QDate(2030, 5, 6));
+        bar->PanelTimeEdit()->setTime(QTime(11, 12, 13));
         QCOMPARE(rig.project().globals.panelDate, QDate(2030, 5, 6));
         QCOMPARE(rig.project().globals.panelTime, QTime(11, 12, 13));
         QVERIFY(!rig.project().ProjectChanged);
 
-        bar->DateTimePicker8->setFocus();
-        QTest::keyClick(bar->DateTimePicker8, Qt::Key_Up); // the hour section
+        bar->AutoChangeTimeEdit()->setFocus();
+        QTest::keyClick(bar->AutoChangeTimeEdit(), Qt::Key_Up); // the hour section
         QCOMPARE(rig.project().globals.autoChangeTime, QTime(1, 0, 0));
         QVERIFY(rig.project().ProjectChanged);
     }
@@ -387,7 +404,8 @@ class TestMainWindow : public QObject {
             questions << DialogText(modal);
             return ClickButton(modal, QStringLiteral("ANULUJ"));
         });
-        QTest::mouseClick(rig.window->LMDSpeedButton4, Qt::LeftButton); // "Nowy"
+        QTest::mouseClick(rig.window->ToolBarButton(MainCommand::NewProject),
+                          Qt::LeftButton); // "Nowy"
         QTRY_COMPARE(questions.size(), 1);
         QVERIFY(questions[0].contains(QStringLiteral("Dokonano zmian")));
         QTRY_VERIFY(!QApplication::activeModalWidget());
@@ -454,20 +472,20 @@ class TestMainWindow : public QObject {
     // panel date keeps its value.
     void clockFollowsComputerTime() {
         MainWindowRig rig;
-        SettingsBar* bar = rig.window->ControlBar2;
-        bar->DateTimePicker2->setDate(QDate(2001, 2, 3));
-        bar->DateTimePicker1->setTime(QTime(1, 1, 1));
+        SettingsBar* bar = rig.window->GlobalSettingsBar();
+        bar->PanelDateEdit()->setDate(QDate(2001, 2, 3));
+        bar->PanelTimeEdit()->setTime(QTime(1, 1, 1));
         rig.window->SetClockRunning(true);
-        QCOMPARE(rig.window->CzasTimer->interval(), 100);
-        QTRY_VERIFY(qAbs(bar->DateTimePicker1->time().secsTo(QTime::currentTime())) <= 1);
-        QCOMPARE(bar->DateTimePicker1->time().msec(), 0);
-        QCOMPARE(rig.project().globals.panelTime, bar->DateTimePicker1->time());
-        QCOMPARE(bar->DateTimePicker2->date(), QDate(2001, 2, 3));
+        QCOMPARE(rig.window->ClockTimer()->interval(), 100);
+        QTRY_VERIFY(qAbs(bar->PanelTimeEdit()->time().secsTo(QTime::currentTime())) <= 1);
+        QCOMPARE(bar->PanelTimeEdit()->time().msec(), 0);
+        QCOMPARE(rig.project().globals.panelTime, bar->PanelTimeEdit()->time());
+        QCOMPARE(bar->PanelDateEdit()->date(), QDate(2001, 2, 3));
         QVERIFY(!rig.project().ProjectChanged);
         rig.window->SetClockRunning(false);
-        bar->DateTimePicker1->setTime(QTime(1, 1, 1));
+        bar->PanelTimeEdit()->setTime(QTime(1, 1, 1));
         QTest::qWait(250);
-        QCOMPARE(bar->DateTimePicker1->time(), QTime(1, 1, 1));
+        QCOMPARE(bar->PanelTimeEdit()->time(), QTime(1, 1, 1));
     }
 
     // Closing a table window minimises it; its toolbar button brings it back in its
@@ -480,10 +498,10 @@ class TestMainWindow : public QObject {
             TableWindow* window;
             QToolButton* button;
         };
-        const Case cases[] = {{w.AddressWindow(), w.LMDSpeedButton14},
-                              {w.ZoneWindow(), w.LMDSpeedButton15},
-                              {w.DeviceWindow(), w.LMDSpeedButton16},
-                              {w.SubPanelWindow(), w.LMDSpeedButton17}};
+        const Case cases[] = {{w.AddressWindow(), w.ToolBarButton(MainCommand::ShowAddresses)},
+                              {w.ZoneWindow(), w.ToolBarButton(MainCommand::ShowZones)},
+                              {w.DeviceWindow(), w.ToolBarButton(MainCommand::ShowDevices)},
+                              {w.SubPanelWindow(), w.ToolBarButton(MainCommand::ShowSubPanels)}};
         for (const Case& c : cases) {
             QMdiSubWindow* sub = w.FrameOf(c.window);
             QVERIFY(sub);
@@ -494,25 +512,26 @@ class TestMainWindow : public QObject {
             QTest::mouseClick(c.button, Qt::LeftButton);
             QVERIFY(!sub->isMinimized());
             QCOMPARE(sub->size(), normal);
-            QCOMPARE(w.MdiArea->activeSubWindow(), sub);
+            QCOMPARE(w.TableArea()->activeSubWindow(), sub);
         }
     }
 
     // The six per-item buttons follow PokazWyPo; the passwords panel's "wyślij" stays.
     void sendGetVisibility() {
         MainWindowRig rig;
-        SettingsBar* bar = rig.window->ControlBar2;
+        SettingsBar* bar = rig.window->GlobalSettingsBar();
         rig.session().options.PokazWyPo = 0;
         rig.window->ApplySendGetVisibility();
-        for (QToolButton* b : {bar->LMDSpeedButton8, bar->LMDSpeedButton7, bar->LMDSpeedButton2,
-                               bar->LMDSpeedButton1, bar->LMDSpeedButton6, bar->LMDSpeedButton5}) {
+        for (QToolButton* b :
+             {bar->ClockGetButton(), bar->ClockSendButton(), bar->LimitsGetButton(),
+              bar->LimitsSendButton(), bar->StaffGetButton(), bar->StaffSendButton()}) {
             QVERIFY(b->isHidden());
         }
-        QVERIFY(!bar->LMDSpeedButton3->isHidden());
-        QVERIFY(!rig.window->LMDSpeedButton13->isHidden());
+        QVERIFY(!bar->PasswordsSendButton()->isHidden());
+        QVERIFY(!rig.window->ToolBarButton(MainCommand::GetAll)->isHidden());
         rig.session().options.PokazWyPo = 5;
         rig.window->ApplySendGetVisibility();
-        QVERIFY(!bar->LMDSpeedButton5->isHidden());
+        QVERIFY(!bar->StaffSendButton()->isHidden());
     }
 
     // Hints show the moment the mouse is over a button or a limit caption, unless hints
@@ -521,20 +540,20 @@ class TestMainWindow : public QObject {
         MainWindowRig rig;
         TFMain& w = *rig.window;
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        QLabel* tar = w.ControlBar2->LimitCaptions[0];
+        QLabel* tar = w.GlobalSettingsBar()->LimitCaption(0);
         QTest::mouseMove(tar);
         QTRY_VERIFY(QToolTip::isVisible());
         QCOMPARE(QToolTip::text(), QStringLiteral("TAR - czas oczekiwania centraki na ponowienie "
                                                   "alarmu \nz czujki z kasowaniem po resecie"));
-        QTest::mouseMove(w.ControlBar2->LMDSpeedButton3);
+        QTest::mouseMove(w.GlobalSettingsBar()->PasswordsSendButton());
         QTRY_COMPARE(QToolTip::text(), QStringLiteral("Wyślij hasła do centrali"));
-        QTest::mouseMove(w.MdiArea); // leaving the button hides its hint
+        QTest::mouseMove(w.TableArea()); // leaving the button hides its hint
         QTRY_VERIFY(!QToolTip::isVisible());
 
         rig.session().options.WyswietlajPodpowiedzi = 0;
         w.ApplyHints();
         QVERIFY(!w.HintsShown());
-        QTest::mouseMove(w.LMDSpeedButton4);
+        QTest::mouseMove(w.ToolBarButton(MainCommand::NewProject));
         QTest::qWait(50);
         QVERIFY2(!QToolTip::isVisible(), qPrintable(QToolTip::text()));
     }
@@ -560,11 +579,11 @@ class TestMainWindow : public QObject {
             }
         }
         QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QStringLiteral(", "))));
-        SettingsBar* bar = rig.window->ControlBar2;
-        QCOMPARE(AccessibleName(bar->ProfDateTimePicker4), QStringLiteral("TSA"));
-        QCOMPARE(AccessibleName(bar->MaskEdit2), QStringLiteral("Poziom 2:"));
-        QCOMPARE(AccessibleName(bar->DateTimePicker8), QStringLiteral("auto. zm.:"));
-        QCOMPARE(AccessibleName(bar->LMDSpeedButton6), QStringLiteral("pobierz"));
+        SettingsBar* bar = rig.window->GlobalSettingsBar();
+        QCOMPARE(AccessibleName(bar->LimitPickerAt(3)), QStringLiteral("TSA"));
+        QCOMPARE(AccessibleName(bar->PasswordEditAt(2)), QStringLiteral("Poziom 2:"));
+        QCOMPARE(AccessibleName(bar->AutoChangeTimeEdit()), QStringLiteral("auto. zm.:"));
+        QCOMPARE(AccessibleName(bar->StaffGetButton()), QStringLiteral("pobierz"));
     }
 };
 

@@ -2,9 +2,11 @@
 #include "model.h"
 #include "passwordedit.h"
 #include "passwordfile.h"
+#include "projectfile.h"
 #include "settingsbar.h"
 #include "tablewindow.h"
 #include "tfcheckpass.h"
+#include "tferror.h"
 #include "tfmain.h"
 #include "tfodczytzapis.h"
 #include "tftabela.h"
@@ -12,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
@@ -99,7 +102,7 @@ class TestStartup : public QObject {
         QCOMPARE(window.FirstShow(), goesOn);
         QCOMPARE(seen, dialogs);
         QCOMPARE(window.isVisible(), goesOn);
-        QCOMPARE(window.FirstShowDone, 1);
+        QVERIFY(window.FirstShowDone());
         // The password file exists from the first start on; the settings file is written
         // only by a close request, which a refused start never makes.
         QVERIFY(QFile::exists(paths.passwordFile));
@@ -111,23 +114,128 @@ class TestStartup : public QObject {
         }
         QVERIFY(!window.session().project.ProjectChanged);
         QCOMPARE(window.session().project.ProjectFileName, QStringLiteral("beznazwy"));
-        SettingsBar* bar = window.ControlBar2;
+        SettingsBar* bar = window.GlobalSettingsBar();
         if (checkOn) {
-            QCOMPARE(bar->MaskEdit3->text(), QStringLiteral("****"));
-            QVERIFY(bar->LMDSpeedButton5->isHidden());
-            QVERIFY(window.CzasTimer->isActive());
+            QCOMPARE(bar->PasswordEditAt(3)->text(), QStringLiteral("****"));
+            QVERIFY(bar->StaffSendButton()->isHidden());
+            QVERIFY(window.ClockTimer()->isActive());
             QCOMPARE(window.session().options.PytajPo, 0);
         } else {
             // A fresh installation's options.
             const Options defaults;
             QCOMPARE(window.session().options.Port, defaults.Port);
             QCOMPARE(window.session().options.IloscProb, 3);
-            QCOMPARE(bar->MaskEdit3->text(), QStringLiteral("3333"));
-            QVERIFY(!bar->LMDSpeedButton5->isHidden());
-            QVERIFY(!window.CzasTimer->isActive());
+            QCOMPARE(bar->PasswordEditAt(3)->text(), QStringLiteral("3333"));
+            QVERIFY(!bar->StaffSendButton()->isHidden());
+            QVERIFY(!window.ClockTimer()->isActive());
             QVERIFY(window.HintsShown());
         }
         // Close without a question: nothing changed.
+        window.close();
+    }
+
+    // A project file given on the command line: opened after the password check in place
+    // of the chooser; one that cannot be loaded is reported as a failed open is, and the
+    // chooser follows.
+    void projectFileGiven_data() {
+        QTest::addColumn<bool>("checkOn");
+        QTest::addColumn<QString>("password"); // empty: "ANULUJ" in the check
+        QTest::addColumn<QString>("file");     // "good", "damaged", "missing", "folder"
+        QTest::addColumn<bool>("chooseNew");   // in the chooser; false: "ANULUJ"
+        QTest::addColumn<QStringList>("dialogs");
+        QTest::addColumn<bool>("goesOn");
+        QTest::newRow("good file") << false << ""
+                                   << "good" << true << QStringList{} << true;
+        QTest::newRow("good file, check on") << true << "tajne"
+                                             << "good" << true << QStringList{"check"} << true;
+        QTest::newRow("good file, check refused")
+            << true << ""
+            << "good" << true << QStringList{"check"} << false;
+        QTest::newRow("damaged file, new project")
+            << false << ""
+            << "damaged" << true << QStringList{"error", "chooser"} << true;
+        QTest::newRow("missing file, new project")
+            << false << ""
+            << "missing" << true << QStringList{"error", "chooser"} << true;
+        QTest::newRow("folder, check on, new project")
+            << true << "tajne"
+            << "folder" << true << QStringList{"check", "error", "chooser"} << true;
+        QTest::newRow("damaged file, chooser ANULUJ")
+            << false << ""
+            << "damaged" << false << QStringList{"error", "chooser"} << false;
+    }
+    void projectFileGiven() {
+        QFETCH(bool, checkOn);
+        QFETCH(QString, password);
+        QFETCH(QString, file);
+        QFETCH(bool, chooseNew);
+        QFETCH(QStringList, dialogs);
+        QFETCH(bool, goesOn);
+        QTemporaryDir dir;
+        const AppPaths paths = AppPaths::InFolder(dir.path());
+        if (checkOn) {
+            QVERIFY(!WritePasswordFile(paths.passwordFile, {1, "tajne"}));
+        }
+        const QString path = dir.filePath(QStringLiteral("obiekt.prc"));
+        if (file == QLatin1String("good")) {
+            Project saved;
+            NewProject(saved);
+            saved.globals.TAR = QTime(0, 7, 30);
+            saved.ProjectFileName = path;
+            QVERIFY(SaveProject(saved).ok);
+        } else if (file == QLatin1String("damaged")) {
+            WriteText(path, "#ver:1.7\r\n00:07:30\r\n");
+        } else if (file == QLatin1String("folder")) {
+            QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("obiekt.prc")));
+        }
+
+        TFMain window(paths);
+        window.CreateTableWindows();
+        QStringList seen;
+        if (checkOn) {
+            WhenModal<TFCheckPass>([&](TFCheckPass* d) {
+                seen << QStringLiteral("check");
+                if (password.isEmpty()) {
+                    Click(d->Anuluj);
+                } else {
+                    Type(d->Edit1, password);
+                    Click(d->Ok);
+                }
+            });
+        }
+        if (dialogs.contains(QStringLiteral("error"))) {
+            WhenModal<TFError>([&](TFError* d) {
+                seen << QStringLiteral("error");
+                QVERIFY(!window.isVisible());
+                QVERIFY2(d->Label1->text().startsWith(
+                             QStringLiteral("Wystąpił bład podczas próby załadowania pliku.")),
+                         qPrintable(d->Label1->text()));
+                Click(d->Button1);
+            });
+        }
+        if (dialogs.contains(QStringLiteral("chooser"))) {
+            WhenModal<TFOdczytZapis>([&](TFOdczytZapis* d) {
+                seen << QStringLiteral("chooser");
+                Click(chooseNew ? d->Nowy : d->Anuluj);
+            });
+        }
+        QCOMPARE(window.FirstShow(path), goesOn);
+        QCOMPARE(seen, dialogs);
+        QCOMPARE(window.isVisible(), goesOn);
+        const Project& project = window.session().project;
+        if (!goesOn) {
+            QVERIFY(project.ProjectFileName != path);
+            return;
+        }
+        QVERIFY(!project.ProjectChanged);
+        QCOMPARE(window.session().ErrorKind, 0);
+        if (file == QLatin1String("good")) {
+            QCOMPARE(project.ProjectFileName, path);
+            QCOMPARE(project.globals.TAR, QTime(0, 7, 30));
+        } else {
+            QCOMPARE(project.ProjectFileName, QStringLiteral("beznazwy"));
+            QCOMPARE(project.globals.TAR, GlobalSettings().TAR);
+        }
         window.close();
     }
 
@@ -141,9 +249,9 @@ class TestStartup : public QObject {
         WhenModal<TFOdczytZapis>([](TFOdczytZapis* d) { Click(d->Nowy); });
         QVERIFY(window.FirstShow());
         window.session().options.IloscProb = 7;
-        window.ControlBar2->MaskEdit1->setFocus();
-        QTest::keyClick(window.ControlBar2->MaskEdit1, Qt::Key_Home);
-        QTest::keyClicks(window.ControlBar2->MaskEdit1, QStringLiteral("5"));
+        window.GlobalSettingsBar()->PasswordEditAt(1)->setFocus();
+        QTest::keyClick(window.GlobalSettingsBar()->PasswordEditAt(1), Qt::Key_Home);
+        QTest::keyClicks(window.GlobalSettingsBar()->PasswordEditAt(1), QStringLiteral("5"));
         QVERIFY(window.session().project.ProjectChanged);
 
         bool settingsWrittenFirst = false;
@@ -206,7 +314,7 @@ class TestStartup : public QObject {
                                                         .arg(outer.y())
                                                         .arg(outer.width())
                                                         .arg(outer.height())));
-        const QRect area = window.MdiArea->viewport()->rect();
+        const QRect area = window.TableArea()->viewport()->rect();
         QVERIFY(area.width() > 100 && area.height() > 50);
         for (TableWindow* table : window.TableWindows()) {
             const QRect place = window.FrameOf(table)->geometry();
@@ -229,9 +337,9 @@ class TestStartup : public QObject {
         WhenModal<TFOdczytZapis>([](TFOdczytZapis* d) { Click(d->Nowy); });
         QVERIFY(window.FirstShow());
         QMdiSubWindow* frame = window.FrameOf(window.AddressWindow());
-        frame->move(window.MdiArea->viewport()->width() + 600, 30);
-        QTest::mouseClick(window.LMDSpeedButton14, Qt::LeftButton);
-        QVERIFY(window.MdiArea->viewport()->rect().contains(frame->geometry()));
+        frame->move(window.TableArea()->viewport()->width() + 600, 30);
+        QTest::mouseClick(window.ToolBarButton(MainCommand::ShowAddresses), Qt::LeftButton);
+        QVERIFY(window.TableArea()->viewport()->rect().contains(frame->geometry()));
         window.session().project.ProjectChanged = false;
         window.close();
     }

@@ -2,6 +2,7 @@
 // widgets on a real project: the control bar, sorting, filtering, the key filter, editing
 // from the keyboard, colours, selections, the popup menu, column widths and hints.
 
+#include "controlbar.h"
 #include "controlbarlayout.h"
 #include "model.h"
 #include "projecttesting.h"
@@ -91,8 +92,8 @@ class TestTableWindow : public QObject {
         TFTabela w(session);
         w.resize(width, 400);
         w.show();
-        QTRY_COMPARE(w.ControlBar()->width(), width);
-        QCOMPARE(w.ControlBar()->height(), height);
+        QTRY_COMPARE(w.Bar()->width(), width);
+        QCOMPARE(w.Bar()->height(), height);
         QCOMPARE(w.FilterGroup()->geometry(), filter);
         QCOMPARE(w.GetGroup()->geometry(), get);
         QCOMPARE(w.SendGroup()->geometry(), send);
@@ -120,13 +121,13 @@ class TestTableWindow : public QObject {
         TFTabela w(session);
         w.resize(900, 400);
         w.show();
-        QTRY_COMPARE(w.ControlBar()->width(), 900);
+        QTRY_COMPARE(w.Bar()->width(), 900);
         session.options.PokazWyPo = pokazWyPo;
         w.ApplySendGetVisibility();
         for (int width : {900, 500, 300}) {
             w.resize(width, 400);
-            QTRY_COMPARE(w.ControlBar()->width(), width);
-            QCOMPARE(w.ControlBar()->height(), 26);
+            QTRY_COMPARE(w.Bar()->width(), width);
+            QCOMPARE(w.Bar()->height(), 26);
             QCOMPARE(w.FilterGroup()->geometry(), QRect(11, 2, width - 13, 22));
             QCOMPARE(w.FilterRadio(0)->x(), 39); // design offsets, not centred
             QCOMPARE(w.FilterRadio(2)->x(), 186);
@@ -136,7 +137,7 @@ class TestTableWindow : public QObject {
         session.options.PokazWyPo = 1;
         w.ApplySendGetVisibility();
         QVERIFY(w.GetGroup()->isVisible());
-        QCOMPARE(w.ControlBar()->height(), 78); // 300 wide: three rows
+        QCOMPARE(w.Bar()->height(), 78); // 300 wide: three rows
     }
 
     // ---- sorting and filtering ----
@@ -484,6 +485,73 @@ class TestTableWindow : public QObject {
         QCOMPARE(PixelOf(w, CellOf(w, 1, 4)), c.valueOff);
     }
 
+    // ---- what the model announces ----
+
+    void modelAnnouncesOnlyTheCellsThatChanged_data() {
+        QTest::addColumn<bool>("zoneEdit"); // else an address's name
+        QTest::addColumn<QList<int>>("changedKeys");
+        QTest::addColumn<int>("changedColumn");
+        // The zone's new name reaches the two addresses in it, "Nazwa strefy" only.
+        QTest::newRow("zone name copied to its addresses") << true << QList<int>{3, 4} << 1;
+        QTest::newRow("address name") << false << QList<int>{10} << 6;
+    }
+
+    void modelAnnouncesOnlyTheCellsThatChanged() {
+        QFETCH(bool, zoneEdit);
+        QFETCH(QList<int>, changedKeys);
+        QFETCH(int, changedColumn);
+        Session session;
+        TFStrefy zones(session);
+        TFTabela w(session);
+        for (int address : {3, 4}) {
+            SetAddress(session.project, address,
+                       [](TableStore& s) { s.SetInteger(Tabela::nr_str, 2); });
+        }
+        QSet<QPair<int, int>> announced;
+        int layouts = 0;
+        connect(w.Model(), &QAbstractItemModel::dataChanged, this,
+                [&](const QModelIndex& from, const QModelIndex& to) {
+                    for (int r = from.row(); r <= to.row(); ++r) {
+                        for (int c = from.column(); c <= to.column(); ++c) {
+                            announced.insert({w.Model()->KeyAt(r), c});
+                        }
+                    }
+                });
+        connect(w.Model(), &QAbstractItemModel::layoutChanged, this, [&] { ++layouts; });
+        if (zoneEdit) {
+            QVERIFY(EditRow(session.project.Strefy, 2,
+                            [](TableStore& s) { s.SetText(Strefy::nazwa_strefy, "PIETRO"); }));
+        } else {
+            SetAddress(session.project, 10,
+                       [](TableStore& s) { s.SetText(Tabela::nazwa_adr, "CZUJKA"); });
+        }
+        QSet<QPair<int, int>> expected;
+        for (int key : changedKeys) {
+            expected.insert({key, changedColumn});
+        }
+        QCOMPARE(announced, expected);
+        QCOMPARE(layouts, 0);
+    }
+
+    void layoutChangeIsASortOnlyWhenTheSameRowsStay() {
+        Session session;
+        TFTabela w(session);
+        SetAddress(session.project, 30, [](TableStore& s) {
+            s.SetInteger(Tabela::w_systemie, 1);
+            s.SetInteger(Tabela::nr_str, 5); // last by zone, not by number
+        });
+        QList<QAbstractItemModel::LayoutChangeHint> hints;
+        connect(w.Model(), &QAbstractItemModel::layoutAboutToBeChanged, this,
+                [&](const QList<QPersistentModelIndex>&,
+                    QAbstractItemModel::LayoutChangeHint hint) { hints.append(hint); });
+        w.TitleClick(5); // by number: the same 500 rows in another order
+        QCOMPARE(hints, QList{QAbstractItemModel::VerticalSortHint});
+        hints.clear();
+        w.FilterChoiceClick(1); // "W systemie": rows leave the view
+        QCOMPARE(hints, QList{QAbstractItemModel::NoLayoutChangeHint});
+        QCOMPARE(w.Model()->rowCount(), 1);
+    }
+
     // ---- selection, posts and the grid position ----
 
     void selectionAndCurrentRowSurviveAPostThatMovesRows() {
@@ -761,7 +829,7 @@ class TestTableWindow : public QObject {
         QToolTip::hideText();
         // Every control of the bar and the grid can be found by name.
         QList<QWidget*> controls;
-        for (QWidget* child : w.ControlBar()->findChildren<QWidget*>()) {
+        for (QWidget* child : w.Bar()->findChildren<QWidget*>()) {
             if (!child->isWindow()) { // not the hint's own window
                 controls << child;
             }

@@ -129,7 +129,7 @@ class TestTransferWindow : public QObject {
             }
         });
         gone.start(2);
-        QTest::mouseClick(rig.window->ControlBar2->LMDSpeedButton1, Qt::LeftButton);
+        QTest::mouseClick(rig.window->GlobalSettingsBar()->LimitsSendButton(), Qt::LeftButton);
         QTRY_VERIFY(seen.goneAt >= 0);
 
         QCOMPARE(seen.windows, 1);
@@ -169,13 +169,15 @@ class TestTransferWindow : public QObject {
             questions << DialogText(modal);
             return ClickButton(modal, QStringLiteral("TAK"));
         });
-        QTest::mouseClick(rig.window->ControlBar2->LMDSpeedButton2, Qt::LeftButton);
+        QTest::mouseClick(rig.window->GlobalSettingsBar()->LimitsGetButton(), Qt::LeftButton);
         QCOMPARE(questions,
                  QStringList{"Nastąpi pobranie danych z centrali. \nCzy chcesz kontynuować?"});
         QCOMPARE(rig.project().globals.TAR, QTime(0, 12, 30));
         QCOMPARE(rig.project().globals.TSA, QTime(0, 0, 0));
-        QCOMPARE(rig.window->ControlBar2->ProfDateTimePicker1->text(), QStringLiteral("12:30"));
-        QCOMPARE(rig.window->ControlBar2->ProfDateTimePicker3->text(), QStringLiteral("39:50"));
+        QCOMPARE(rig.window->GlobalSettingsBar()->LimitPickerAt(0)->text(),
+                 QStringLiteral("12:30"));
+        QCOMPARE(rig.window->GlobalSettingsBar()->LimitPickerAt(2)->text(),
+                 QStringLiteral("39:50"));
         QVERIFY(rig.project().ProjectChanged);
     }
 
@@ -199,7 +201,7 @@ class TestTransferWindow : public QObject {
             seen.dialogs << DialogText(modal);
             return ClickButton(modal, QStringLiteral("OK"));
         });
-        QTest::mouseClick(rig.window->ControlBar2->LMDSpeedButton6, Qt::LeftButton);
+        QTest::mouseClick(rig.window->GlobalSettingsBar()->StaffGetButton(), Qt::LeftButton);
         QCOMPARE(seen.captions.value(0), QStringLiteral("Pobieranie czasu konfiguracji presonelu"));
         QCOMPARE(seen.captions.value(1),
                  QStringLiteral("Pobieranie czasu konfiguracji presonelu [2]"));
@@ -253,7 +255,7 @@ class TestTransferWindow : public QObject {
             }
             return ClickButton(modal, QStringLiteral("TAK"));
         });
-        QTest::mouseClick(rig.window->ControlBar2->LMDSpeedButton2, Qt::LeftButton);
+        QTest::mouseClick(rig.window->GlobalSettingsBar()->LimitsGetButton(), Qt::LeftButton);
         // Well before the 3 s a silent panel costs: the run was cut short.
         QVERIFY2(clock.elapsed() < 2500, qPrintable(QString::number(clock.elapsed())));
         if (pytajPrze == 0) {
@@ -305,7 +307,7 @@ class TestTransferWindow : public QObject {
             messages << DialogText(modal);
             return ClickButton(modal, QStringLiteral("OK"));
         });
-        QTest::mouseClick(rig.window->LMDSpeedButton13, Qt::LeftButton);
+        QTest::mouseClick(rig.window->ToolBarButton(MainCommand::GetAll), Qt::LeftButton);
         // The message keeps its words; below it, what became of the data (and, for the
         // port, which one and why).
         QCOMPARE(messages.size(), 1);
@@ -336,7 +338,7 @@ class TestTransferWindow : public QObject {
             }
             return ClickButton(modal, QStringLiteral("NIE"));
         });
-        QTest::mouseClick(rig.window->LMDSpeedButton13, Qt::LeftButton);
+        QTest::mouseClick(rig.window->ToolBarButton(MainCommand::GetAll), Qt::LeftButton);
         QCOMPARE(windows, 0);
         QVERIFY(!rig.project().ProjectChanged);
     }
