@@ -232,6 +232,7 @@ void NewProject(Project& project) {
     g.staffPresent = false;
     g.autoChange = false;
     g.autoChangeTime = QTime(0, 0, 0);
+    project.lastComparison.Clear();
     for (TableId table : kAllTables) {
         project.view.SortColumn(table) = 0;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "comparisonrecord.h"
 #include "tabledescription.h"
 #include "tables.h"
 #include "tablestore.h"
@@ -88,6 +89,9 @@ class Project {
     QString ProjectFileName = QStringLiteral("beznazwy");
     bool ProjectChanged = false;
     bool EditHooksEnabled = true;
+    // The last comparison with the panel or another file, while the configuration stays
+    // what was compared.
+    LastComparison lastComparison;
 
     TableStore& Table(TableId table);
     const TableStore& Table(TableId table) const;

@@ -478,6 +478,7 @@ QString LoadFailureDetail(const QString& path, const LoadResult& result) {
 
 LoadResult LoadProject(Session& session) {
     Project& project = session.project;
+    project.lastComparison.Clear(); // a result belongs to the project it was made of
     project.globals.panelTime = CurrentWholeSecond();
     project.globals.panelDate = QDate::currentDate();
 

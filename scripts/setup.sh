@@ -5,11 +5,12 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build          # compiler and build
-  qt6-base-dev qt6-serialport-dev            # Qt 6 Core, Widgets, Test, SerialPort
+  qt6-base-dev qt6-serialport-dev            # Qt 6 Core, Widgets, Print Support, Test, SerialPort
   qt6-translations-l10n                      # Polish captions on Qt's standard buttons
   clang libclang-rt-14-dev                   # fuzzing harnesses (libFuzzer, sanitizers)
   fonts-dejavu-core fonts-dejavu-extra       # the program's text (condensed face in the bar)
   xvfb xauth imagemagick                     # running the program headless, screenshots
+  poppler-utils                              # pdftotext, pdftoppm: the report tests, report pictures
   scdoc                                      # the manual pages, from docs/man
   lintian                                    # checking the Debian package (package.sh)
   desktop-file-utils shared-mime-info        # checking the desktop entry and the file type

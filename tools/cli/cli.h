@@ -10,6 +10,7 @@ enum ExitStatus : int {
     kExitNoAnswer = 2,
     kExitWrongAnswer = 3,
     kExitRejected = 4,
+    kExitDifferent = 5, // diff, verify: the two sides differ
     kExitUsage = 64,
     kExitIo = 74,
     kExitInterrupted = 130,

@@ -1,10 +1,12 @@
 // kvn80-cli: the command-line face of the configurator's core.
 
 #include "cli.h"
+#include "diffcommands.h"
 #include "listing.h"
 #include "model.h"
 #include "panelcommands.h"
 #include "projectfile.h"
+#include "reportcommand.h"
 #include "session.h"
 #include "systemerror.h"
 
@@ -50,10 +52,25 @@ const char kUsage[] =
     "                [--trace]\n"
     "      wysyła do centrali; CO: all (domyślnie), clock, limits, staff, passwords,\n"
     "      addresses, zones, devices, subpanels\n"
+    "  kvn80-cli send PROJEKT.prc --port PORT --what changed --since CENTRALA.prc\n"
+    "                [--attempts N] [--trace]\n"
+    "      wysyła tylko pozycje, którymi projekt różni się od CENTRALA.prc (zapisanej\n"
+    "      przez read albo verify --save), w kolejności pełnego wysyłania\n"
     "  kvn80-cli read PROJEKT.prc --port PORT [--what CO] [--items LISTA] [--attempts N]\n"
     "                [--out WYJ.prc] [--trace]\n"
     "      pobiera z centrali; CO jak wyżej bez passwords; po pełnym odczycie zapisuje\n"
     "      projekt do WYJ.prc (domyślnie do PROJEKT.prc); clock wypisuje datę i czas\n"
+    "  kvn80-cli diff A.prc B.prc [--csv] [--show-passwords]\n"
+    "      różnice między projektami: tabela, pozycja, pole, wartość w A, wartość w B\n"
+    "  kvn80-cli verify PROJEKT.prc --port PORT [--csv] [--save CENTRALA.prc]\n"
+    "                [--attempts N] [--trace]\n"
+    "      pobiera całą konfigurację centrali i wypisuje różnice projekt / centrala;\n"
+    "      plik projektu nie jest zapisywany; --save zapisuje odczyt do CENTRALA.prc\n"
+    "  kvn80-cli report PROJEKT.prc --pdf WYJ.pdf [--site TEKST] [--engineer TEKST]\n"
+    "                [--all-addresses] [--show-passwords]\n"
+    "      protokół konfiguracji na stronach A4 (PDF): ustawienia, strefy z adresami\n"
+    "      w systemie, urządzenia wykonawcze, centrale podrzędne; --all-addresses\n"
+    "      wymienia też adresy poza systemem; hasła zakryte bez --show-passwords\n"
     "\n"
     "  PORT: COM1 do COM8 (/dev/ttyS0 do /dev/ttyS7), nazwa urządzenia w /dev (ttyUSB0)\n"
     "        albo ścieżka z \"/\" (/dev/pts/3, ./panel)\n"
@@ -62,8 +79,9 @@ const char kUsage[] =
     "  --trace: przebieg komunikacji (ramki z czasem, powtórzenia, błędy sum kontrolnych)\n"
     "      na standardowe wyjście błędów; hasła poziomów są zakryte\n"
     "\n"
-    "Kod wyjścia: 0 sukces; 1 błąd portu szeregowego; 2 brak odpowiedzi centrali;\n"
-    "3 błędna odpowiedź centrali; 4 plik projektu odrzucony; 64 błędne wywołanie;\n"
+    "Kod wyjścia: 0 sukces (diff, verify: brak różnic); 1 błąd portu szeregowego;\n"
+    "2 brak odpowiedzi centrali; 3 błędna odpowiedź centrali; 4 plik projektu odrzucony;\n"
+    "5 są różnice (diff, verify); 64 błędne wywołanie;\n"
     "74 pliku nie można odczytać lub zapisać; 130 przerwano (Ctrl+C).\n";
 
 // Loads a project file as the program does; returns 0 or the exit status of the failure.
@@ -185,7 +203,16 @@ int RunCommand(QStringList args) {
         return CommandShow(args);
     }
     if (command == QLatin1String("send")) {
-        return CommandSend(args);
+        return IsSendOfChanges(args) ? CommandSendChanges(args) : CommandSend(args);
+    }
+    if (command == QLatin1String("diff")) {
+        return CommandDiff(args);
+    }
+    if (command == QLatin1String("verify")) {
+        return CommandVerify(args);
+    }
+    if (command == QLatin1String("report")) {
+        return CommandReport(args);
     }
     if (command == QLatin1String("read")) {
         return CommandRead(args);
@@ -197,8 +224,8 @@ int RunCommand(QStringList args) {
 
 int main(int argc, char** argv) {
     HoldClosedStandardStreams();
-    QCoreApplication app(argc, argv);
-    const int status = RunCommand(app.arguments().mid(1));
+    const auto app = MakeApplication(argc, argv);
+    const int status = RunCommand(app->arguments().mid(1));
     // Output that did not arrive is a failed run, not a success.
     if (!outputError.isEmpty()) {
         PrintErr(QStringLiteral("kvn80-cli: standardowe wyjście: %1\n").arg(outputError));

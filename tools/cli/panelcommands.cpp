@@ -1,6 +1,7 @@
 #include "panelcommands.h"
 
 #include "cli.h"
+#include "differencesend.h"
 #include "linktrace.h"
 #include "model.h"
 #include "paneltable.h"
@@ -292,7 +293,7 @@ class CliUi : public SessionUi {
 // Loads the project, runs the transfer as a command of the program does and reports how
 // it ended. Returns 0 when every job was confirmed.
 int RunPanelCommand(const QString& command, const QStringList& args, bool read, Arguments* a,
-                    Session& session, CliUi& ui, int* mode) {
+                    Session& session, int* mode) {
     if (const int status = ParseArguments(command, args, read, a)) {
         return status;
     }
@@ -302,6 +303,9 @@ int RunPanelCommand(const QString& command, const QStringList& args, bool read, 
         QStringList names;
         for (const auto& [name, c] : choices) {
             names << name;
+        }
+        if (!read) {
+            names << QStringLiteral("changed (z --since)");
         }
         return UsageError(command + QStringLiteral(": --what przyjmuje: ") +
                           names.join(QStringLiteral(", ")));
@@ -331,14 +335,34 @@ int RunPanelCommand(const QString& command, const QStringList& args, bool read, 
     session.project.ProjectFileName = a->project;
     session.ui = nullptr; // the load's failures are told below, in the terms of a terminal
     const LoadResult loaded = LoadProject(session);
-    session.ui = &ui;
     if (loaded.status != LoadStatus::Loaded) {
         return ReportLoadFailure(a->project, loaded);
     }
 
+    // The chosen items as the table window's selection, in number order.
+    std::optional<KeySelection> selection;
+    *mode = choice->second.mode;
+    if (choice->second.table) {
+        const TableId table = *choice->second.table;
+        const PanelTable& panel = PanelTableOf(table);
+        *mode = read ? panel.getAllMode : panel.sendAllMode;
+        if (!items.empty()) {
+            *mode = read ? panel.getSelectedMode : panel.sendSelectedMode;
+            selection.emplace(session, table, std::vector<int>(items.begin(), items.end()));
+        }
+    }
+    return RunLoadedTransfer(session, *mode, {a->port, a->attempts, a->trace});
+}
+
+} // namespace
+
+int RunLoadedTransfer(Session& session, int mode, const LinkArguments& link) {
+    CliUi ui(session);
+    const auto uiGone = qScopeGuard([&] { session.ui = nullptr; });
+
     // The link's trace goes to standard error, for as long as this command runs.
     QFile traceOut;
-    if (a->trace && traceOut.open(stderr, QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+    if (link.trace && traceOut.open(stderr, QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         EnableLinkTrace(&traceOut);
         ui.trace = true;
     }
@@ -348,38 +372,11 @@ int RunPanelCommand(const QString& command, const QStringList& args, bool read, 
         }
     });
 
-    session.options.Port = a->port;
-    session.options.IloscProb = a->attempts;
+    session.options.Port = link.port;
+    session.options.IloscProb = link.attempts;
     session.options.PytajPrze = 0; // Ctrl+C interrupts at once
 
-    // A table view that reports the chosen items as its selection, in number order.
-    struct ItemsView : TableView {
-        using TableView::TableView;
-        int SelectedRowCount() const override { return count; }
-        int count = 0;
-    };
-    std::optional<ItemsView> view;
-    *mode = choice->second.mode;
-    if (choice->second.table) {
-        const TableId table = *choice->second.table;
-        const PanelTable& panel = PanelTableOf(table);
-        *mode = read ? panel.getAllMode : panel.sendAllMode;
-        if (!items.empty()) {
-            *mode = read ? panel.getSelectedMode : panel.sendSelectedMode;
-            const TableDescription& description = *panel.table;
-            TableStore& store = session.project.Table(table);
-            store.SetFiltered(false);
-            store.SetIndex(description.keyIndex);
-            int slot = description.selectionStart;
-            for (int number : items) {
-                session.SelectionList[size_t(slot++)] = number - description.firstKey + 1;
-            }
-            view.emplace(session.project, table); // the table's window while it lives
-            view->count = int(items.size());
-        }
-    }
-
-    session.TransferMode = *mode;
+    session.TransferMode = mode;
     RefreshAfterTransfer(session);
     session.TransferMode = 0;
     PropagateZoneInfo(session.project);
@@ -389,22 +386,18 @@ int RunPanelCommand(const QString& command, const QStringList& args, bool read, 
     return ExitStatusOf(ui.outcome);
 }
 
-} // namespace
-
 int CommandSend(const QStringList& args) {
     Arguments a;
     Session session;
-    CliUi ui(session);
     int mode = 0;
-    return RunPanelCommand(QStringLiteral("send"), args, false, &a, session, ui, &mode);
+    return RunPanelCommand(QStringLiteral("send"), args, false, &a, session, &mode);
 }
 
 int CommandRead(const QStringList& args) {
     Arguments a;
     Session session;
-    CliUi ui(session);
     int mode = 0;
-    const int status = RunPanelCommand(QStringLiteral("read"), args, true, &a, session, ui, &mode);
+    const int status = RunPanelCommand(QStringLiteral("read"), args, true, &a, session, &mode);
     if (status != kExitOk) {
         return status;
     }

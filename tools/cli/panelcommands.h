@@ -1,7 +1,22 @@
 #pragma once
 
+#include <QString>
 #include <QStringList>
+
+class Session;
 
 // kvn80-cli send / read: a transfer against the panel, run as the program runs it.
 int CommandSend(const QStringList& args);
 int CommandRead(const QStringList& args);
+
+// How the commands that talk to the panel reach it.
+struct LinkArguments {
+    QString port;
+    int attempts = 3;
+    bool trace = false; // the link's trace on standard error
+};
+
+// Runs one transfer of `mode` on a loaded session as a command of the program does (the
+// refresh of the derived data included), with the terminal as its transfer window.
+// Returns 0 when every job was confirmed, else the exit status of how it ended.
+int RunLoadedTransfer(Session& session, int mode, const LinkArguments& link);

@@ -1,0 +1,91 @@
+// Times the comparison of two projects on a full project: every address named, in a zone
+// and in the system, every zone and device named, a switching element on every device.
+
+#include "comparisonrecord.h"
+#include "model.h"
+#include "projectdiff.h"
+#include "propagation.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+double MedianMs(int runs, const std::function<void()>& work) {
+    std::vector<qint64> ns;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        work();
+        ns.push_back(t.nsecsElapsed());
+    }
+    std::sort(ns.begin(), ns.end());
+    return double(ns[ns.size() / 2]) / 1e6;
+}
+
+template <typename Set> void EachRow(TableStore& t, Set set) {
+    t.SetFiltered(false);
+    for (const auto& row : t.ViewBookmarks()) {
+        t.GotoBookmark(row);
+        t.Edit();
+        set(t);
+        t.Post();
+    }
+}
+
+void Fill(Project& p, int variant) {
+    EditHooksGuard quiet(p);
+    EachRow(p.Tabela, [variant](TableStore& t) {
+        const int a = *t.AsInteger(Tabela::nr_adr);
+        t.SetInteger(Tabela::nr_str, 1 + (a * 7) % 50);
+        t.SetInteger(Tabela::w_systemie, 1 + a % 3);
+        t.SetInteger(Tabela::typ_adr, a % 3);
+        // The variant renames every fiftieth address: ten differences.
+        const bool renamed = variant != 0 && a % 50 == 0;
+        t.SetText(Tabela::nazwa_adr,
+                  (renamed ? "ZMIENIONY " : "CZUJKA ") + QByteArray::number((a * 37) % 500));
+    });
+    EachRow(p.Strefy, [](TableStore& t) {
+        t.SetText(Strefy::nazwa_strefy, "STREFA " + QByteArray::number(*t.AsInteger(0)));
+        t.SetInteger(Strefy::typ_str, *t.AsInteger(0) % 2);
+    });
+    EachRow(p.MUW, [](TableStore& t) {
+        t.SetInteger(MUW::w_systemie, 1);
+        t.SetInteger(MUW::el_zal_1, 1000 + *t.AsInteger(0));
+        t.SetText(MUW::czas_t_d, "00:01:30");
+    });
+    EachRow(p.CP, [](TableStore& t) { t.SetInteger(CP::w_systemie, 1); });
+    PropagateZoneInfo(p);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 500;
+    Project full;
+    Fill(full, 0);
+    Project changed;
+    Fill(changed, 1);
+
+    std::printf("operation                                   median ms  (%d runs)\n", runs);
+    auto row = [](const char* name, double ms) { std::printf("%-44s %9.3f\n", name, ms); };
+    size_t count = 0;
+    row("DiffProjects, full project with itself", MedianMs(runs, [&] {
+            count += DiffProjects(full, full, CompareSource::Panel).differences.size();
+        }));
+    row("DiffProjects, with a copy 10 names changed", MedianMs(runs, [&] {
+            count += DiffProjects(full, changed, CompareSource::Panel).differences.size();
+        }));
+    const ProjectComparison comparison = DiffProjects(full, changed, CompareSource::Panel);
+    full.lastComparison.Record(full, comparison, QDateTime::currentDateTime(), QString());
+    row("LastComparison::Current (snapshot check)",
+        MedianMs(runs, [&] { count += full.lastComparison.Current(full) ? 1 : 0; }));
+    std::printf("differences in the changed copy: %zu\n", comparison.differences.size());
+    return count == 0 ? 1 : 0;
+}

@@ -1,0 +1,94 @@
+#include "differencesend.h"
+
+#include "model.h"
+#include "paneltable.h"
+#include "session.h"
+#include "transferengine.h"
+
+#include <algorithm>
+#include <set>
+
+using namespace TransferModes;
+
+std::vector<SendStep> SendStepsFor(const std::vector<DiffItem>& items) {
+    bool limits = false;
+    bool staff = false;
+    bool passwords = false;
+    std::set<int> keys[4];
+    for (const DiffItem& item : items) {
+        if (item.table) {
+            keys[size_t(*item.table)].insert(item.key);
+            continue;
+        }
+        switch (GlobalItem(item.key)) {
+        case GlobalItem::TAR:
+        case GlobalItem::TP:
+        case GlobalItem::TS:
+        case GlobalItem::TSA:
+            limits = true;
+            break;
+        case GlobalItem::staffPresent:
+        case GlobalItem::autoChange:
+        case GlobalItem::autoChangeTime:
+            staff = true;
+            break;
+        case GlobalItem::passwordLevel1:
+        case GlobalItem::passwordLevel2:
+        case GlobalItem::passwordLevel3:
+            passwords = true;
+            break;
+        }
+    }
+    std::vector<SendStep> steps;
+    if (limits) {
+        steps.push_back({SendLimits, std::nullopt, {}});
+    }
+    if (staff) {
+        steps.push_back({SendStaffSettings, std::nullopt, {}});
+    }
+    if (passwords) {
+        steps.push_back({SendPasswords, std::nullopt, {}});
+    }
+    for (TableId table : {TableId::Tabela, TableId::Strefy, TableId::CP, TableId::MUW}) {
+        const std::set<int>& chosen = keys[size_t(table)];
+        if (!chosen.empty()) {
+            steps.push_back({PanelTableOf(table).sendSelectedMode, table,
+                             std::vector<int>(chosen.begin(), chosen.end())});
+        }
+    }
+    return steps;
+}
+
+int RequestCount(const std::vector<SendStep>& steps) {
+    int count = 0;
+    for (const SendStep& step : steps) {
+        if (step.table) {
+            count += int(step.keys.size());
+        } else {
+            count += step.mode == SendLimits ? 4 : step.mode == SendPasswords ? 3 : 1;
+        }
+    }
+    return count;
+}
+
+KeySelection::KeySelection(Session& session, TableId table, const std::vector<int>& keys)
+    : TableView(session.project, table) {
+    const TableDescription& description = Describe(table);
+    TableStore& store = session.project.Table(table);
+    store.SetFiltered(false);
+    store.SetIndex(description.keyIndex);
+    store.Close();
+    store.Open();
+    // In number order without a filter, a row's position is its key's place in the table.
+    std::vector<int> ascending = keys;
+    std::sort(ascending.begin(), ascending.end());
+    ascending.erase(std::unique(ascending.begin(), ascending.end()), ascending.end());
+    int slot = description.selectionStart;
+    for (int key : ascending) {
+        const int position = key - description.firstKey + 1;
+        if (position >= 1 && position <= description.rows && count_ < description.rows) {
+            session.SelectionList[size_t(slot++)] = position;
+            ++count_;
+        }
+    }
+}

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "tables.h"
+
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+class Project;
+
+// Differences between two projects, field by field, in the texts the grids show. The
+// comparison is a pure function of the two projects; the differences window, the
+// command-line tool and the commissioning report all read its result.
+
+// Where the second project of a comparison comes from. The panel gives no level
+// passwords back and its clock runs, so a comparison with it leaves both out.
+enum class CompareSource { File, Panel };
+
+// The global settings compared, each an item of its own.
+enum class GlobalItem {
+    TAR,
+    TP,
+    TS,
+    TSA,
+    staffPresent,
+    autoChange,
+    autoChangeTime,
+    passwordLevel1,
+    passwordLevel2,
+    passwordLevel3,
+};
+constexpr int kGlobalItems = 10;
+
+// One thing the panel holds: a global setting or a row of a table, by its key.
+struct DiffItem {
+    std::optional<TableId> table; // none: a global setting
+    int key = 0;                  // the row's key, or the GlobalItem's number
+
+    bool operator==(const DiffItem&) const = default;
+};
+
+struct Difference {
+    DiffItem item;
+    int field = -1;      // the table's field number; -1 for a global setting
+    QString table;       // "Ustawienia", "Adresy", "Strefy", ...
+    QString itemText;    // "12" (address), "11" (device label), "TAR"
+    QString fieldText;   // the grid's column title, or "Wartość" for a global setting
+    QString first;       // the first project's value, as the grid shows it
+    QString second;      // the second project's value
+    bool secret = false; // a level password: shown masked unless asked for
+};
+
+// How many items and differences one table (or the global settings) has.
+struct TableDifferences {
+    QString table;
+    std::optional<TableId> id; // none: the global settings
+    int items = 0;             // items with at least one difference
+    int differences = 0;
+};
+
+struct ProjectComparison {
+    CompareSource source = CompareSource::File;
+    // In the order of a full send (settings, addresses, zones, subordinate panels,
+    // devices), items by key, fields in the grid's column order.
+    std::vector<Difference> differences;
+    int comparedItems = 0; // global settings and rows compared
+    // One line saying what a comparison with the panel left out; empty against a file.
+    QString notCompared;
+
+    bool Equal() const { return differences.empty(); }
+    // Each differing item once, in the order of the differences.
+    std::vector<DiffItem> DifferingItems() const;
+    // Settings and the four tables in send order, each with its counts (zero included).
+    std::vector<TableDifferences> PerTable() const;
+};
+
+// Compares two projects. Names count as the panel holds them (12 characters, padded with
+// blanks); the derived zone columns are not compared (their source is); the panel's date
+// and time are never compared (a file does not hold them, the panel's clock runs), and
+// against a panel neither are the level passwords.
+ProjectComparison DiffProjects(const Project& first, const Project& second, CompareSource source);
+
+// The order of a full send: settings, addresses, zones, subordinate panels, devices.
+int SendOrderOf(const std::optional<TableId>& table);
+
+// Takes the second project's values of the chosen differences into `target` as one
+// change: the derived columns are recomputed once and ProjectChanged is set. Differences
+// whose field the target no longer holds in the first value are left alone. Returns how
+// many values were taken.
+int TakeDifferences(Project& target, const Project& source, const std::vector<Difference>& chosen);
+
+// The whole configuration a comparison looks at, as bytes: equal bytes, equal
+// configuration (the view state, the file name and the panel's clock are not in it).
+QByteArray ConfigurationSnapshot(const Project& project);

@@ -1,0 +1,94 @@
+// The transfers of a send of chosen differences: which modes, in which order, and the
+// jobs the engine makes of a selected-items step whatever the window's sort and filter.
+
+#include "codec.h"
+#include "differencesend.h"
+#include "fakepanel.h"
+#include "model.h"
+#include "paneltable.h"
+#include "projecttesting.h"
+#include "session.h"
+#include "transferengine.h"
+
+#include <QTest>
+
+using namespace TransferModes;
+
+namespace {
+
+DiffItem Global(GlobalItem item) {
+    return {std::nullopt, int(item)};
+}
+
+} // namespace
+
+class TestDifferenceSend : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void stepsInTheOrderOfAFullSend() {
+        // Items as a comparison may list them, some twice (one per differing field).
+        const std::vector<DiffItem> items{{TableId::MUW, 20},
+                                          {TableId::Tabela, 300},
+                                          Global(GlobalItem::passwordLevel2),
+                                          {TableId::CP, 1},
+                                          {TableId::Tabela, 7},
+                                          {TableId::Tabela, 300},
+                                          Global(GlobalItem::autoChangeTime),
+                                          {TableId::Strefy, 50},
+                                          Global(GlobalItem::TSA)};
+        const std::vector<SendStep> steps = SendStepsFor(items);
+        const std::vector<int> modes{
+            SendLimits,        SendStaffSettings,     SendPasswords,      SendSelectedAddresses,
+            SendSelectedZones, SendSelectedSubPanels, SendSelectedDevices};
+        QCOMPARE(steps.size(), modes.size());
+        for (size_t i = 0; i < steps.size(); ++i) {
+            QCOMPARE(steps[i].mode, modes[i]);
+        }
+        QVERIFY(steps[3].keys == std::vector<int>({7, 300}));
+        QVERIFY(steps[3].table == TableId::Tabela);
+        QVERIFY(steps[6].keys == std::vector<int>({20}));
+        // 4 limits, 1 staff frame, 3 passwords, 2 + 1 + 1 + 1 rows.
+        QCOMPARE(RequestCount(steps), 13);
+        QVERIFY(SendStepsFor({}).empty());
+        QCOMPARE(SendStepsFor({Global(GlobalItem::staffPresent)}).size(), size_t(1));
+    }
+
+    void selectedStepSendsTheKeysWhateverTheWindowShows() {
+        Session session;
+        Project& p = session.project;
+        for (int a : {5, 12, 300, 7}) {
+            QVERIFY(EditRow(p.Tabela, a, [a](TableStore& t) {
+                t.SetText(Tabela::nazwa_adr, "N" + QByteArray::number(1000 - a));
+                t.SetInteger(Tabela::w_systemie, a == 12 ? 0 : 1);
+            }));
+        }
+        // The window sorted by name and showing only the addresses in the system, which
+        // leaves address 12 out of its view.
+        p.view.addressSortColumn = 6;
+        p.view.addressFilter = 1;
+        p.View(TableId::Tabela).ApplySort();
+        p.View(TableId::Tabela).FilterRadioClick();
+
+        FakePort port;
+        {
+            KeySelection selection(session, TableId::Tabela, {300, 5, 12});
+            session.TransferMode = SendSelectedAddresses;
+            TransferEngine engine(session, port, nullptr, true);
+            const std::vector<TransferJob>& jobs = engine.Jobs();
+            QCOMPARE(jobs.size(), size_t(3));
+            const int expected[] = {5, 12, 300};
+            for (size_t i = 0; i < jobs.size(); ++i) {
+                QCOMPARE(jobs[i].command, quint8(PanelCommand::SetAddress));
+                QCOMPARE(jobs[i].caption, PanelTableOf(TableId::Tabela).caption(true, expected[i]));
+                QVERIFY(p.Tabela.Locate(expected[i]));
+                QCOMPARE(jobs[i].requestData, EncodeAddress(p.Tabela));
+            }
+        }
+        // Gone with the stand-in: the table's own view again.
+        QCOMPARE(p.View(TableId::Tabela).SelectedRowCount(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDifferenceSend)
+#include "test_differencesend.moc"

@@ -1,0 +1,222 @@
+// The commissioning report: its text as the document holds it, and the PDF as a PDF
+// reader gets it back (pdftotext, pdfinfo from poppler-utils).
+
+#include "commissioningreport.h"
+#include "model.h"
+#include "projectdiff.h"
+#include "projectfile.h"
+#include "projecttesting.h"
+#include "propagation.h"
+#include "session.h"
+#include "testfiles.h"
+
+#include <QPdfWriter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextDocument>
+
+namespace {
+
+// A project with `inSystem` addresses in the system, spread over a few zones, names
+// with Polish letters, and a device with elements.
+void Fill(Project& p, int inSystem) {
+    EditHooksGuard quiet(p);
+    for (int a = 0; a < inSystem; ++a) {
+        EditRow(p.Tabela, a, [a](TableStore& t) {
+            t.SetInteger(Tabela::w_systemie, 1 + a % 3);
+            t.SetInteger(Tabela::typ_adr, a % 3);
+            t.SetInteger(Tabela::nr_str, a % 7 == 6 ? NO_ZONE : 1 + a % 5);
+            t.SetText(Tabela::nazwa_adr, "CZ \xa3\xd3\x8c " + QByteArray::number(a)); // CZ ŁÓŚ
+        });
+    }
+    EditRow(p.Strefy, 2, [](TableStore& t) {
+        t.SetText(Strefy::nazwa_strefy, "KOT\xa3OWNIA"); // KOTŁOWNIA
+        t.SetInteger(Strefy::blok_str, 1);
+    });
+    EditRow(p.MUW, 3, [](TableStore& t) {
+        t.SetInteger(MUW::w_systemie, 1);
+        t.SetInteger(MUW::zalaczanie, 7);
+        t.SetInteger(MUW::el_zal_1, 203);
+        t.SetInteger(MUW::el_zal_4, 1012);
+        t.SetText(MUW::czas_t_d, "00:01:30");
+    });
+    EditRow(p.CP, 2, [](TableStore& t) { t.SetInteger(CP::w_systemie, 1); });
+    p.globals.passwordLevel1 = "47";
+    p.globals.passwordLevel2 = "815";
+    p.globals.passwordLevel3 = "9026";
+    PropagateZoneInfo(p);
+}
+
+ReportOptions SampleOptions() {
+    ReportOptions o;
+    o.site = QStringLiteral("Szkoła Podstawowa nr 3, Łódź");
+    o.engineer = QStringLiteral("Jan Żółkiewski");
+    o.projectFile = QStringLiteral("/projekty/szkoła.prc");
+    o.printed = QDateTime(QDate(2026, 12, 13), QTime(10, 42));
+    o.programVersion = QStringLiteral("Konfigurator KVN80 4.0");
+    return o;
+}
+
+QString Tool(const QString& name) {
+    return QStandardPaths::findExecutable(name);
+}
+
+// The text of a PDF, pages separated by form feeds.
+QString PdfText(const QString& pdf) {
+    QProcess p;
+    p.start(Tool(QStringLiteral("pdftotext")),
+            {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0) {
+        return {};
+    }
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+int PdfPages(const QString& pdf) {
+    QProcess p;
+    p.start(Tool(QStringLiteral("pdfinfo")), {pdf});
+    if (!p.waitForFinished(30000)) {
+        return -1;
+    }
+    for (const QByteArray& line : p.readAllStandardOutput().split('\n')) {
+        if (line.startsWith("Pages:")) {
+            return line.mid(6).trimmed().toInt();
+        }
+    }
+    return -1;
+}
+
+} // namespace
+
+class TestReport : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir_;
+
+  private slots:
+    void initTestCase() {
+        QVERIFY2(!Tool(QStringLiteral("pdftotext")).isEmpty() &&
+                     !Tool(QStringLiteral("pdfinfo")).isEmpty(),
+                 "pdftotext and pdfinfo (poppler-utils, scripts/setup.sh) are needed");
+    }
+
+    void documentHoldsTheConfigurationInDisplayTexts() {
+        Project p;
+        Fill(p, 40);
+        ReportOptions options = SampleOptions();
+        QString text = BuildReport(p, options)->toPlainText();
+        for (const char* expected :
+             {"Szkoła Podstawowa nr 3, Łódź", "Jan Żółkiewski", "CZ ŁÓŚ 0", "CZ ŁÓŚ 39", "Strefa 3",
+              "KOTŁOWNIA", "strefa zablokowana", "Bez strefy", "LA i LB", "czujka bez kasowania",
+              "zawsze", "STR: 04, ADR: 012", "01:30", "Adresy poza systemem (460): 40–499.",
+              "Strefy bez adresów (45): 6–50.", "Konfiguracji nie porównano z centralą"}) {
+            QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
+        }
+        // The passwords masked, unless asked for.
+        QVERIFY(!text.contains(QStringLiteral("815")) && !text.contains(QStringLiteral("9026")));
+        QVERIFY(text.contains(QStringLiteral("****")));
+        QVERIFY(!text.contains(QStringLiteral("CZ ŁÓŚ 40")));
+        options.showPasswords = true;
+        options.allAddresses = true;
+        text = BuildReport(p, options)->toPlainText();
+        QVERIFY(text.contains(QStringLiteral("815")) && text.contains(QStringLiteral("9026")));
+        QVERIFY(text.contains(QStringLiteral("ADRES NR 499")));
+        QVERIFY(!text.contains(QStringLiteral("Adresy poza systemem")));
+
+        // The last comparison, while it holds.
+        Project panel;
+        Fill(panel, 40);
+        p.lastComparison.Record(p, DiffProjects(p, panel, CompareSource::Panel),
+                                QDateTime(QDate(2026, 12, 13), QTime(10, 40)), QString());
+        options.comparison = p.lastComparison.Current(p);
+        QVERIFY(options.comparison);
+        text = BuildReport(p, options)->toPlainText();
+        QVERIFY(text.contains(QStringLiteral(
+            "Konfiguracja zgodna z centralą: sprawdzono 13.12.2026 10:40, 581 pozycji")));
+    }
+
+    void pdfHasRealTextAndAHeaderOnEveryPage() {
+        Project p;
+        Fill(p, 40);
+        const QString pdf = dir_.filePath(QStringLiteral("40.pdf"));
+        const PdfResult written = WriteReportPdf(p, SampleOptions(), pdf);
+        QVERIFY2(written.ok, qPrintable(written.error));
+        QVERIFY(written.pages >= 1 && written.pages <= 3);
+        QCOMPARE(PdfPages(pdf), written.pages);
+        const QString text = PdfText(pdf);
+        const QStringList pages = text.split(QChar('\f'), Qt::SkipEmptyParts);
+        QCOMPARE(pages.size(), written.pages);
+        for (int i = 0; i < pages.size(); ++i) {
+            const QString& page = pages[i];
+            QVERIFY(page.contains(QStringLiteral("Szkoła Podstawowa nr 3, Łódź")));
+            QVERIFY(page.contains(QStringLiteral("szkoła.prc")));
+            QVERIFY(page.contains(QStringLiteral("13.12.2026 10:42")));
+            QVERIFY(page.contains(QStringLiteral("Konfigurator KVN80 4.0")));
+            QVERIFY2(page.contains(QStringLiteral("Strona %1 z %2").arg(i + 1).arg(pages.size())),
+                     qPrintable(page));
+        }
+        QVERIFY(text.contains(QStringLiteral("CZ ŁÓŚ 17")));
+        QVERIFY(text.contains(QStringLiteral("KOTŁOWNIA")));
+        QVERIFY(!text.contains(QStringLiteral("9026")));
+
+        // A full project runs over more pages, each with its number.
+        Project full;
+        Fill(full, 500);
+        ReportOptions all = SampleOptions();
+        all.allAddresses = true;
+        const QString fullPdf = dir_.filePath(QStringLiteral("full.pdf"));
+        const PdfResult fullWritten = WriteReportPdf(full, all, fullPdf);
+        QVERIFY(fullWritten.ok);
+        QVERIFY(fullWritten.pages > 3);
+        QCOMPARE(PdfPages(fullPdf), fullWritten.pages);
+        QVERIFY(PdfText(fullPdf).contains(QStringLiteral("Strona %1 z %1").arg(fullWritten.pages)));
+    }
+
+    void commandLineWritesTheReport() {
+        Session s;
+        Fill(s.project, 40);
+        s.project.ProjectFileName = dir_.filePath(QStringLiteral("obiekt.prc"));
+        QVERIFY(SaveProject(s.project).ok);
+        const QString pdf = dir_.filePath(QStringLiteral("raport.pdf"));
+        CliRun run = Cli({QStringLiteral("report"), s.project.ProjectFileName,
+                          QStringLiteral("--pdf"), pdf, QStringLiteral("--site"),
+                          QStringLiteral("Hala Łęczyca"), QStringLiteral("--engineer"),
+                          QStringLiteral("A. Nowak"), QStringLiteral("--show-passwords")},
+                         60000, [](QProcess& p) {
+                             // No display: the tool needs none.
+                             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+                             env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+                             env.remove(QStringLiteral("DISPLAY"));
+                             p.setProcessEnvironment(env);
+                         });
+        QVERIFY2(run.status == 0, qPrintable(run.err));
+        const QString text = PdfText(pdf);
+        QVERIFY(text.contains(QStringLiteral("Hala Łęczyca")));
+        QVERIFY(text.contains(QStringLiteral("obiekt.prc")));
+        QVERIFY(text.contains(QStringLiteral("9026")));
+        QVERIFY(text.contains(QStringLiteral("A. Nowak")));
+
+        // The other exit statuses keep their meaning; a failed run leaves no file.
+        const QString none = dir_.filePath(QStringLiteral("none.pdf"));
+        QCOMPARE(Cli({QStringLiteral("report"), s.project.ProjectFileName}).status, 64);
+        QCOMPARE(Cli({QStringLiteral("report"), dir_.filePath(QStringLiteral("missing.prc")),
+                      QStringLiteral("--pdf"), none})
+                     .status,
+                 74);
+        WriteFile(dir_.filePath(QStringLiteral("damaged.prc")), "#ver:1.7\r\n");
+        QCOMPARE(Cli({QStringLiteral("report"), dir_.filePath(QStringLiteral("damaged.prc")),
+                      QStringLiteral("--pdf"), none})
+                     .status,
+                 4);
+        QVERIFY(!QFile::exists(none));
+        QCOMPARE(Cli({QStringLiteral("report"), s.project.ProjectFileName, QStringLiteral("--pdf"),
+                      dir_.filePath(QStringLiteral("no/such/folder/r.pdf"))})
+                     .status,
+                 74);
+    }
+};
+
+QTEST_MAIN(TestReport)
+#include "test_report.moc"

@@ -1,0 +1,247 @@
+#include "diffcommands.h"
+
+#include "cli.h"
+#include "comparisonrecord.h"
+#include "differencesend.h"
+#include "listing.h"
+#include "model.h"
+#include "panelcommands.h"
+#include "projectdiff.h"
+#include "projectfile.h"
+#include "session.h"
+#include "transferengine.h"
+
+namespace {
+
+// Loads a project file as the program does; 0 or the exit status of the failure.
+int LoadInto(Session& session, const QString& path) {
+    session.project.ProjectFileName = path;
+    session.ui = nullptr; // failures are told in the terms of a terminal
+    const LoadResult result = LoadProject(session);
+    return result.status == LoadStatus::Loaded ? kExitOk : ReportLoadFailure(path, result);
+}
+
+QString Masked(const Difference& d, const QString& value, bool showPasswords) {
+    return d.secret && !showPasswords ? QString(value.size(), QChar('*')) : value;
+}
+
+// The differences one a line, then their count (with --csv the count and the note go to
+// standard error, so that standard output stays one table). Returns 0 or kExitDifferent.
+int PrintComparison(const ProjectComparison& comparison, const QString& firstTitle,
+                    const QString& secondTitle, bool csv, bool showPasswords) {
+    Listing listing{QStringLiteral("Różnice"),
+                    {QStringLiteral("Tabela"), QStringLiteral("Pozycja"), QStringLiteral("Pole"),
+                     firstTitle, secondTitle},
+                    {}};
+    for (const Difference& d : comparison.differences) {
+        listing.rows.push_back({d.table, d.itemText, d.fieldText, Masked(d, d.first, showPasswords),
+                                Masked(d, d.second, showPasswords)});
+    }
+    const QString count =
+        QStringLiteral("Różnic: %1 (%2, %3 porównanych)")
+            .arg(comparison.differences.size())
+            .arg(CountOf(int(comparison.DifferingItems().size()), QStringLiteral("pozycja"),
+                         QStringLiteral("pozycje"), QStringLiteral("pozycji")))
+            .arg(comparison.comparedItems);
+    QString summary = count + QChar('\n');
+    if (!comparison.notCompared.isEmpty()) {
+        summary += comparison.notCompared + QChar('\n');
+    }
+    if (csv) {
+        PrintOut(FormatCsv({listing}));
+        PrintErr(summary);
+    } else {
+        if (!listing.rows.empty()) {
+            PrintOut(FormatAligned({listing}));
+        }
+        PrintOut(summary);
+    }
+    return comparison.Equal() ? kExitOk : kExitDifferent;
+}
+
+// Shared option parsing: flags and options with a value; the rest are positional.
+struct Parsed {
+    QStringList positional;
+    QMap<QString, QString> values;
+    QSet<QString> flags;
+};
+
+int Parse(const QString& command, const QStringList& args, const QStringList& flagNames,
+          const QStringList& valueNames, Parsed* parsed) {
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& arg = args[i];
+        if (flagNames.contains(arg)) {
+            parsed->flags.insert(arg);
+        } else if (valueNames.contains(arg)) {
+            if (i + 1 >= args.size()) {
+                return UsageError(command + QStringLiteral(": %1 wymaga wartości").arg(arg));
+            }
+            parsed->values[arg] = args[++i];
+        } else if (arg.startsWith(QLatin1String("--"))) {
+            return UsageError(command + QStringLiteral(": nieznany argument %1").arg(arg));
+        } else {
+            parsed->positional << arg;
+        }
+    }
+    return kExitOk;
+}
+
+int Attempts(const QString& command, const Parsed& parsed, int* attempts) {
+    if (!parsed.values.contains(QStringLiteral("--attempts"))) {
+        return kExitOk;
+    }
+    bool ok = false;
+    *attempts = parsed.values.value(QStringLiteral("--attempts")).toInt(&ok);
+    if (!ok || *attempts < 1 || *attempts > 100) {
+        return UsageError(command + QStringLiteral(": --attempts wymaga liczby od 1 do 100"));
+    }
+    return kExitOk;
+}
+
+} // namespace
+
+int CommandDiff(const QStringList& args) {
+    Parsed parsed;
+    if (const int status =
+            Parse(QStringLiteral("diff"), args,
+                  {QStringLiteral("--csv"), QStringLiteral("--show-passwords")}, {}, &parsed)) {
+        return status;
+    }
+    if (parsed.positional.size() != 2) {
+        return UsageError(QStringLiteral("diff: podaj dwa pliki projektu"));
+    }
+    Session first;
+    Session second;
+    if (const int status = LoadInto(first, parsed.positional[0])) {
+        return status;
+    }
+    if (const int status = LoadInto(second, parsed.positional[1])) {
+        return status;
+    }
+    const ProjectComparison comparison =
+        DiffProjects(first.project, second.project, CompareSource::File);
+    return PrintComparison(comparison, QStringLiteral("A"), QStringLiteral("B"),
+                           parsed.flags.contains(QStringLiteral("--csv")),
+                           parsed.flags.contains(QStringLiteral("--show-passwords")));
+}
+
+int CommandVerify(const QStringList& args) {
+    const QString command = QStringLiteral("verify");
+    Parsed parsed;
+    if (const int status = Parse(
+            command, args, {QStringLiteral("--csv"), QStringLiteral("--trace")},
+            {QStringLiteral("--port"), QStringLiteral("--save"), QStringLiteral("--attempts")},
+            &parsed)) {
+        return status;
+    }
+    if (parsed.positional.size() != 1) {
+        return UsageError(command + QStringLiteral(": podaj jeden plik projektu"));
+    }
+    LinkArguments link;
+    link.port = parsed.values.value(QStringLiteral("--port"));
+    link.trace = parsed.flags.contains(QStringLiteral("--trace"));
+    if (link.port.isEmpty()) {
+        return UsageError(command + QStringLiteral(": podaj port (--port)"));
+    }
+    if (const int status = Attempts(command, parsed, &link.attempts)) {
+        return status;
+    }
+    const QString save = parsed.values.value(QStringLiteral("--save"));
+    // The panel's copy is written only after the whole read: a target that would be
+    // refused then is refused before the panel is asked anything.
+    if (!save.isEmpty()) {
+        if (const auto refusal = OutputRefusal(save)) {
+            PrintErr(QStringLiteral("kvn80-cli: %1: %2\n").arg(save, *refusal));
+            return kExitIo;
+        }
+    }
+    const QString path = parsed.positional[0];
+    Session project;
+    if (const int status = LoadInto(project, path)) {
+        return status;
+    }
+    // The read goes into a scratch copy of the project; the project file is never written.
+    Session panel;
+    if (const int status = LoadInto(panel, path)) {
+        return status;
+    }
+    panel.project.ProjectFileName = QStringLiteral("beznazwy");
+    if (const int status = RunLoadedTransfer(panel, TransferModes::GetAll, link)) {
+        return status;
+    }
+    const ProjectComparison comparison =
+        DiffProjects(project.project, panel.project, CompareSource::Panel);
+    const int status =
+        PrintComparison(comparison, QStringLiteral("Projekt"), QStringLiteral("Centrala"),
+                        parsed.flags.contains(QStringLiteral("--csv")), false);
+    if (!save.isEmpty()) {
+        panel.project.ProjectFileName = save;
+        const SaveResult saved = SaveProject(panel.project);
+        if (!saved.ok) {
+            PrintErr(QStringLiteral("kvn80-cli: %1: %2\n").arg(save, saved.error));
+            return kExitIo;
+        }
+    }
+    return status;
+}
+
+bool IsSendOfChanges(const QStringList& args) {
+    const qsizetype what = args.indexOf(QStringLiteral("--what"));
+    return what >= 0 && what + 1 < args.size() && args[what + 1] == QLatin1String("changed");
+}
+
+int CommandSendChanges(const QStringList& args) {
+    const QString command = QStringLiteral("send");
+    Parsed parsed;
+    if (const int status = Parse(command, args, {QStringLiteral("--trace")},
+                                 {QStringLiteral("--port"), QStringLiteral("--what"),
+                                  QStringLiteral("--since"), QStringLiteral("--attempts")},
+                                 &parsed)) {
+        return status;
+    }
+    if (parsed.positional.size() != 1) {
+        return UsageError(command + QStringLiteral(": podaj jeden plik projektu"));
+    }
+    LinkArguments link;
+    link.port = parsed.values.value(QStringLiteral("--port"));
+    link.trace = parsed.flags.contains(QStringLiteral("--trace"));
+    if (link.port.isEmpty()) {
+        return UsageError(command + QStringLiteral(": podaj port (--port)"));
+    }
+    const QString since = parsed.values.value(QStringLiteral("--since"));
+    if (since.isEmpty()) {
+        return UsageError(command +
+                          QStringLiteral(": --what changed wymaga --since PLIK_CENTRALI.prc"));
+    }
+    if (const int status = Attempts(command, parsed, &link.attempts)) {
+        return status;
+    }
+    Session project;
+    if (const int status = LoadInto(project, parsed.positional[0])) {
+        return status;
+    }
+    Session panel;
+    if (const int status = LoadInto(panel, since)) {
+        return status;
+    }
+    const ProjectComparison comparison =
+        DiffProjects(project.project, panel.project, CompareSource::File);
+    const std::vector<SendStep> steps = SendStepsFor(comparison.DifferingItems());
+    if (steps.empty()) {
+        PrintErr(QStringLiteral("kvn80-cli: brak różnic, nic nie wysłano\n"));
+        return kExitOk;
+    }
+    for (const SendStep& step : steps) {
+        std::optional<KeySelection> selection;
+        if (step.table) {
+            selection.emplace(project, *step.table, step.keys);
+        }
+        if (const int status = RunLoadedTransfer(project, step.mode, link)) {
+            return status;
+        }
+    }
+    PrintErr(QStringLiteral("kvn80-cli: wysłano %1\n")
+                 .arg(CountOf(RequestCount(steps), QStringLiteral("polecenie"),
+                              QStringLiteral("polecenia"), QStringLiteral("poleceń"))));
+    return kExitOk;
+}
