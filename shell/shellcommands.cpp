@@ -272,7 +272,7 @@ void ShellCommands::LoadOptions(const std::vector<TableWindow*>& windows) {
         const QString section = window->SettingsSection();
         for (int column = 0; column < window->ColumnCount(); ++column) {
             const int width = settings_.IntValue(section, window->ColumnWidthKey(column),
-                                                 window->ColumnWidth(column));
+                                                 window->BaseColumnWidth(column));
             // A column of no width could not be found again to widen it.
             if (width > 0) {
                 window->SetColumnWidth(column, width);
@@ -304,7 +304,7 @@ void ShellCommands::SaveOptions(const std::vector<TableWindow*>& windows) {
         const QString section = window->SettingsSection();
         for (int column = 0; column < window->ColumnCount(); ++column) {
             settings_.SetIntValue(section, window->ColumnWidthKey(column),
-                                  window->ColumnWidth(column));
+                                  window->BaseColumnWidth(column));
         }
     }
 

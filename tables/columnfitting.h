@@ -9,7 +9,8 @@ class QTableView;
 // The widths of a grid's columns. Each column has a base width: its design width, then
 // whatever the user or the settings gave it. While fitting is on, the columns are scaled
 // in proportion to their base widths so that together they fill the grid, again at every
-// resize; switched off, they go back to their base widths.
+// resize; switched off, they go back to their base widths, never narrower than their
+// titles.
 class ColumnFitting : public QObject {
     Q_OBJECT
 
@@ -22,6 +23,8 @@ class ColumnFitting : public QObject {
     void SetWidth(int column, int width);
     void SetFitting(bool on);
     bool Fitting() const { return fitting_; }
+    // The width a column has when it is not fitted: what the settings keep of it.
+    int BaseWidth(int column) const;
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

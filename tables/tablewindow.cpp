@@ -188,6 +188,10 @@ int TableWindow::ColumnWidth(int column) const {
     return grid_->columnWidth(column);
 }
 
+int TableWindow::BaseColumnWidth(int column) const {
+    return columns_->BaseWidth(column);
+}
+
 void TableWindow::SetColumnWidth(int column, int width) {
     columns_->SetWidth(column, width);
 }

@@ -49,6 +49,8 @@ class TableWindow : public QWidget, public TableView {
 
     int ColumnCount() const;
     int ColumnWidth(int column) const;
+    // The width the column has when it is not fitted to the grid: what the settings keep.
+    int BaseColumnWidth(int column) const;
     void SetColumnWidth(int column, int width);
 
     // Hints of the window's buttons and column titles on or off.

@@ -97,7 +97,9 @@ class TestMuwWindow : public QObject {
             QCOMPARE(w.Model()->headerData(c, Qt::Horizontal).toString(), titles[c]);
             QCOMPARE(w.Model()->headerData(c, Qt::Horizontal, Qt::ToolTipRole).toString(),
                      hints[c]);
-            QCOMPARE(w.ColumnWidth(c), widths[c]);
+            // Unfitted: the design width, never narrower than the title.
+            QCOMPARE(w.ColumnWidth(c),
+                     std::max(widths[c], w.Grid()->horizontalHeader()->sectionSizeHint(c)));
         }
         // Every column but "Nr UW" is editable.
         for (int c = 0; c < 13; ++c) {

@@ -786,8 +786,9 @@ class TestTableWindow : public QObject {
         QTRY_COMPARE(total(), w.Grid()->viewport()->width());
         session.options.AutoKolumny = 0;
         w.ApplyAutoColumns();
+        // Unfitted, never narrower than its title.
         QCOMPARE(w.ColumnWidth(6), 120);
-        QCOMPARE(w.ColumnWidth(0), 45);
+        QCOMPARE(w.ColumnWidth(0), std::max(45, w.Grid()->horizontalHeader()->sectionSizeHint(0)));
         // Columns cannot be moved: a title dragged elsewhere stays where it was.
         QHeaderView* header = w.Grid()->horizontalHeader();
         const QPoint from(header->sectionViewportPosition(1) + 10, 5);
@@ -799,6 +800,35 @@ class TestTableWindow : public QObject {
             QCOMPARE(header->visualIndex(c), c);
         }
         QCOMPARE(w.minimumHeight(), 200);
+    }
+
+    // Columns fitted into a narrow window are a few pixels wide. Those widths are neither
+    // what the settings keep nor what unticking "automatycznie dopasuj rozmiar kolumn"
+    // brings back: that is the design width (or the one the settings gave), never
+    // narrower than the column's title.
+    void unfittedColumnsGoBackToTheirWidths() {
+        Session session;
+        session.options.AutoKolumny = 1;
+        TFTabela w(session);
+        ShowAndActivate(w, 260, 400);
+        const int design[] = {45, 90, 47, 40, 39, 43, 87, 108, 43, 43};
+        int narrowest = 1000;
+        for (int c = 0; c < 10; ++c) {
+            narrowest = std::min(narrowest, w.ColumnWidth(c));
+            QCOMPARE(w.BaseColumnWidth(c), design[c]);
+        }
+        QVERIFY2(narrowest < 34, qPrintable(QString::number(narrowest)));
+
+        session.options.AutoKolumny = 0;
+        w.ApplyAutoColumns();
+        QHeaderView* header = w.Grid()->horizontalHeader();
+        for (int c = 0; c < 10; ++c) {
+            const int title = header->sectionSizeHint(c);
+            QVERIFY(title > 8);
+            const int expected = std::max(design[c], title);
+            QCOMPARE(w.ColumnWidth(c), expected);
+            QCOMPARE(w.BaseColumnWidth(c), expected);
+        }
     }
 
     void hintsAndAccessibleNames() {
