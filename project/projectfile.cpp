@@ -384,6 +384,7 @@ void ApplyProjectFileData(Project& project, const ProjectFileData& d) {
     PropagateZoneInfo(project);
     ApplyViewState(project);
     project.ProjectChanged = false;
+    project.history.Clear();
 }
 
 namespace {

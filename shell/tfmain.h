@@ -41,8 +41,13 @@ enum class MainCommand {
     SendLimits,
     GetStaffSettings,
     SendStaffSettings,
+    ImportTables,
+    ExportTables,
+    Undo,
+    Redo,
+    Find,
 };
-inline constexpr int kMainCommandCount = int(MainCommand::SendStaffSettings) + 1;
+inline constexpr int kMainCommandCount = int(MainCommand::Find) + 1;
 
 // The main window: the project commands, the panel's global settings and the commands
 // that send or read them, and the four table windows as child windows. It owns the
@@ -134,6 +139,16 @@ class TFMain : public QMainWindow, public SessionUi {
     void OpenProject();
     void SaveProject();
     void RunOptions();
+    void ImportCommand();
+    void ExportCommand();
+    void UndoStepBack();
+    void RedoStep();
+    void FindInTable();
+    // The undo and redo commands' captions and states after the history changed.
+    void UpdateUndoActions();
+    // The table window a command of the active table works on: the active one, else the
+    // addresses.
+    TableWindow* ActiveTableWindow() const;
     // A command that talks to the panel, and the controls refreshed afterwards.
     void PanelCommand(int mode);
     void ShowClockTime();
