@@ -1,6 +1,7 @@
 #include "application.h"
 
 #include "linktrace.h"
+#include "projectfile.h"
 #include "translations.h"
 
 #include <QFileInfo>
@@ -74,7 +75,12 @@ std::optional<int> HandleArguments(const QStringList& args, QString* projectFile
         }
     }
     if (trace) {
-        if (const auto error = EnableLinkTrace(*trace)) {
+        // Something that is no file (a fifo, a device, a folder) is refused, and the program
+        // starts without a trace rather than wait on it.
+        if (const auto refusal = OutputRefusal(*trace)) {
+            std::fprintf(stderr, "kvn80: %s: %s; program działa bez zapisu przebiegu\n",
+                         qPrintable(*trace), qPrintable(*refusal));
+        } else if (const auto error = EnableLinkTrace(*trace)) {
             std::fprintf(stderr, "kvn80: %s: %s\n", qPrintable(*trace), qPrintable(*error));
             return kExitIo;
         }

@@ -4,6 +4,7 @@
 
 #include "codes.h"
 #include "frame.h"
+#include "levelpassword.h"
 #include "model.h"
 #include "tables.h"
 #include "timetext.h"
@@ -213,6 +214,11 @@ QByteArray EncodePassword(const Project& project, int level) {
         return {};
     }
     const QByteArray& password = project.globals.Password(level);
+    // The panel takes digits, and a blank for a position never typed; anything else it
+    // refuses, which would look like a broken cable.
+    if (!IsLevelPassword(password, level)) {
+        return {};
+    }
     QByteArray data;
     AppendByte(data, level);
     for (int i = 0; i < kPasswordLength; ++i) {

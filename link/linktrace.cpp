@@ -1,6 +1,16 @@
 #include "linktrace.h"
 
+#include "projectfile.h"
+#include "systemerror.h"
+
 #include <QFile>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 #include <memory>
 
@@ -61,10 +71,36 @@ void EnableLinkTrace(QIODevice* device) {
 }
 
 std::optional<QString> EnableLinkTrace(const QString& path) {
-    auto file = std::make_unique<QFile>(path);
+    // Only a regular file or a new one, as for every file the program writes: opening a
+    // fifo for writing waits for a reader, and a device would take the trace somewhere
+    // nobody reads it.
+    if (const auto refusal = OutputRefusal(path)) {
+        return refusal;
+    }
+    auto file = std::make_unique<QFile>();
+#ifdef Q_OS_UNIX
+    // Not blocking, and looked at again once open, in case the name was swapped.
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        return SystemErrorText(errno);
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return QStringLiteral("nie jest zwykłym plikiem");
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (!file->open(fd, QIODevice::WriteOnly | QIODevice::Append, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return file->errorString();
+    }
+#else
+    file->setFileName(path);
     if (!file->open(QIODevice::WriteOnly | QIODevice::Append)) {
         return file->errorString();
     }
+#endif
     EnableLinkTrace(file.get());
     traceFile = std::move(file);
     return std::nullopt;

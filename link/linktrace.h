@@ -20,8 +20,9 @@ Q_DECLARE_LOGGING_CATEGORY(lcLink)
 // the trace is switched off again with nullptr. Other messages go where they went.
 void EnableLinkTrace(QIODevice* device);
 
-// Switches the trace on and appends its lines to a file; the system's reason when the
-// file cannot be opened (the trace stays off then).
+// Switches the trace on and appends its lines to a file, which must be a regular file or
+// a new one; the reason when it is anything else or cannot be opened (the trace stays off
+// then).
 std::optional<QString> EnableLinkTrace(const QString& path);
 
 // A frame as the trace shows it: as it is, or, when it carries a secret, with everything

@@ -25,6 +25,9 @@ class PanelPort : public QObject {
     virtual int ReadComm(char* buffer, int count) = 0;
     // Why the last open failed or the port was lost, for diagnostics.
     virtual QString ErrorText() const { return {}; }
+    // Why the last open failed, for the user: the port's full path, the cause and what
+    // fixes it, in Polish. Empty when nothing is known.
+    virtual QString FailureDetail() const { return {}; }
 
   signals:
     // Bytes have arrived; those not read stay queued for later ReadComm calls.

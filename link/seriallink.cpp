@@ -1,5 +1,7 @@
 #include "seriallink.h"
 
+#include "portdiagnosis.h"
+
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -18,6 +20,7 @@ SerialLink::~SerialLink() {
 void SerialLink::OpenConnection(const QString& portOption) {
     CloseConnection();
     errorText_.clear();
+    failureDetail_.clear();
     const QString device = PortDeviceName(portOption);
     port_.setPortName(device);
     port_.setBaudRate(QSerialPort::Baud9600);
@@ -27,7 +30,9 @@ void SerialLink::OpenConnection(const QString& portOption) {
     port_.setFlowControl(QSerialPort::NoFlowControl);
     // QSerialPort takes a lock file for the device name: a second user is refused.
     if (!port_.open(QIODevice::ReadWrite)) {
-        errorText_ = device + QStringLiteral(": ") + port_.errorString();
+        const PortFailure failure = DiagnosePortFailure(device, port_.error(), port_.errorString());
+        errorText_ = device + QStringLiteral(": ") + failure.reason;
+        failureDetail_ = PortFailureText(failure);
         return;
     }
     // Bytes left in the driver from before this session are no reply to anything of ours.

@@ -19,12 +19,14 @@ class SerialLink : public PanelPort {
     void WriteComm(const QByteArray& bytes) override;
     int ReadComm(char* buffer, int count) override;
     QString ErrorText() const override { return errorText_; }
+    QString FailureDetail() const override { return failureDetail_; }
 
   private:
     void OnError(QSerialPort::SerialPortError error);
 
     QSerialPort port_;
     QString errorText_;
+    QString failureDetail_;
 };
 
 // The device a "Port" option names: "COM1" to "COM8" stand for the platform's first eight

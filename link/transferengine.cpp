@@ -340,7 +340,12 @@ void TransferEngine::FormCreate() {
         }
         outcome_ = TransferOutcome::PortFailure;
         phase_ = TransferPhase::PortFailure;
-        session_.ReportError(ErrorKindOf(outcome_));
+        QStringList detail;
+        if (const QString port = port_.FailureDetail(); !port.isEmpty()) {
+            detail << port;
+        }
+        detail << DataFate();
+        session_.ReportError(ErrorKindOf(outcome_), detail.join(QLatin1Char('\n')));
         StartTimer(); // the first tick closes the window
         return;
     }
@@ -405,8 +410,32 @@ void TransferEngine::Timer1Timer() {
 
 void TransferEngine::Fail(TransferOutcome outcome) {
     phase_ = TransferPhase::Failed;
-    session_.ReportError(ErrorKindOf(outcome));
+    session_.ReportError(ErrorKindOf(outcome), DataFate());
     FormClose(outcome);
+}
+
+QString TransferEngine::DataFate() const {
+    if (IsReadMode(mode)) {
+        return QStringLiteral("Projekt pozostał bez zmian.");
+    }
+    // The jobs before the current one were confirmed by the panel; the current one may
+    // or may not have reached it, so it is not counted.
+    const int confirmed = phase_ == TransferPhase::PortFailure ? 0 : jobIndex;
+    const int total = int(jobs_.size());
+    if (phase_ == TransferPhase::PortFailure) {
+        return QStringLiteral("Wysłano 0 z %1 pozycji; konfiguracja centrali nie została "
+                              "zmieniona")
+            .arg(total);
+    }
+    if (confirmed == 0) {
+        return QStringLiteral("Wysłano 0 z %1 pozycji; centrala nie potwierdziła żadnej "
+                              "zmiany")
+            .arg(total);
+    }
+    return QStringLiteral("Wysłano %1 z %2 pozycji; centrala ma teraz częściowo nową "
+                          "konfigurację")
+        .arg(confirmed)
+        .arg(total);
 }
 
 void TransferEngine::ProcessFrame() {
@@ -482,6 +511,11 @@ void TransferEngine::SpeedButton1Click() {
     const bool yes = session_.QuestionKind == 0 || !session_.ui || session_.ui->ConfirmTransfer();
     if (yes) {
         cancelled = true;
+        // A send cut short leaves the panel partly changed: the user is told how far it
+        // got. A read cut short changes nothing, which the user asked for.
+        if (!IsReadMode(mode)) {
+            session_.ReportError(0, DataFate());
+        }
         FormClose(TransferOutcome::Interrupted);
         return;
     }

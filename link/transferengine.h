@@ -159,6 +159,9 @@ class TransferEngine : public QObject {
     void SendCurrentJob();
     void StartAttempt();
     void Fail(TransferOutcome outcome);
+    // What became of the data when the run ends before its last job: for a send, how
+    // many jobs the panel confirmed; for a read, that the project is as it was.
+    QString DataFate() const;
     void StartTimer();
     void StopTimer();
     void ProcessFrame();

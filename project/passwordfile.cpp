@@ -2,6 +2,7 @@
 
 #include "projectfile.h"
 #include "settingsfile.h"
+#include "systemerror.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -74,12 +75,17 @@ PasswordFileRead ReadPasswordFile(const QString& path) {
     if (const auto settings = ParsePasswordFile(plain)) {
         result.settings = *settings;
     } else {
-        result.error = QStringLiteral("the file does not hold a password setting");
+        result.error = QStringLiteral("plik nie zawiera ustawienia hasła");
     }
     return result;
 }
 
 std::optional<QString> WritePasswordFile(const QString& path, const PasswordSettings& settings) {
+    // The folder of an installed program's files may not be there yet; when it cannot be
+    // made, its own reason is the one to give.
+    if (const auto reason = MakeFolder(QFileInfo(path).absolutePath())) {
+        return reason;
+    }
     // Owner-only from the start, whatever the old file allowed.
     return WriteFileAtomically(path, ScrambleBytes(FormatPasswordFile(settings), kPasswordKey),
                                QFileDevice::ReadOwner | QFileDevice::WriteOwner);

@@ -2,9 +2,11 @@
 
 #include "codes.h"
 #include "cp1250.h"
+#include "levelpassword.h"
 #include "model.h"
 #include "propagation.h"
 #include "session.h"
+#include "systemerror.h"
 #include "timetext.h"
 
 #include <QDir>
@@ -150,6 +152,21 @@ class FileParser {
         return text;
     }
 
+    // A level password: digits and blanks (written "_"), at most as many as its panel
+    // level's field holds. The panel refuses anything else. The value is not repeated in
+    // the reason: it may be a password with a slip in it.
+    QByteArray Password(const char* what, int panelLevel) {
+        const QByteArrayView token = Token(what);
+        QByteArray text = token.toByteArray();
+        text.replace('_', ' ');
+        if (!IsLevelPassword(text, panelLevel)) {
+            Fail(what, panelLevel == 2   ? "hasło może mieć tylko cyfry, najwyżej 2"
+                       : panelLevel == 3 ? "hasło może mieć tylko cyfry, najwyżej 3"
+                                         : "hasło może mieć tylko cyfry, najwyżej 4");
+        }
+        return text;
+    }
+
     qint32 Key(const char* what, int first, int count, std::vector<bool>& seen) {
         const qint32 key = Integer(what);
         if (key < first || key >= first + count) {
@@ -200,9 +217,9 @@ ProjectFileData Parse(FileParser& in) {
         d.limits[size_t(i)] =
             NormaliseTimeLimit(QTime::fromMSecsSinceStartOfDay(in.Time(kLimitNames[i])));
     }
-    d.passwords[0] = in.Text("hasło poziomu 1");
-    d.passwords[1] = in.Text("hasło poziomu 2");
-    d.passwords[2] = in.Text("hasło poziomu 3");
+    d.passwords[0] = in.Password("hasło poziomu 1", 2);
+    d.passwords[1] = in.Password("hasło poziomu 2", 3);
+    d.passwords[2] = in.Password("hasło poziomu 3", 4);
     if (VersionAtLeast(d.version, "1.7")) {
         d.staffPresent = in.Flag("personel", GlobalFlag::staffPresent);
         d.autoChange = in.Flag("auto. zm.", GlobalFlag::autoChange);
@@ -373,7 +390,7 @@ void ApplyProjectFileData(Project& project, const ProjectFileData& d) {
 namespace {
 
 QString SystemReason(int error) {
-    return QString::fromLocal8Bit(std::strerror(error));
+    return SystemErrorText(error);
 }
 
 #ifdef Q_OS_UNIX
@@ -455,6 +472,11 @@ LoadResult ReadProjectBytes(const QString& path, QByteArray* bytes) {
 
 } // namespace
 
+QString LoadFailureDetail(const QString& path, const LoadResult& result) {
+    return QStringLiteral("Plik: %1\nPrzyczyna: %2")
+        .arg(QDir::toNativeSeparators(path), result.detail);
+}
+
 LoadResult LoadProject(Session& session) {
     Project& project = session.project;
     project.lastComparison.Clear(); // a result belongs to the project it was made of
@@ -475,7 +497,7 @@ LoadResult LoadProject(Session& session) {
 
     if (!data) {
         // Nothing of the file remains: the user gets a new, empty project.
-        session.ReportError(4);
+        session.ReportError(4, LoadFailureDetail(project.ProjectFileName, result));
         session.ErrorKind = 0;
         NewProject(project);
         return result;
@@ -657,9 +679,10 @@ QString OutputTarget(const QString& path, std::optional<QString>* refusal) {
 // the rest is written again, and a write that takes nothing carries errno's reason.
 std::optional<QString> WriteAll(QFileDevice& file, QByteArrayView bytes) {
     while (!bytes.isEmpty()) {
+        errno = 0;
         const qint64 written = file.write(bytes.data(), bytes.size());
         if (written <= 0) {
-            return file.errorString();
+            return errno != 0 ? SystemReason(errno) : file.errorString();
         }
         bytes = bytes.sliced(written);
     }
@@ -682,8 +705,9 @@ std::optional<QString> WriteFileAtomically(const QString& path, const QByteArray
         return refusal;
     }
     QSaveFile file(target);
+    errno = 0;
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        return file.errorString();
+        return errno != 0 ? SystemReason(errno) : file.errorString();
     }
     if (permissions && !file.setPermissions(*permissions)) {
         const QString reason = file.errorString();

@@ -90,6 +90,10 @@ struct LoadResult {
     QString detail;
 };
 
+// The lines the error dialog shows below its message for a file that was not loaded: the
+// file's name and the reason (the same the command-line tool prints).
+QString LoadFailureDetail(const QString& path, const LoadResult& result);
+
 // Reads ProjectFileName and replaces the project with it. A file that cannot be read or
 // is rejected leaves a new project, after the error dialog of kind 4.
 LoadResult LoadProject(Session& session);

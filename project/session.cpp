@@ -20,9 +20,11 @@ QString ErrorMessage(int errorKind) {
     return {};
 }
 
-void Session::ReportError(int errorKind) {
+void Session::ReportError(int errorKind, const QString& detail) {
     ErrorKind = errorKind;
+    ErrorDetail = detail;
     if (ui) {
         ui->ShowErrorDialog();
     }
+    ErrorDetail.clear();
 }

@@ -34,6 +34,9 @@ class Session {
     Project project;
     int TransferMode = 0;
     int ErrorKind = 0;
+    // What the error dialog shows below its message: the file or port, the system's
+    // reason, what became of the data. Set with ErrorKind by ReportError.
+    QString ErrorDetail;
     int QuestionKind = 0;
     std::array<qint32, kSelectionListSize> SelectionList{};
     Options options;
@@ -41,6 +44,7 @@ class Session {
     bool ColourDisplay = true;
     SessionUi* ui = nullptr;
 
-    // Sets ErrorKind and shows the error dialog, if there is a user interface.
-    void ReportError(int errorKind);
+    // Sets ErrorKind and ErrorDetail and shows the error dialog, if there is a user
+    // interface. ErrorDetail is cleared again once the dialog has closed.
+    void ReportError(int errorKind, const QString& detail = {});
 };

@@ -2,6 +2,7 @@
 
 #include "cp1250.h"
 #include "projectfile.h"
+#include "systemerror.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -34,6 +35,13 @@ template <typename Section> auto* FindEntry(Section* section, const QString& key
     return static_cast<decltype(&section->entries.front())>(nullptr);
 }
 
+// A name or value that a save can write on one line and read back the same.
+bool Writable(const QString& text) {
+    QByteArray encoded;
+    return !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')) &&
+           Cp1250::Encode(text, &encoded);
+}
+
 } // namespace
 
 std::optional<QString> SettingsFile::Load(const QString& path) {
@@ -54,10 +62,10 @@ std::optional<QString> ReadSmallFile(const QString& path, qint64 maxSize, QByteA
     }
     // A fifo or a device would block the start or never end; neither is a settings file.
     if (!info.isFile()) {
-        return QStringLiteral("not a regular file");
+        return QStringLiteral("nie jest zwykłym plikiem");
     }
     if (info.size() > maxSize) {
-        return QStringLiteral("larger than %1 bytes").arg(maxSize);
+        return QStringLiteral("plik ma więcej niż %1 bajtów").arg(maxSize);
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -69,7 +77,7 @@ std::optional<QString> ReadSmallFile(const QString& path, qint64 maxSize, QByteA
     }
     if (bytes->size() > maxSize) {
         bytes->clear();
-        return QStringLiteral("larger than %1 bytes").arg(maxSize);
+        return QStringLiteral("plik ma więcej niż %1 bajtów").arg(maxSize);
     }
     return std::nullopt;
 }
@@ -77,8 +85,13 @@ std::optional<QString> ReadSmallFile(const QString& path, qint64 maxSize, QByteA
 std::optional<QString> SettingsFile::Save(const QString& path) const {
     const std::optional<QByteArray> bytes = Format();
     if (!bytes) {
-        return QStringLiteral("a name or value holds a line break or a character outside the "
-                              "Windows-1250 code page");
+        return QStringLiteral("nazwa lub wartość zawiera znak końca wiersza albo znak spoza "
+                              "strony kodowej Windows-1250");
+    }
+    // The folder of an installed program's settings may not be there yet; when it cannot
+    // be made, its own reason is the one to give.
+    if (const auto reason = MakeFolder(QFileInfo(path).absolutePath())) {
+        return reason;
     }
     return WriteFileAtomically(path, *bytes);
 }
@@ -94,6 +107,10 @@ void SettingsFile::Parse(const QByteArray& bytes) {
         if (line.startsWith('[')) {
             const qsizetype end = line.indexOf(']');
             const QString name = Cp1250::Decode(line.mid(1, end < 0 ? -1 : end - 1)).trimmed();
+            if (!Writable(name)) {
+                current = nullptr; // its entries belong to no section that can be kept
+                continue;
+            }
             current = FindIn(sections_, name);
             if (!current) {
                 sections_.push_back({name, {}});
@@ -107,6 +124,11 @@ void SettingsFile::Parse(const QByteArray& bytes) {
         }
         const QString key = Cp1250::Decode(line.left(equals)).trimmed();
         const QString value = Cp1250::Decode(line.mid(equals + 1)).trimmed();
+        // A line that could not be written back as it was read (a carriage return inside
+        // it) is dropped here, or every later save of the settings would fail on it.
+        if (!Writable(key) || !Writable(value)) {
+            continue;
+        }
         SetValue(current->name, key, value);
     }
 }

@@ -224,7 +224,7 @@ bool ShellCommands::ConfirmTransfer() {
 }
 
 void ShellCommands::ShowErrorDialog() {
-    TFError dialog(session_.ErrorKind, Caption(), DialogParent());
+    TFError dialog(session_.ErrorKind, Caption(), DialogParent(), session_.ErrorDetail);
     dialog.exec();
 }
 
@@ -262,8 +262,7 @@ std::optional<QString> WritePasswordSettings(const QString& path, int check,
     PasswordSettings settings;
     settings.CheckPasswordAtStart = check;
     if (!Cp1250::Encode(password, &settings.AccessPassword)) {
-        return QStringLiteral("the password holds a character outside the Windows-1250 code "
-                              "page");
+        return QStringLiteral("hasło zawiera znak spoza strony kodowej Windows-1250");
     }
     return ::WritePasswordFile(path, settings);
 }
@@ -303,7 +302,7 @@ void ShellCommands::LoadOptions(const std::vector<TableWindow*>& windows) {
         const QString section = window->SettingsSection();
         for (int column = 0; column < window->ColumnCount(); ++column) {
             const int width = settings_.IntValue(section, window->ColumnWidthKey(column),
-                                                 window->ColumnWidth(column));
+                                                 window->BaseColumnWidth(column));
             // A column of no width could not be found again to widen it.
             if (width > 0) {
                 window->SetColumnWidth(column, width);
@@ -335,7 +334,7 @@ void ShellCommands::SaveOptions(const std::vector<TableWindow*>& windows) {
         const QString section = window->SettingsSection();
         for (int column = 0; column < window->ColumnCount(); ++column) {
             settings_.SetIntValue(section, window->ColumnWidthKey(column),
-                                  window->ColumnWidth(column));
+                                  window->BaseColumnWidth(column));
         }
     }
 

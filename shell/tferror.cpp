@@ -9,7 +9,7 @@
 
 #include <algorithm>
 
-TFError::TFError(int errorKind, const QString& caption, QWidget* parent)
+TFError::TFError(int errorKind, const QString& caption, QWidget* parent, const QString& detail)
     : ShellDialog(parent, Frame::NoTitleButtons, false) {
     setWindowTitle(caption);
     Label1 = new QLabel(ErrorMessage(errorKind), this);
@@ -20,6 +20,18 @@ TFError::TFError(int errorKind, const QString& caption, QWidget* parent)
                            50);
     Label1->setWordWrap(true);
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    Label1->setVisible(!Label1->text().isEmpty());
+    // The message keeps its words; the cause stands apart below it, and can be selected
+    // and copied (a path, a group name) into a report or a terminal.
+    Label2 = new QLabel(detail, this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->setWordWrap(true);
+    Label2->setTextFormat(Qt::PlainText);
+    Label2->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Label2->setMinimumWidth(Label1->minimumWidth());
+    Label2->setAccessibleName(QStringLiteral("Szczegóły błędu"));
+    Label2->setVisible(!detail.isEmpty());
     Button1 = DialogStyle::AnswerButton(QStringLiteral("OK"), DialogStyle::kMaroon, this);
     connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
 
@@ -29,6 +41,7 @@ TFError::TFError(int errorKind, const QString& caption, QWidget* parent)
     buttons->addStretch();
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Label1);
+    layout->addWidget(Label2);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }

@@ -22,6 +22,7 @@
 #include "transfercommand.h"
 #include "transferengine.h"
 #include "transferreport.h"
+#include "windowplacement.h"
 #include "windowtitle.h"
 
 #include <QAction>
@@ -750,6 +751,8 @@ void TFMain::ShowTableWindow(TableWindow* window) {
         sub->showNormal();
     }
     sub->show();
+    // A window placed outside the area (a settings file from a larger screen) comes back.
+    WindowPlacement::KeepInView(sub);
     sub->raise();
     mdiArea_->setActiveSubWindow(sub);
     // From the keyboard the user goes on in the table itself.
@@ -778,6 +781,12 @@ bool TFMain::FirstShow(const QString& projectFile) {
         }
     }
     show();
+    // Now that the window has its frame and the area its size, the window is held to the
+    // screen and the table windows to the area.
+    WindowPlacement::KeepInView(this);
+    for (TableWindow* window : TableWindows()) {
+        WindowPlacement::KeepInView(FrameOf(window));
+    }
     return true;
 }
 

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
 
 // ---- pick list ----------------------------------------------------------------------
 
@@ -45,18 +46,60 @@ std::optional<int> PickListEditor::Code() const {
 
 // ---- names --------------------------------------------------------------------------
 
+NameValidator::NameValidator(int maxLength, std::function<void(const QString&)> report,
+                             QObject* parent)
+    : QValidator(parent), maxLength_(maxLength), report_(std::move(report)) {}
+
+QString NameValidator::Keep(const QString& input, int maxLength, QString* message) {
+    QString kept;
+    QString dropped;
+    for (QChar c : input) {
+        if (const auto k = FilterTypedChar(c); k && k->unicode() >= 0x20) {
+            kept.append(*k);
+        } else if (c.unicode() >= 0x20 && !dropped.contains(c)) {
+            dropped.append(c);
+        }
+    }
+    QString cut;
+    if (maxLength > 0 && kept.size() > maxLength) {
+        cut = kept.mid(maxLength);
+        kept.truncate(maxLength);
+    }
+    if (message) {
+        QStringList parts;
+        if (!dropped.isEmpty()) {
+            QStringList letters;
+            for (QChar c : dropped) {
+                letters << QString(c);
+            }
+            parts << QStringLiteral("Pominięto znaki, których nazwa nie może zawierać: %1")
+                         .arg(letters.join(QLatin1Char(' ')));
+        }
+        if (!cut.isEmpty()) {
+            parts << QStringLiteral("Nazwa może mieć najwyżej %1 znaków; obcięto: „%2”")
+                         .arg(maxLength)
+                         .arg(cut);
+        }
+        *message = parts.join(QLatin1Char('\n'));
+    }
+    return kept;
+}
+
 QValidator::State NameValidator::validate(QString& input, int& pos) const {
-    const QString before = input.left(pos);
-    const QString filtered = FilterTypedText(input);
-    if (filtered != input) {
-        pos = int(FilterTypedText(before).size());
-        input = filtered;
+    QString message;
+    const QString kept = Keep(input, maxLength_, &message);
+    if (kept != input) {
+        pos = std::min(int(Keep(input.left(pos), 0).size()), int(kept.size()));
+        input = kept;
+    }
+    if (!message.isEmpty() && report_) {
+        report_(message);
     }
     return Acceptable;
 }
 
 void NameValidator::fixup(QString& input) const {
-    input = FilterTypedText(input);
+    input = Keep(input, maxLength_);
 }
 
 // ---- delegate -----------------------------------------------------------------------
@@ -220,10 +263,21 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
         case ColumnKind::Text: {
             auto* edit = new QLineEdit(parent);
             edit->setFrame(false);
-            edit->setMaxLength(model->Store().Schema().fields[size_t(c.field)].maxLength);
+            const int length = model->Store().Schema().fields[size_t(c.field)].maxLength;
             if (filterTypedCharacters_) {
-                edit->setValidator(new NameValidator(edit));
-                WatchNameEditor(edit);
+                // The validator cuts after filtering (a length limit on the edit would cut
+                // a paste first) and tells in the cell's hint what it left out.
+                edit->setValidator(new NameValidator(
+                    length,
+                    [edit](const QString& message) {
+                        edit->setToolTip(message);
+                        QToolTip::showText(edit->mapToGlobal(QPoint(0, edit->height())), message,
+                                           edit);
+                    },
+                    edit));
+                WatchNameEditor(edit, length);
+            } else {
+                edit->setMaxLength(length);
             }
             editor = edit;
             break;

@@ -29,13 +29,25 @@ class PickListEditor : public QComboBox {
     std::optional<int> Code() const;
 };
 
-// Keeps a typed or pasted name to the characters a name may hold: lower-case letters
-// become upper case, anything else outside the name's characters is left out.
+// Keeps a typed or pasted name to the characters a name may hold and to its length:
+// lower-case letters become upper case, anything else outside the name's characters is
+// left out, and only then is the rest cut to the length, so that a pasted "zażółć gęślą
+// jaźń" keeps every letter it can. What was left out or cut is told through the report
+// (the cell's hint), as a Polish sentence.
 class NameValidator : public QValidator {
   public:
-    using QValidator::QValidator;
+    NameValidator(int maxLength, std::function<void(const QString&)> report,
+                  QObject* parent = nullptr);
     State validate(QString& input, int& pos) const override;
     void fixup(QString& input) const override;
+
+    // The text as the cell keeps it, and what the user is told of the difference (empty
+    // when nothing was dropped or cut).
+    static QString Keep(const QString& input, int maxLength, QString* message = nullptr);
+
+  private:
+    int maxLength_;
+    std::function<void(const QString&)> report_;
 };
 
 // The colours of a cell, from its state (TableModel::CellStateRole), the selection and the

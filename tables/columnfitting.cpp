@@ -6,6 +6,7 @@
 #include <QTableView>
 
 #include <algorithm>
+#include <utility>
 
 int TitleMinimumWidth(const QFontMetrics& metrics, const QString& title) {
     // The best break between two words, or the whole title on one line.
@@ -76,18 +77,30 @@ void ColumnFitting::SetWidth(int column, int width) {
 }
 
 void ColumnFitting::SetFitting(bool on) {
-    fitting_ = on;
+    const bool wasFitting = std::exchange(fitting_, on);
     grid_.horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     if (fitting_) {
         Fit();
     } else {
-        // Back to the widths the user or the settings gave.
-        resizing_ = true;
+        // Back to the widths the user or the settings gave, each wide enough for its
+        // title: a column a few pixels wide (from a file written while the columns were
+        // fitted into a small window) could be neither read nor found to widen it.
+        SyncBaseWidths();
+        QHeaderView* header = grid_.horizontalHeader();
         for (size_t c = 0; c < baseWidths_.size(); ++c) {
+            if (wasFitting) {
+                baseWidths_[c] = std::max(baseWidths_[c], header->sectionSizeHint(int(c)));
+            }
             grid_.setColumnWidth(int(c), baseWidths_[c]);
         }
-        resizing_ = false;
     }
+}
+
+int ColumnFitting::BaseWidth(int column) const {
+    if (column >= 0 && column < int(baseWidths_.size())) {
+        return baseWidths_[size_t(column)];
+    }
+    return grid_.columnWidth(column);
 }
 
 // Gives every column its minimum and shares what is left of the grid's width in proportion

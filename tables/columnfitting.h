@@ -18,7 +18,7 @@ int TextMinimumWidth(const QFontMetrics& metrics, const QStringList& texts);
 // least its minimum width (its title and its widest text), and only the width left over
 // is shared in proportion to the base widths so that together they fill the grid, again
 // at every resize; a grid narrower than the minimums scrolls sideways. Switched off, the
-// columns go back to their base widths.
+// columns go back to their base widths, never narrower than their titles.
 class ColumnFitting : public QObject {
     Q_OBJECT
 
@@ -34,6 +34,8 @@ class ColumnFitting : public QObject {
     void SetWidth(int column, int width);
     void SetFitting(bool on);
     bool Fitting() const { return fitting_; }
+    // The width a column has when it is not fitted: what the settings keep of it.
+    int BaseWidth(int column) const;
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -8,10 +8,13 @@
 #include <QFrame>
 #include <QLabel>
 #include <QRadioButton>
+#include <QScopedValueRollback>
+#include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -95,7 +98,22 @@ void ControlBar::Build(const Design& design) {
         filterButtons_->addButton(radio, i);
         filterRadios_.push_back(radio);
     }
-    connect(filterButtons_, &QButtonGroup::idClicked, this, &ControlBar::FilterChosen);
+    // A filter applies when its radio becomes checked, however that happens: a click, a
+    // key, or a screen reader's toggle, which checks the button without a click.
+    connect(filterButtons_, &QButtonGroup::idToggled, this, [this](int choice, bool checked) {
+        if (!checked || showingChoice_) {
+            return;
+        }
+        justChosen_ = choice;
+        QTimer::singleShot(0, this, [this] { justChosen_ = -1; });
+        emit FilterChosen(choice);
+    });
+    // A click on the radio already checked applies its filter again, as it always has.
+    connect(filterButtons_, &QButtonGroup::idClicked, this, [this](int choice) {
+        if (std::exchange(justChosen_, -1) != choice) {
+            emit FilterChosen(choice);
+        }
+    });
 
     getGroup_ = MakeTransferGroup(QStringLiteral("Pobierz:"), &getAllButton_, &getSelectedButton_,
                                   design_.getAllHint, design_.getSelectedHint);
@@ -116,6 +134,7 @@ void ControlBar::ShowFilterChoice(int choice) {
     if (!filterButtons_) {
         return;
     }
+    const QScopedValueRollback<bool> showing(showingChoice_, true);
     if (QAbstractButton* radio = filterButtons_->button(choice)) {
         radio->setChecked(true);
     } else {

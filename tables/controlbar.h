@@ -74,6 +74,8 @@ class ControlBar : public QWidget {
     QFrame* sendGroup_ = nullptr;
     QButtonGroup* filterButtons_ = nullptr;
     std::vector<QRadioButton*> filterRadios_;
+    bool showingChoice_ = false; // ShowFilterChoice checks a radio: no choice of the user
+    int justChosen_ = -1;        // chosen by its check; the click that checked it follows
     QToolButton* sendAllButton_ = nullptr;
     QToolButton* sendSelectedButton_ = nullptr;
     QToolButton* getAllButton_ = nullptr;

@@ -16,7 +16,8 @@ namespace {
 
 class NameEditorWatcher : public QObject {
   public:
-    explicit NameEditorWatcher(QLineEdit* edit) : QObject(edit), edit_(edit) {
+    NameEditorWatcher(QLineEdit* edit, int maxLength)
+        : QObject(edit), edit_(edit), maxLength_(maxLength) {
         edit->installEventFilter(this);
     }
 
@@ -35,8 +36,8 @@ class NameEditorWatcher : public QObject {
             const QString text = key->text();
             const bool typed = !text.isEmpty() && text.at(0).unicode() >= 0x20 &&
                                !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
-            if (typed && !edit_->hasSelectedText() && edit_->text().size() >= edit_->maxLength()) {
-                ShowStatusText(edit_, NameFullText(edit_->maxLength()));
+            if (typed && !edit_->hasSelectedText() && edit_->text().size() >= maxLength_) {
+                ShowStatusText(edit_, NameFullText(maxLength_));
             }
             break;
         }
@@ -48,10 +49,11 @@ class NameEditorWatcher : public QObject {
 
   private:
     QLineEdit* edit_;
+    int maxLength_;
 };
 
 } // namespace
 
-void WatchNameEditor(QLineEdit* edit) {
-    new NameEditorWatcher(edit);
+void WatchNameEditor(QLineEdit* edit, int maxLength) {
+    new NameEditorWatcher(edit, maxLength);
 }

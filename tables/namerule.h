@@ -12,4 +12,4 @@ void ShowStatusText(QObject* at, const QString& text);
 // and a character past the last one the name holds is reported there instead of being
 // dropped without a word. (Characters outside the rule are refused, and reported, by the
 // grids' key filter.)
-void WatchNameEditor(QLineEdit* edit);
+void WatchNameEditor(QLineEdit* edit, int maxLength);

@@ -26,6 +26,7 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QStyle>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -216,6 +217,10 @@ int TableWindow::ColumnCount() const {
 
 int TableWindow::ColumnWidth(int column) const {
     return grid_->columnWidth(column);
+}
+
+int TableWindow::BaseColumnWidth(int column) const {
+    return columns_->BaseWidth(column);
 }
 
 void TableWindow::SetColumnWidth(int column, int width) {

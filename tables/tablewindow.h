@@ -50,6 +50,8 @@ class TableWindow : public QWidget, public TableView {
 
     int ColumnCount() const;
     int ColumnWidth(int column) const;
+    // The width the column has when it is not fitted to the grid: what the settings keep.
+    int BaseColumnWidth(int column) const;
     void SetColumnWidth(int column, int width);
     // The narrowest a fitted column becomes: its title and its widest text in full.
     int MinimumColumnWidth(int column) const;

@@ -23,7 +23,10 @@ class FakeUi : public SessionUi {
         }
     }
 
-    void ShowErrorDialog() override { errors << session_.ErrorKind; }
+    void ShowErrorDialog() override {
+        errors << session_.ErrorKind;
+        errorDetails << session_.ErrorDetail;
+    }
     bool ConfirmTransfer() override {
         questions << session_.QuestionKind;
         if (onQuestion) {
@@ -42,8 +45,9 @@ class FakeUi : public SessionUi {
         }
     }
 
-    QList<int> errors;    // ErrorKind at each error dialog
-    QList<int> questions; // QuestionKind at each question
+    QList<int> errors;        // ErrorKind at each error dialog
+    QStringList errorDetails; // ErrorDetail at each error dialog
+    QList<int> questions;     // QuestionKind at each question
     bool answer = true;
     std::function<void()> onQuestion; // runs while a question is open
 

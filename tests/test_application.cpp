@@ -4,6 +4,7 @@
 #include "settingsbar.h"
 #include "shelltesting.h"
 #include "simprocess.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -132,6 +133,31 @@ class TestApplication : public QObject {
         const QString error = QString::fromUtf8(wrong.readAllStandardError());
         QVERIFY2(error.contains(QStringLiteral("Użycie: kvn80 [--trace PLIK] [PROJEKT.prc]")),
                  qPrintable(error));
+    }
+
+    // The trace goes to a regular file or a new one only: a fifo would block the start
+    // before any window appears. Anything else is refused and the program starts without
+    // a trace.
+    void traceToSomethingThatIsNoFile_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("fifo") << QStringLiteral("fifo");
+        QTest::newRow("folder") << QStringLiteral("folder");
+        QTest::newRow("device") << QStringLiteral("device");
+    }
+    void traceToSomethingThatIsNoFile() {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        QString path = dir.filePath(QStringLiteral("trace"));
+        if (kind == QLatin1String("device")) {
+            path = QStringLiteral("/dev/null");
+        } else {
+            QVERIFY(MakeSpecialFile(kind, path));
+        }
+        QCOMPARE(HandleArguments({QStringLiteral("--trace"), path}).value_or(-1), -1);
+        QVERIFY(!lcLink().isInfoEnabled());
+        // The core refuses it too, whoever asks.
+        QVERIFY(EnableLinkTrace(path));
+        QVERIFY(!lcLink().isInfoEnabled());
     }
 
     void traceOfATransfer() {

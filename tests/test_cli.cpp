@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "systemerror.h"
 #include "testfiles.h"
 
 #include <cerrno>
@@ -16,8 +17,9 @@
 
 namespace {
 
+// The program's Polish text of the system's reason.
 QString SystemReason(int error) {
-    return QString::fromLocal8Bit(std::strerror(error));
+    return SystemErrorText(error);
 }
 
 QStringList Entries(const QString& folder) {

@@ -209,7 +209,14 @@ void TestCodec::encodePassword_data() {
     QTest::newRow("level 4, blank last") << 4 << QByteArray("123 ") << Hex("04 31 32 33 20");
     QTest::newRow("shorter than its level") << 4 << QByteArray("12") << Hex("04 31 32 30 30");
     QTest::newRow("empty") << 3 << QByteArray() << Hex("03 30 30 30 30");
-    QTest::newRow("longer than four") << 4 << QByteArray("123456") << Hex("04 31 32 33 34");
+    // The panel refuses anything but digits and blanks, and a password longer than its
+    // level's field: such a password is not encoded at all.
+    QTest::newRow("longer than four") << 4 << QByteArray("123456") << QByteArray();
+    QTest::newRow("level 2, three digits") << 2 << QByteArray("123") << QByteArray();
+    QTest::newRow("level 3, a letter") << 3 << QByteArray("1a3") << QByteArray();
+    QTest::newRow("level 4, a Polish letter") << 4 << QByteArray("12\xb9") << QByteArray();
+    QTest::newRow("level 2, an underscore") << 2 << QByteArray("1_") << QByteArray();
+    QTest::newRow("level 4, a tab") << 4 << QByteArray("1\t34") << QByteArray();
     QTest::newRow("level 1") << 1 << QByteArray("11") << QByteArray();
     QTest::newRow("level 5") << 5 << QByteArray("11") << QByteArray();
 }

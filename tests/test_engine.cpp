@@ -360,6 +360,72 @@ class TestEngine : public QObject {
         }
     }
 
+    // A run that ends early says what became of the data: for a send, how many jobs the
+    // panel confirmed; for a read, that the project is as it was.
+    void dataFateOfAnUnfinishedRun_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("goodReplies"); // before the panel falls silent; -1: no port
+        QTest::addColumn<bool>("interrupt");
+        QTest::addColumn<int>("errorKind");
+        QTest::addColumn<QString>("detail");
+        QTest::newRow("send all, silent after 61")
+            << int(SendAll) << 61 << false << 2
+            << "Wysłano 61 z 581 pozycji; centrala ma teraz częściowo nową konfigurację";
+        QTest::newRow("send zones, silent at once")
+            << int(SendAllZones) << 0 << false << 2
+            << "Wysłano 0 z 50 pozycji; centrala nie potwierdziła żadnej zmiany";
+        QTest::newRow("send limits, port does not open")
+            << int(SendLimits) << -1 << false << 1
+            << "Wysłano 0 z 4 pozycji; konfiguracja centrali nie została zmieniona";
+        QTest::newRow("send zones, interrupted after 7")
+            << int(SendAllZones) << 7 << true << 0
+            << "Wysłano 7 z 50 pozycji; centrala ma teraz częściowo nową konfigurację";
+        QTest::newRow("read all, silent after 100")
+            << int(GetAll) << 100 << false << 2 << "Projekt pozostał bez zmian.";
+        QTest::newRow("read limits, port does not open")
+            << int(GetLimits) << -1 << false << 1 << "Projekt pozostał bez zmian.";
+    }
+    void dataFateOfAnUnfinishedRun() {
+        QFETCH(int, mode);
+        QFETCH(int, goodReplies);
+        QFETCH(bool, interrupt);
+        QFETCH(int, errorKind);
+        QFETCH(QString, detail);
+        Rig rig(mode);
+        rig.session.options.IloscProb = 1;
+        rig.session.options.PytajPrze = 0;
+        if (goodReplies < 0) {
+            rig.port.opens = false;
+        } else {
+            rig.panel.SetFaults(FaultKind::Silent, 0, goodReplies);
+        }
+        auto engine = rig.Start();
+        if (interrupt) {
+            while (engine->jobIndex < goodReplies && !engine->Closed()) {
+                engine->Timer1Timer();
+            }
+            engine->SpeedButton1Click();
+        }
+        TickUntilDone(*engine);
+        QVERIFY(engine->Closed());
+        QCOMPARE(rig.ui.errors, QList<int>{errorKind});
+        QCOMPARE(rig.ui.errorDetails.size(), 1);
+        // The data's fate is the last line; a port failure names the port above it.
+        QCOMPARE(rig.ui.errorDetails[0].section(QLatin1Char('\n'), -1), detail);
+        QVERIFY2(rig.session.ErrorDetail.isEmpty(), "cleared once the dialog closed");
+    }
+
+    // A read cut short by the user needs no word: nothing changed, as asked.
+    void interruptedReadIsNotReported() {
+        Rig rig(GetAllZones);
+        rig.session.options.PytajPrze = 0;
+        auto engine = rig.Start();
+        Ticks(*engine, 40);
+        engine->SpeedButton1Click();
+        QVERIFY(engine->Closed());
+        QVERIFY(rig.ui.errors.isEmpty());
+    }
+
     void portThatDoesNotOpen() {
         Rig rig(SendAll);
         rig.port.opens = false;

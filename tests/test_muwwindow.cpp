@@ -20,6 +20,7 @@
 
 #include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QRadioButton>
 #include <QTemporaryDir>
 
@@ -103,7 +104,9 @@ class TestMuwWindow : public QObject {
             // The name column's hint adds the rule of a name.
             QCOMPARE(w.Model()->headerData(c, Qt::Horizontal, Qt::ToolTipRole).toString(),
                      c == 1 ? hints[c] + QLatin1Char('\n') + NameRuleText() : hints[c]);
-            QCOMPARE(w.ColumnWidth(c), widths[c]);
+            // Unfitted: the design width, never narrower than the title.
+            QCOMPARE(w.ColumnWidth(c),
+                     std::max(widths[c], w.Grid()->horizontalHeader()->sectionSizeHint(c)));
         }
         // Every column but "Nr UW" is editable.
         for (int c = 0; c < 13; ++c) {
@@ -394,6 +397,57 @@ class TestMuwWindow : public QObject {
         QTRY_COMPARE(FieldOf(session.project.MUW, 8, field), QByteArray("0"));
         QCOMPARE(w.CellColour(column, row, false, false).background,
                  onColour ? colours.valueOff : w.GridBackground());
+    }
+
+    // A double click on a check box is two clicks: the box toggles twice and is as it
+    // was, and no cell editor opens. The double-click event itself must not toggle the
+    // box a third time: the first click of the pair has toggled it already.
+    void doubleClickOnACheckBoxTogglesItTwice_data() {
+        QTest::addColumn<bool>("subPanels");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<int>("field");
+        QTest::newRow("MUW W systemie") << false << int(kInSystem) << int(MUW::w_systemie);
+        QTest::newRow("MUW Wył STOP") << false << int(kStop) << int(MUW::wyl_stop);
+        QTest::newRow("MUW Test pętli") << false << int(kLoopTest) << int(MUW::test_petli);
+        QTest::newRow("CP W systemie") << true << 1 << int(CP::w_systemie);
+    }
+    void doubleClickOnACheckBoxTogglesItTwice() {
+        QFETCH(bool, subPanels);
+        QFETCH(int, column);
+        QFETCH(int, field);
+        Session session;
+        std::unique_ptr<TableWindow> window;
+        if (subPanels) {
+            window = std::make_unique<TFCP>(session);
+        } else {
+            window = std::make_unique<TFMUW>(session);
+        }
+        TableWindow& w = *window;
+        ShowAndActivate(w, 1000, 500);
+        TableStore& store = subPanels ? session.project.CP : session.project.MUW;
+        const int key = subPanels ? 2 : 9;
+        const QByteArray before = FieldOf(store, key, field);
+        const QModelIndex cell = CellOf(w, key, column);
+        w.Grid()->scrollTo(cell);
+        QWidget* viewport = w.Grid()->viewport();
+        const QPoint at = w.Grid()->visualRect(cell).center();
+
+        QTest::mouseDClick(viewport, Qt::LeftButton, Qt::NoModifier, at);
+        QTRY_VERIFY(!store.Editing());
+        QCOMPARE(FieldOf(store, key, field), before);
+        QVERIFY(!GridOf(w)->Editing());
+        QVERIFY(!qobject_cast<QLineEdit*>(QApplication::focusWidget()));
+
+        // The double-click event, as the grid hands it to the cell, is taken without a
+        // toggle of its own.
+        QStyleOptionViewItem option;
+        option.initFrom(w.Grid()->viewport());
+        option.rect = w.Grid()->visualRect(cell);
+        QMouseEvent twice(QEvent::MouseButtonDblClick, at, viewport->mapToGlobal(at),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QVERIFY(w.Grid()->itemDelegateForIndex(cell)->editorEvent(&twice, w.Grid()->model(), option,
+                                                                  cell));
+        QCOMPARE(cell.data(Qt::CheckStateRole).toInt() == Qt::Checked, before == "1");
     }
 
     // The popup menu's bulk edit over a filtered, sorted view: the rows at the selected

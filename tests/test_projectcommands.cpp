@@ -334,8 +334,14 @@ class TestProjectCommands : public QObject {
         const QString bad = p.Path(QStringLiteral("bad.prc"));
         WriteFile(bad, "ver:1.7\r\n");
         WhenModal<QFileDialog>([&](QFileDialog* d) {
-            WhenModal<TFError>([](TFError* e) {
+            WhenModal<TFError>([&](TFError* e) {
                 QCOMPARE(e->Label1->text(), ErrorMessage(4));
+                // Below the message: which file, and why.
+                QCOMPARE(e->Label2->text(),
+                         QStringLiteral("Plik: %1\nPrzyczyna: brak nagłówka \"#ver:...\"")
+                             .arg(QDir::toNativeSeparators(bad)));
+                QVERIFY(e->Label2->isVisible());
+                QVERIFY(e->Label2->y() >= e->Label1->geometry().bottom());
                 Click(e->Button1);
             });
             ChooseFile(d, bad);
@@ -476,6 +482,47 @@ class TestProjectCommands : public QObject {
         p.commands.ShowErrorDialog();
         QVERIFY(shown);
         QCOMPARE(p.session.ErrorKind, kind);
+    }
+
+    // What the core knows of the cause stands below the message, which keeps its words;
+    // without it the dialog is as it always was.
+    void errorDialogShowsTheCauseBelowItsMessage_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("detail");
+        QTest::newRow("port") << 1
+                              << QStringLiteral("Port: /dev/ttyUSB0\nPrzyczyna: Brak uprawnień\n"
+                                                "Na Linuksie: użytkownik musi należeć do grupy "
+                                                "„dialout”, do której należy to urządzenie.");
+        QTest::newRow("no answer") << 2
+                                   << QStringLiteral("Wysłano 61 z 581 pozycji; centrala ma "
+                                                     "teraz częściowo nową konfigurację");
+        QTest::newRow("file") << 4
+                              << QStringLiteral("Plik: /home/serwis/projekty/bardzo/długa/"
+                                                "ścieżka/do/pliku/obiekt_północ_2026.prc\n"
+                                                "Przyczyna: Brak uprawnień");
+        QTest::newRow("no detail") << 3 << QString();
+    }
+    void errorDialogShowsTheCauseBelowItsMessage() {
+        QFETCH(int, kind);
+        QFETCH(QString, detail);
+        Program p;
+        bool shown = false;
+        WhenModal<TFError>([&](TFError* d) {
+            QCOMPARE(d->Label1->text(), ErrorMessage(kind));
+            QCOMPARE(d->Label2->isVisible(), !detail.isEmpty());
+            if (!detail.isEmpty()) {
+                QCOMPARE(d->Label2->text(), detail);
+                QVERIFY(d->Label2->y() >= d->Label1->geometry().bottom());
+                // All of it is shown: no line is cut at the dialog's edge.
+                QVERIFY(d->Label2->height() >= d->Label2->heightForWidth(d->Label2->width()));
+                QVERIFY(d->Label2->geometry().right() <= d->width());
+            }
+            shown = true;
+            Click(d->Button1);
+        });
+        p.session.ReportError(kind, detail);
+        QVERIFY(shown);
+        QVERIFY(p.session.ErrorDetail.isEmpty());
     }
 
     void dialogsLook() {

@@ -1,9 +1,11 @@
+#include "asnobody.h"
 #include "fakeui.h"
 #include "model.h"
 #include "projectfile.h"
 #include "projecttesting.h"
 #include "propagation.h"
 #include "session.h"
+#include "systemerror.h"
 #include "testfiles.h"
 
 #include <QDir>
@@ -65,8 +67,9 @@ void MakeBusyProject(Project& p) {
     ApplyViewState(p);
 }
 
+// The program's Polish text of the system's reason.
 QString SystemReason(int error) {
-    return QString::fromLocal8Bit(std::strerror(error));
+    return SystemErrorText(error);
 }
 
 QStringList Entries(const QString& folder) {
@@ -595,7 +598,118 @@ class TestProjectFile : public QObject {
         } else {
             QCOMPARE(ui.errors, QList<int>{4});
             QCOMPARE(s.project.ProjectFileName, QStringLiteral("beznazwy"));
+            // The error dialog names the file and gives the reason below its message.
+            QCOMPARE(ui.errorDetails,
+                     QStringList{QStringLiteral("Plik: %1\nPrzyczyna: %2").arg(path, reason)});
         }
+    }
+
+    // Whatever keeps a file from loading, the error dialog shows the file's name and the
+    // same reason the command-line tool prints.
+    void errorDialogNamesTheFileAndTheReason_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("empty") << QStringLiteral("empty")
+                               << QStringLiteral("plik kończy się przed wartością: nagłówek");
+        QTest::newRow("damaged") << QStringLiteral("damaged")
+                                 << QStringLiteral("wiersz 2 (TAR): oczekiwano czasu GG:MM:SS "
+                                                   "\"abc\"");
+        QTest::newRow("code out of its list")
+            << QStringLiteral("code")
+            << QStringLiteral("wiersz 525 (typ_adr): kod spoza listy wartości pola \"3\"");
+        QTest::newRow("fifo") << QStringLiteral("fifo")
+                              << QStringLiteral("nie jest zwykłym plikiem (potok)");
+        QTest::newRow("over 1 MB")
+            << QStringLiteral("large")
+            << QStringLiteral("plik ma 1048577 bajtów, a plik projektu nie może mieć więcej "
+                              "niż 1 MB");
+        QTest::newRow("no read permission")
+            << QStringLiteral("locked") << QStringLiteral("Brak uprawnień");
+    }
+    void errorDialogNamesTheFileAndTheReason() {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("zły projekt.prc"));
+        QList<QByteArray> lines = Lines(NewProjectFile());
+        if (kind == QLatin1String("empty")) {
+            WriteFile(path, QByteArray());
+        } else if (kind == QLatin1String("damaged")) {
+            lines[1] = "abc";
+            WriteFile(path, JoinCrLf(lines));
+        } else if (kind == QLatin1String("code")) {
+            lines[524] = "3";
+            WriteFile(path, JoinCrLf(lines));
+        } else if (kind == QLatin1String("large")) {
+            WriteFile(path, QByteArray(kMaxProjectFileSize + 1, '\n'));
+        } else if (kind == QLatin1String("locked")) {
+            WriteFile(path, NewProjectFile());
+            QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            // Others may pass through the folder, but not read the file.
+            QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                  QFileDevice::ExeOwner | QFileDevice::ExeOther);
+        } else {
+            QVERIFY(MakeSpecialFile(kind, path));
+        }
+        auto load = [&] {
+            Session s;
+            FakeUi ui(s);
+            s.project.ProjectFileName = path;
+            LoadProject(s);
+            return ui.errorDetails.join(QLatin1Char('|'));
+        };
+        const std::optional<QString> shown =
+            kind == QLatin1String("locked") ? AsNobody(load) : std::optional<QString>(load());
+        QVERIFY(shown);
+        QCOMPARE(*shown, QStringLiteral("Plik: %1\nPrzyczyna: %2").arg(path, reason));
+    }
+
+    // A level password holds digits and unfilled positions only, at most as many as its
+    // level; anything else is damage, as the panel would refuse it.
+    void levelPasswordsHoldDigitsOnly_data() {
+        QTest::addColumn<int>("line");
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<QString>("reason"); // empty: the file loads
+        const QString digitsOnly =
+            QStringLiteral("wiersz %1 (hasło poziomu %2): hasło może mieć tylko cyfry, "
+                           "najwyżej %3");
+        QTest::newRow("level 1 letters")
+            << 6 << QByteArray("ab") << digitsOnly.arg(6).arg(1).arg(2);
+        QTest::newRow("level 2 digit and letter")
+            << 7 << QByteArray("1x3") << digitsOnly.arg(7).arg(2).arg(3);
+        QTest::newRow("level 3 Polish letter") << 8
+                                               << QByteArray("12\xb3"
+                                                             "4")
+                                               << digitsOnly.arg(8).arg(3).arg(4);
+        QTest::newRow("level 1 too long")
+            << 6 << QByteArray("123") << digitsOnly.arg(6).arg(1).arg(2);
+        QTest::newRow("level 3 too long")
+            << 8 << QByteArray("12345") << digitsOnly.arg(8).arg(3).arg(4);
+        QTest::newRow("level 2 sign") << 7 << QByteArray("-12") << digitsOnly.arg(7).arg(2).arg(3);
+        QTest::newRow("level 1 unfilled position loads") << 6 << QByteArray("_7") << QString();
+        QTest::newRow("level 3 shorter loads") << 8 << QByteArray("12") << QString();
+        QTest::newRow("level 2 digits loads") << 7 << QByteArray("905") << QString();
+    }
+    void levelPasswordsHoldDigitsOnly() {
+        QFETCH(int, line);
+        QFETCH(QByteArray, value);
+        QFETCH(QString, reason);
+        QList<QByteArray> lines = Lines(NewProjectFile());
+        lines[line - 1] = value;
+        Session s;
+        FakeUi ui(s);
+        MakeBusyProject(s.project);
+        const LoadResult result = LoadBytes(s, JoinCrLf(lines));
+        if (reason.isEmpty()) {
+            QCOMPARE(result.status, LoadStatus::Loaded);
+            QCOMPARE(Lines(FormatProjectFile(s.project))[line - 1], value);
+            return;
+        }
+        QCOMPARE(result.status, LoadStatus::Rejected);
+        QCOMPARE(result.detail, reason);
+        QCOMPARE(ui.errors, QList<int>{4});
+        Project fresh;
+        CompareProjects(s.project, fresh);
     }
 
     // A save never replaces what is not a regular file: the system's /dev/full, a fifo

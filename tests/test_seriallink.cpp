@@ -1,6 +1,7 @@
 // The serial link on pseudo-terminals: the test holds the far end (the master side) and
 // the link opens the slave side as its port, as it would open a real serial port.
 
+#include "asnobody.h"
 #include "frame.h"
 #include "seriallink.h"
 #include "session.h"
@@ -17,7 +18,9 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <grp.h>
 #include <pty.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 #include <vector>
@@ -125,6 +128,9 @@ class TestSerialLink : public QObject {
     void failureNamesTheDeviceTried_data();
     void failureNamesTheDeviceTried();
     void opensARelativePath();
+    void failureDetailGivesPathAndCause_data();
+    void failureDetailGivesPathAndCause();
+    void noPermissionNamesTheDevicesGroup();
     void secondOpenIsRefusedUntilClosed();
     void bytesPassUnchangedBothWays();
     void readCommTakesOnlyWhatArrived();
@@ -253,8 +259,82 @@ void TestSerialLink::failureNamesTheDeviceTried() {
     SerialLink link;
     link.OpenConnection(option);
     QVERIFY(!link.Connected());
-    QCOMPARE(link.ErrorText(),
-             device + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(ENOENT)));
+    QCOMPARE(link.ErrorText(), device + QStringLiteral(": Brak pliku lub katalogu"));
+}
+
+// What the error dialog shows below its message: the full path and the system's reason,
+// for every way a port can fail to open.
+void TestSerialLink::failureDetailGivesPathAndCause_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing") << "missing"
+                             << "Brak pliku lub katalogu";
+    QTest::newRow("regular file") << "file"
+                                  << "to jest zwykły plik, a nie port szeregowy";
+    QTest::newRow("/dev/null") << "null"
+                               << "to urządzenie nie jest portem szeregowym";
+    QTest::newRow("folder") << "folder"
+                            << "to jest katalog, a nie port szeregowy";
+    QTest::newRow("in use") << "in use"
+                            << "port jest używany przez inny program";
+}
+
+void TestSerialLink::failureDetailGivesPathAndCause() {
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    PseudoTerminal pty;
+    QVERIFY(pty.IsOpen());
+    SerialLink holder;
+    QString device = dir.filePath(kind);
+    if (kind == QLatin1String("file")) {
+        QFile file(device);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    } else if (kind == QLatin1String("null")) {
+        device = QStringLiteral("/dev/null");
+    } else if (kind == QLatin1String("folder")) {
+        QVERIFY(QDir(dir.path()).mkdir(kind));
+    } else if (kind == QLatin1String("in use")) {
+        device = pty.Path();
+        holder.OpenConnection(device);
+        QVERIFY2(holder.Connected(), qPrintable(holder.ErrorText()));
+    }
+    SerialLink link;
+    link.OpenConnection(device);
+    QVERIFY(!link.Connected());
+    const QStringList lines = link.FailureDetail().split(QLatin1Char('\n'));
+    QCOMPARE(lines.value(0), QStringLiteral("Port: ") + device);
+    // The lock names the program that holds the port, where it can be read.
+    QVERIFY2(lines.value(1).startsWith(QStringLiteral("Przyczyna: ") + reason),
+             qPrintable(lines.value(1)));
+    QCOMPARE(lines.size(), 2);
+}
+
+// A port the user may not open: the reason, and what fixes it on Linux, with the group
+// the device really has.
+void TestSerialLink::noPermissionNamesTheDevicesGroup() {
+    PseudoTerminal pty;
+    QVERIFY(pty.IsOpen());
+    const QString device = pty.Path();
+    struct stat st {};
+    QCOMPARE(::stat(QFile::encodeName(device).constData(), &st), 0);
+    const struct group* owner = ::getgrgid(st.st_gid);
+    QVERIFY(owner);
+    const QString group = QString::fromLocal8Bit(owner->gr_name);
+    // The terminal is the test's own: no one else may read it.
+    QCOMPARE(::chmod(QFile::encodeName(device).constData(), 0620), 0);
+    const std::optional<QString> detail = AsNobody([&] {
+        SerialLink link;
+        link.OpenConnection(device);
+        return link.Connected() ? QStringLiteral("opened") : link.FailureDetail();
+    });
+    QVERIFY(detail);
+    QCOMPARE(*detail,
+             QStringLiteral("Port: %1\nPrzyczyna: Brak uprawnień\nNa Linuksie: użytkownik musi "
+                            "należeć do grupy „%2”, do której należy to urządzenie (sudo "
+                            "usermod -aG %2 NAZWA_UŻYTKOWNIKA), a potem wylogować się i "
+                            "zalogować ponownie.")
+                 .arg(device, group));
 }
 
 // A relative path is opened from the current folder, also when it does not start with

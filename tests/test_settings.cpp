@@ -351,13 +351,13 @@ class TestSettings : public QObject {
         {
             Program p(true, folder.path());
             p.main.show();
-            p.main.setGeometry(60, 50, 900, 500);
+            p.main.setGeometry(60, 50, 700, 500);
             p.Window(0)->SetColumnWidth(2, 99);
             p.Window(0)->parentWidget()->setGeometry(5, 6, 400, 250);
             p.Window(1)->parentWidget()->setGeometry(10, 20, 300, 200);
             p.Window(1)->parentWidget()->showMinimized();
             p.commands.SaveOptions(p.windows);
-            QCOMPARE(p.Value("Opcje", "Width"), QByteArray("900"));
+            QCOMPARE(p.Value("Opcje", "Width"), QByteArray("700"));
             QCOMPARE(p.Value("Tabela stref", "State"), QByteArray("1"));
             // A minimised window keeps its normal place from before (none here).
             QCOMPARE(p.Value("Tabela stref", "Width"), QByteArray());
@@ -366,7 +366,7 @@ class TestSettings : public QObject {
             Program p(true, folder.path());
             p.main.show();
             p.commands.LoadOptions(p.windows);
-            QCOMPARE(p.main.geometry(), QRect(60, 50, 900, 500));
+            QCOMPARE(p.main.geometry(), QRect(60, 50, 700, 500));
             QCOMPARE(p.Window(0)->ColumnWidth(2), 99);
             QCOMPARE(p.Window(0)->ColumnWidth(3), 43);
             QCOMPARE(p.Window(0)->parentWidget()->geometry(), QRect(5, 6, 400, 250));
@@ -380,7 +380,7 @@ class TestSettings : public QObject {
             WriteFile(p.SettingsFile(), "[Tabela adresow]\r\nTabela_Column_1_Width=abc\r\n"
                                         "Tabela_Column_2_Width=0\r\nTabela_Column_3_Width=-4\r\n"
                                         "[Opcje]\r\nLeft=-20000\r\nTop=-20000\r\n"
-                                        "Width=800\r\nHeight=400\r\n");
+                                        "Width=700\r\nHeight=400\r\n");
             p.main.show();
             p.main.move(30, 40);
             const QPoint place = p.main.pos();
@@ -389,7 +389,7 @@ class TestSettings : public QObject {
             QCOMPARE(p.Window(0)->ColumnWidth(2), 42);
             QCOMPARE(p.Window(0)->ColumnWidth(3), 43);
             QCOMPARE(p.main.pos(), place);
-            QCOMPARE(p.main.size(), QSize(800, 400));
+            QCOMPARE(p.main.size(), QSize(700, 400));
         }
     }
 

@@ -1,4 +1,6 @@
 #include "apppaths.h"
+#include "asnobody.h"
+#include "passwordfile.h"
 #include "settingsfile.h"
 #include "testfiles.h"
 
@@ -118,8 +120,67 @@ class TestSettingsFile : public QObject {
         s.SetValue(QStringLiteral("Opcje"), QStringLiteral("Port"), value);
         const std::optional<QString> error = s.Save(path);
         QVERIFY(error);
-        QVERIFY(!error->isEmpty());
+        // Polish, as every message of the program.
+        QCOMPARE(*error, QStringLiteral("nazwa lub wartość zawiera znak końca wiersza albo znak "
+                                        "spoza strony kodowej Windows-1250"));
         QCOMPARE(ReadFile(path), QByteArray("[Opcje]\r\nPort=COM1\r\n"));
+    }
+
+    // A line that could not be written back as it was read is dropped when the file is
+    // read, the rest kept, so that the settings can still be saved.
+    void linesThatCannotBeWrittenBackAreDropped_data() {
+        QTest::addColumn<QByteArray>("line");
+        QTest::newRow("carriage return in a value") << QByteArray("Foo=a\rb");
+        QTest::newRow("carriage return in a key") << QByteArray("Fo\ro=ab");
+        QTest::newRow("carriage return before an equals sign") << QByteArray("Foo=x\r=y");
+    }
+    void linesThatCannotBeWrittenBackAreDropped() {
+        QFETCH(QByteArray, line);
+        const QString path = Path(QStringLiteral("cr.ini"));
+        WriteFile(path, "[Opcje]\r\nPort=COM2\r\n" + line +
+                            "\r\nIloscProb=5\r\n"
+                            "[Tabela adresow]\r\nLeft=7\r\n");
+        SettingsFile s;
+        QVERIFY(!s.Load(path));
+        QCOMPARE(s.Keys(QStringLiteral("Opcje")),
+                 (QStringList{QStringLiteral("Port"), QStringLiteral("IloscProb")}));
+        s.SetIntValue(QStringLiteral("Opcje"), QStringLiteral("IloscProb"), 4);
+        const std::optional<QString> error = s.Save(path);
+        QVERIFY2(!error, qPrintable(error.value_or(QString())));
+        QCOMPARE(ReadFile(path), QByteArray("[Opcje]\r\nPort=COM2\r\nIloscProb=4\r\n\r\n"
+                                            "[Tabela adresow]\r\nLeft=7\r\n"));
+    }
+
+    // A section whose name could not be written back goes with its entries.
+    void sectionThatCannotBeWrittenBackIsDropped() {
+        SettingsFile s;
+        s.Parse("[Op\rcje]\r\nPort=COM3\r\n[Opcje]\r\nIloscProb=2\r\n");
+        QCOMPARE(s.Sections(), QStringList{QStringLiteral("Opcje")});
+        QCOMPARE(s.Keys(QStringLiteral("Opcje")), QStringList{QStringLiteral("IloscProb")});
+        QVERIFY(s.Format());
+    }
+
+    // A settings folder that cannot be made (an installed program run by a user whose
+    // ~/.config cannot be written) gives its own reason, not "no such file".
+    void folderThatCannotBeMadeGivesItsReason() {
+        const QString config = Path(QStringLiteral("readonly-home/.config"));
+        QVERIFY(QDir().mkpath(config));
+        for (const QString& folder : {dir_.path(), Path(QStringLiteral("readonly-home")), config}) {
+            QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                              QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                              QFileDevice::ExeOther);
+        }
+        const QString settingsPath = config + QStringLiteral("/kvn80/Tervio.ini");
+        const QString passwordPath = config + QStringLiteral("/kvn80/Tervio.pwd");
+        const std::optional<QString> reasons = AsNobody([&] {
+            SettingsFile s;
+            s.SetValue(QStringLiteral("Opcje"), QStringLiteral("Port"), QStringLiteral("COM1"));
+            return s.Save(settingsPath).value_or(QStringLiteral("saved")) + QLatin1Char('|') +
+                   WritePasswordFile(passwordPath, {}).value_or(QStringLiteral("saved"));
+        });
+        QVERIFY(reasons);
+        QCOMPARE(*reasons, QStringLiteral("Brak uprawnień|Brak uprawnień"));
+        QVERIFY(!QFileInfo::exists(config + QStringLiteral("/kvn80")));
     }
 
     void missingAndUnwritableFiles() {

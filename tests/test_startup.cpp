@@ -4,6 +4,7 @@
 #include "passwordfile.h"
 #include "projectfile.h"
 #include "settingsbar.h"
+#include "tablewindow.h"
 #include "tfcheckpass.h"
 #include "tferror.h"
 #include "tfmain.h"
@@ -17,7 +18,9 @@
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
+#include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScreen>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -401,6 +404,73 @@ class TestStartup : public QObject {
         QVERIFY(QDir(QCoreApplication::applicationDirPath())
                     .entryList({QStringLiteral("*.cds")}, QDir::Files)
                     .isEmpty());
+    }
+
+    // Sizes and places from the settings file are held to the screen (a table window to
+    // the main window's area) before they are used: a size of tens of thousands of pixels
+    // would black the screen and take all the memory, at every start.
+    void savedPlacesAreHeldToTheScreen_data() {
+        QTest::addColumn<QByteArray>("settings");
+        QTest::newRow("40000 square")
+            << QByteArray("[Opcje]\r\nWidth=40000\r\nHeight=40000\r\n"
+                          "[Tabela adresow]\r\nWidth=40000\r\nHeight=40000\r\n"
+                          "[Tabela stref]\r\nLeft=0\r\nTop=0\r\nWidth=40000\r\n"
+                          "Height=40000\r\n");
+        QTest::newRow("largest int")
+            << QByteArray("[Opcje]\r\nLeft=2147483647\r\nTop=-2147483648\r\n"
+                          "Width=2147483647\r\nHeight=2147483647\r\n"
+                          "[Tabela MUW]\r\nLeft=2147483647\r\nTop=2147483647\r\n"
+                          "Width=2147483647\r\nHeight=2147483647\r\n");
+        QTest::newRow("from a larger screen")
+            << QByteArray("[Opcje]\r\nLeft=1500\r\nTop=20\r\nWidth=790\r\nHeight=500\r\n"
+                          "[Tabela adresow]\r\nLeft=1400\r\nTop=10\r\nWidth=300\r\n"
+                          "Height=150\r\n[Tabela CP]\r\nLeft=-900\r\nTop=700\r\n"
+                          "Width=200\r\nHeight=120\r\n");
+    }
+    void savedPlacesAreHeldToTheScreen() {
+        QFETCH(QByteArray, settings);
+        QTemporaryDir dir;
+        const AppPaths paths = AppPaths::InFolder(dir.path());
+        WriteText(paths.settingsFile, settings);
+        TFMain window(paths);
+        window.CreateTableWindows();
+        WhenModal<TFOdczytZapis>([](TFOdczytZapis* d) { Click(d->Nowy); });
+        QVERIFY(window.FirstShow());
+        const QRect screen = window.screen()->availableGeometry();
+        const QRect outer = window.frameGeometry();
+        QVERIFY2(screen.contains(outer), qPrintable(QStringLiteral("%1 %2 %3 %4")
+                                                        .arg(outer.x())
+                                                        .arg(outer.y())
+                                                        .arg(outer.width())
+                                                        .arg(outer.height())));
+        const QRect area = window.TableArea()->viewport()->rect();
+        QVERIFY(area.width() > 100 && area.height() > 50);
+        for (TableWindow* table : window.TableWindows()) {
+            const QRect place = window.FrameOf(table)->geometry();
+            QVERIFY2(area.contains(place),
+                     qPrintable(table->windowTitle() + QStringLiteral(": %1 %2 %3 %4")
+                                                           .arg(place.x())
+                                                           .arg(place.y())
+                                                           .arg(place.width())
+                                                           .arg(place.height())));
+        }
+        window.session().project.ProjectChanged = false;
+        window.close();
+    }
+
+    // A table window moved out of view comes back with its toolbar button.
+    void toolbarButtonBringsATableWindowIntoView() {
+        QTemporaryDir dir;
+        TFMain window(AppPaths::InFolder(dir.path()));
+        window.CreateTableWindows();
+        WhenModal<TFOdczytZapis>([](TFOdczytZapis* d) { Click(d->Nowy); });
+        QVERIFY(window.FirstShow());
+        QMdiSubWindow* frame = window.FrameOf(window.AddressWindow());
+        frame->move(window.TableArea()->viewport()->width() + 600, 30);
+        QTest::mouseClick(window.ToolBarButton(MainCommand::ShowAddresses), Qt::LeftButton);
+        QVERIFY(window.TableArea()->viewport()->rect().contains(frame->geometry()));
+        window.session().project.ProjectChanged = false;
+        window.close();
     }
 };
 

@@ -271,6 +271,46 @@ class TestTableWindow : public QObject {
                      QByteArray("KLATKA B2"));
     }
 
+    // A pasted name is filtered first and cut afterwards, so it keeps every character it
+    // can; the cell's hint says what was left out and what was cut.
+    void pastedNameIsFilteredBeforeItIsCut_data() {
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<QString>("hint");
+        QTest::newRow("Polish letters")
+            << QStringLiteral("zażółć gęślą jaźń") << QByteArray("ZA GL JA")
+            << QStringLiteral("Pominięto znaki, których nazwa nie może zawierać: ż ó ł ć ę ś ą "
+                              "ź ń");
+        QTest::newRow("too long") << QStringLiteral("klatka schodowa nr 2")
+                                  << QByteArray("KLATKA SCHOD")
+                                  << QStringLiteral(
+                                         "Nazwa może mieć najwyżej 12 znaków; obcięto: „OWA NR 2”");
+        QTest::newRow("both") << QStringLiteral("piętro #1 skrzydło wschód")
+                              << QByteArray("PITRO 1 SKRZ")
+                              << QStringLiteral(
+                                     "Pominięto znaki, których nazwa nie może zawierać: ę # ł ó\n"
+                                     "Nazwa może mieć najwyżej 12 znaków; obcięto: „YDO WSCHD”");
+        QTest::newRow("nothing to say")
+            << QStringLiteral("parter") << QByteArray("PARTER") << QString();
+    }
+    void pastedNameIsFilteredBeforeItIsCut() {
+        QFETCH(QString, pasted);
+        QFETCH(QByteArray, stored);
+        QFETCH(QString, hint);
+        Session session;
+        TFStrefy w(session);
+        ShowAndActivate(w);
+        ClickCell(w, CellOf(w, 4, 1));
+        Press(Qt::Key_F2);
+        auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(edit);
+        edit->selectAll();
+        edit->insert(pasted);
+        QCOMPARE(edit->toolTip(), hint);
+        Press(Qt::Key_Return);
+        QTRY_COMPARE(FieldOf(session.project.Strefy, 4, Strefy::nazwa_strefy), stored);
+    }
+
     void keyboardMovesEditsPostsAndCancels() {
         Session session;
         TFTabela w(session);
@@ -751,8 +791,9 @@ class TestTableWindow : public QObject {
         QTRY_COMPARE(total(), std::max(w.Grid()->viewport()->width(), minimums));
         session.options.AutoKolumny = 0;
         w.ApplyAutoColumns();
+        // Unfitted, never narrower than its title.
         QCOMPARE(w.ColumnWidth(6), 120);
-        QCOMPARE(w.ColumnWidth(0), 45);
+        QCOMPARE(w.ColumnWidth(0), std::max(45, w.Grid()->horizontalHeader()->sectionSizeHint(0)));
         // Columns cannot be moved: a title dragged elsewhere stays where it was.
         QHeaderView* header = w.Grid()->horizontalHeader();
         const QPoint from(header->sectionViewportPosition(1) + 10, 5);
@@ -764,6 +805,35 @@ class TestTableWindow : public QObject {
             QCOMPARE(header->visualIndex(c), c);
         }
         QCOMPARE(w.minimumHeight(), 200);
+    }
+
+    // Columns fitted into a narrow window are a few pixels wide. Those widths are neither
+    // what the settings keep nor what unticking "automatycznie dopasuj rozmiar kolumn"
+    // brings back: that is the design width (or the one the settings gave), never
+    // narrower than the column's title.
+    void unfittedColumnsGoBackToTheirWidths() {
+        Session session;
+        session.options.AutoKolumny = 1;
+        TFTabela w(session);
+        ShowAndActivate(w, 260, 400);
+        const int design[] = {45, 90, 47, 40, 39, 43, 87, 108, 43, 43};
+        int narrowest = 1000;
+        for (int c = 0; c < 10; ++c) {
+            narrowest = std::min(narrowest, w.ColumnWidth(c));
+            QCOMPARE(w.BaseColumnWidth(c), design[c]);
+        }
+        QVERIFY2(narrowest < 34, qPrintable(QString::number(narrowest)));
+
+        session.options.AutoKolumny = 0;
+        w.ApplyAutoColumns();
+        QHeaderView* header = w.Grid()->horizontalHeader();
+        for (int c = 0; c < 10; ++c) {
+            const int title = header->sectionSizeHint(c);
+            QVERIFY(title > 8);
+            const int expected = std::max(design[c], title);
+            QCOMPARE(w.ColumnWidth(c), expected);
+            QCOMPARE(w.BaseColumnWidth(c), expected);
+        }
     }
 
     void hintsAndAccessibleNames() {

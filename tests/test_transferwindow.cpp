@@ -308,7 +308,17 @@ class TestTransferWindow : public QObject {
             return ClickButton(modal, QStringLiteral("OK"));
         });
         QTest::mouseClick(rig.window->ToolBarButton(MainCommand::GetAll), Qt::LeftButton);
-        QCOMPARE(messages, QStringList{ErrorMessage(errorKind)});
+        // The message keeps its words; below it, what became of the data (and, for the
+        // port, which one and why).
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages[0].startsWith(ErrorMessage(errorKind) + QLatin1Char('\n')),
+                 qPrintable(messages[0]));
+        QVERIFY2(messages[0].endsWith(QStringLiteral("\nProjekt pozostał bez zmian.")),
+                 qPrintable(messages[0]));
+        if (errorKind == 1) {
+            QVERIFY(messages[0].contains(QStringLiteral("Port: ") + rig.session().options.Port +
+                                         QStringLiteral("\nPrzyczyna: Brak pliku lub katalogu")));
+        }
         QCOMPARE(rig.session().ErrorKind, errorKind);
         QCOMPARE(FormatProjectFile(rig.project()), before);
         QVERIFY(rig.project().ProjectChanged);

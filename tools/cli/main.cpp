@@ -9,6 +9,7 @@
 #include "reportcommand.h"
 #include "session.h"
 #include "spreadsheetcommands.h"
+#include "systemerror.h"
 
 #include <QCoreApplication>
 
@@ -165,7 +166,7 @@ void PrintOut(const QString& text) {
     const QByteArray bytes = text.toUtf8();
     if (std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) != size_t(bytes.size()) ||
         std::fflush(stdout) != 0) {
-        outputError = QString::fromLocal8Bit(std::strerror(errno));
+        outputError = SystemErrorText(errno);
     }
 }
 

@@ -238,7 +238,13 @@ class CliUi : public SessionUi {
         if (display_) {
             display_->EndLine();
         }
-        PrintErr(ErrorMessage(session_.ErrorKind) + QChar('\n'));
+        // A send cut short is reported without a message of its own, by what became of
+        // the data only.
+        const QString message = ErrorMessage(session_.ErrorKind);
+        const QString text = message.isEmpty() ? session_.ErrorDetail : message;
+        if (!text.isEmpty()) {
+            PrintErr(text + QChar('\n'));
+        }
     }
     bool ConfirmTransfer() override { return true; }
     void RunTransfer() override {
