@@ -23,6 +23,9 @@ struct Options {
     int AutoKolumny = 1;
     int CzasKomp = 0;
     int PokazWyPo = 1;
+    // The commissioning report's site and engineer, as last typed.
+    QString RaportObiekt;
+    QString RaportWykonawca;
 };
 
 // Messages of the error dialog, by ErrorKind (1 to 4); empty for any other kind.
@@ -50,6 +53,9 @@ class Session {
     int TransferMode = 0;
     int ErrorKind = 0;
     int QuestionKind = 0;
+    // The last transfer run ended with every job confirmed (an interrupted or failed run,
+    // or none at all, leaves it false).
+    bool TransferDone = false;
     std::array<qint32, kSelectionListSize> SelectionList{};
     Options options;
     // The screen shows more than 8 bits per pixel; the table windows pick their palette by it.

@@ -21,6 +21,7 @@
 namespace {
 
 const QString kOptionsSection = QStringLiteral("Opcje");
+const QString kReportSection = QStringLiteral("Raport");
 const QString kUnnamedProject = QStringLiteral("beznazwy");
 
 // The widget whose placement a table window keeps: its frame inside the main window.
@@ -77,6 +78,14 @@ QFileDialog* ShellCommands::MakeFileDialog(bool save) const {
         dialog->setDirectory(paths_.projectsFolder);
     }
     return dialog;
+}
+
+QFileDialog& ShellCommands::CompareDialog() {
+    if (!compareDialog_) {
+        compareDialog_ = MakeFileDialog(false);
+        compareDialog_->setWindowTitle(QStringLiteral("Porównaj z plikiem"));
+    }
+    return *compareDialog_;
 }
 
 QFileDialog& ShellCommands::OpenDialog() {
@@ -300,6 +309,8 @@ void ShellCommands::LoadOptions(const std::vector<TableWindow*>& windows) {
     options.IloscProb = read("IloscProb", defaults.IloscProb);
     options.CzasKomp = read("CzasKomp", defaults.CzasKomp) != 0 ? 1 : 0;
     options.PokazWyPo = read("PokazWyPo", defaults.PokazWyPo);
+    options.RaportObiekt = s.Value(kReportSection, QStringLiteral("Obiekt"));
+    options.RaportWykonawca = s.Value(kReportSection, QStringLiteral("Wykonawca"));
 
     if (mainWindow_) {
         WindowPlacement::Apply(settings_, kOptionsSection, mainWindow_);
@@ -340,6 +351,7 @@ void ShellCommands::SaveOptions(const std::vector<TableWindow*>& windows) {
     write("IloscProb", options.IloscProb);
     write("CzasKomp", options.CzasKomp != 0 ? 1 : 0);
     write("PokazWyPo", options.PokazWyPo);
+    WriteReportFields();
 
     if (mainWindow_) {
         WindowPlacement::Save(settings_, kOptionsSection, mainWindow_);
@@ -362,6 +374,23 @@ void ShellCommands::SaveOptions(const std::vector<TableWindow*>& windows) {
     }
     if (!failures.isEmpty()) {
         ShowMessage(failures.join(QStringLiteral("\n\n")));
+    }
+}
+
+void ShellCommands::WriteReportFields() {
+    const Options& options = session_.options;
+    settings_.SetValue(kReportSection, QStringLiteral("Obiekt"), options.RaportObiekt);
+    settings_.SetValue(kReportSection, QStringLiteral("Wykonawca"), options.RaportWykonawca);
+}
+
+void ShellCommands::RememberReportFields() {
+    if (!settingsLoaded_) {
+        settings_.Load(paths_.settingsFile);
+        settingsLoaded_ = true;
+    }
+    WriteReportFields();
+    if (const auto error = settings_.Save(paths_.settingsFile)) {
+        ShowMessage(FileFailure(kSettingsFileWhat, paths_.settingsFile, *error));
     }
 }
 

@@ -70,6 +70,10 @@ class ShellCommands {
     // groups.
     void ApplyOptionsToTables(const std::vector<TableWindow*>& windows);
 
+    // Writes the report's site and engineer (the session's options) to the settings file
+    // at once; a failure is reported in a message box.
+    void RememberReportFields();
+
     // Writes the password file and reports a failure in a message box; true on success.
     bool WritePasswordFile();
 
@@ -80,6 +84,7 @@ class ShellCommands {
     QFileDialog& OpenDialog();
     QFileDialog& SaveDialog();
     QFileDialog& ChooserOpenDialog();
+    QFileDialog& CompareDialog(); // "Porównaj z plikiem"
 
     // The parent for a dialog: the window that is modal now, else the main window.
     QWidget* DialogParent() const;
@@ -95,6 +100,7 @@ class ShellCommands {
     // Saves to ProjectFileName; a failure is reported and the earlier file name restored.
     bool SaveToCurrentName(const QString& previousName);
     QFileDialog* MakeFileDialog(bool save) const;
+    void WriteReportFields();
 
     Session& session_;
     QPointer<QWidget> mainWindow_;
@@ -105,4 +111,5 @@ class ShellCommands {
     QPointer<QFileDialog> openDialog_;
     QPointer<QFileDialog> saveDialog_;
     QPointer<QFileDialog> chooserOpenDialog_;
+    QPointer<QFileDialog> compareDialog_;
 };

@@ -83,7 +83,8 @@ QFrame* GroupSeparator(QWidget* parent) {
 } // namespace
 
 TFMain::TFMain(AppPaths paths, QWidget* parent)
-    : QMainWindow(parent), commands_(session_, this, std::move(paths)) {
+    : QMainWindow(parent), commands_(session_, this, std::move(paths)),
+      comparisons_(commands_, this) {
     session_.ui = this;
     setWindowTitle(QStringLiteral("KVN80 v 4"));
     setMinimumSize(kMinimumSize);
@@ -167,6 +168,14 @@ void TFMain::BuildActions() {
         {MainCommand::SendStaffSettings, "Wyślij ustawienia obecności personelu",
          "Wyślij ustawienia obecności personelu do centrali", QStyle::SP_CustomBase,
          QKeySequence::UnknownKey, nullptr},
+        {MainCommand::CompareWithPanel, "Porównaj z centralą",
+         "Pobierz wszystko z centrali do kopii i pokaż różnice z projektem", QStyle::SP_CustomBase,
+         QKeySequence::UnknownKey, &TFMain::CompareWithPanel},
+        {MainCommand::CompareWithFile, "Porównaj z plikiem",
+         "Pokaż różnice z innym plikiem projektu", QStyle::SP_CustomBase, QKeySequence::UnknownKey,
+         &TFMain::CompareWithFile},
+        {MainCommand::Report, "Raport", "Podgląd i wydruk raportu uruchomienia",
+         QStyle::SP_CustomBase, QKeySequence::Print, &TFMain::Report},
     };
     static_assert(std::size(designs) == kMainCommandCount);
     // The commands that run a transfer.
@@ -203,6 +212,17 @@ void TFMain::BuildActions() {
     for (const auto& [command, mode] : transfers) {
         connect(Action(command), &QAction::triggered, this, [this, m = mode] { PanelCommand(m); });
     }
+    // Reachable by key until a menu shows them.
+    const std::pair<MainCommand, QKeySequence> keys[] = {
+        {MainCommand::CompareWithPanel, QKeySequence(Qt::Key_F9)},
+        {MainCommand::CompareWithFile, QKeySequence(Qt::SHIFT | Qt::Key_F9)},
+    };
+    for (const auto& [command, key] : keys) {
+        Action(command)->setShortcut(key);
+        Action(command)->setShortcutContext(Qt::WindowShortcut);
+        addAction(Action(command));
+    }
+    comparisons_.projectChanged = [this] { RefreshSettingsControls(); };
     connect(Action(MainCommand::ShowAddresses), &QAction::triggered, this,
             [this] { ShowTableWindow(addressWindow_); });
     connect(Action(MainCommand::ShowZones), &QAction::triggered, this,
@@ -249,12 +269,14 @@ QToolButton* TFMain::ToolBarButton(MainCommand command) const {
 
 void TFMain::NewProject() {
     CommitPendingEdits();
+    comparisons_.Forget();
     commands_.NewCommand();
     RefreshSettingsControls();
 }
 
 void TFMain::OpenProject() {
     CommitPendingEdits();
+    comparisons_.Forget();
     commands_.OpenCommand();
     RefreshSettingsControls();
 }
@@ -263,6 +285,21 @@ void TFMain::SaveProject() {
     CommitPendingEdits();
     commands_.SaveCommand();
     RefreshSettingsControls();
+}
+
+void TFMain::CompareWithPanel() {
+    CommitPendingEdits();
+    comparisons_.CompareWithPanel();
+}
+
+void TFMain::CompareWithFile() {
+    CommitPendingEdits();
+    comparisons_.CompareWithFileCommand();
+}
+
+void TFMain::Report() {
+    CommitPendingEdits();
+    comparisons_.ReportCommand();
 }
 
 void TFMain::RunOptions() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "comparisoncommands.h"
 #include "session.h"
 #include "shellcommands.h"
 
@@ -41,8 +42,11 @@ enum class MainCommand {
     SendLimits,
     GetStaffSettings,
     SendStaffSettings,
+    CompareWithPanel,
+    CompareWithFile,
+    Report,
 };
-inline constexpr int kMainCommandCount = int(MainCommand::SendStaffSettings) + 1;
+inline constexpr int kMainCommandCount = int(MainCommand::Report) + 1;
 
 // The main window: the project commands, the panel's global settings and the commands
 // that send or read them, and the four table windows as child windows. It owns the
@@ -63,6 +67,7 @@ class TFMain : public QMainWindow, public SessionUi {
 
     Session& session() { return session_; }
     ShellCommands& Commands() { return commands_; }
+    ComparisonCommands& Comparisons() { return comparisons_; }
 
     // Creates the executive devices, zones, addresses and subordinate panels windows, in
     // this order, as child windows.
@@ -134,6 +139,9 @@ class TFMain : public QMainWindow, public SessionUi {
     void OpenProject();
     void SaveProject();
     void RunOptions();
+    void CompareWithPanel();
+    void CompareWithFile();
+    void Report();
     // A command that talks to the panel, and the controls refreshed afterwards.
     void PanelCommand(int mode);
     void ShowClockTime();
@@ -142,6 +150,7 @@ class TFMain : public QMainWindow, public SessionUi {
 
     Session session_;
     ShellCommands commands_;
+    ComparisonCommands comparisons_;
     ImmediateHints* hints_;
     std::array<QAction*, kMainCommandCount> actions_{};
     std::array<QToolButton*, kMainCommandCount> toolBarButtons_{};
