@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model.h"
+#include "options.h"
 
 #include <QString>
 
@@ -8,25 +9,6 @@
 
 // The program-wide state around the one project: what the main window owns besides the
 // project and what the transfers and the error dialog read and set.
-
-// The program's options, named after their settings keys, with the defaults of a fresh
-// installation. They stay integers as the settings file holds them: some act only when
-// exactly 1, others for any non-zero value.
-struct Options {
-    QString Port = QStringLiteral("COM1");
-    int IloscProb = 3;
-    int PytajPo = 1;
-    int PytajWy = 1;
-    int PytajPrze = 1;
-    int WyswietlajPodpowiedzi = 1;
-    int MaskowanieHasel = 0;
-    int AutoKolumny = 1;
-    int CzasKomp = 0;
-    int PokazWyPo = 1;
-    // The commissioning report's site and engineer, as last typed.
-    QString RaportObiekt;
-    QString RaportWykonawca;
-};
 
 // Messages of the error dialog, by ErrorKind (1 to 4); empty for any other kind.
 QString ErrorMessage(int errorKind);

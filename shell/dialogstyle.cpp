@@ -1,5 +1,8 @@
 #include "dialogstyle.h"
 
+#include <QGuiApplication>
+#include <QMessageBox>
+
 #include <QAbstractButton>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -70,6 +73,12 @@ ShellDialog::ShellDialog(QWidget* parent, Frame frame, bool toolWindow)
     }
     setWindowFlags(flags);
     setModal(true);
+}
+
+void DialogStyle::ShowMessage(QWidget* parent, const QString& text) {
+    QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(), text,
+                    QMessageBox::Ok, parent);
+    box.exec();
 }
 
 void ShellDialog::reject() {

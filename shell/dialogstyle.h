@@ -26,6 +26,9 @@ void NameControls(QWidget* root);
 // Moves a window so that it stands in the middle of its screen's available area.
 void CentreOnScreen(QWidget* window);
 
+// A plain message box with the program's name as its caption, modal over parent.
+void ShowMessage(QWidget* parent, const QString& text);
+
 } // namespace DialogStyle
 
 // A modal dialog of the program. Without a close box its answer comes from one of its

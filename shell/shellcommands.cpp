@@ -20,8 +20,6 @@
 
 namespace {
 
-const QString kOptionsSection = QStringLiteral("Opcje");
-const QString kReportSection = QStringLiteral("Raport");
 const QString kUnnamedProject = QStringLiteral("beznazwy");
 
 // The widget whose placement a table window keeps: its frame inside the main window.
@@ -56,9 +54,7 @@ QString ShellCommands::Caption() const {
 }
 
 void ShellCommands::ShowMessage(const QString& text) const {
-    QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(), text,
-                    QMessageBox::Ok, DialogParent());
-    box.exec();
+    DialogStyle::ShowMessage(DialogParent(), text);
 }
 
 // ---- file dialogs
@@ -138,21 +134,21 @@ bool ShellCommands::SaveThroughDialog() {
 }
 
 bool ShellCommands::AskSaveChanges() {
-    SaveAnswer = 2;
     Project& project = session_.project;
-    if (project.ProjectChanged) {
-        TFZmiany dialog(*this, DialogParent());
-        dialog.exec();
+    if (!project.ProjectChanged) {
+        return true;
     }
-    if (SaveAnswer == 1) {
-        const bool saved = project.ProjectFileName == kUnnamedProject
-                               ? SaveThroughDialog()
-                               : SaveToCurrentName(project.ProjectFileName);
-        if (!saved) {
-            SaveAnswer = 0;
-        }
+    switch (TFZmiany::Ask(DialogParent(), Caption())) {
+    case TFZmiany::Answer::Save:
+        return project.ProjectFileName == kUnnamedProject
+                   ? SaveThroughDialog()
+                   : SaveToCurrentName(project.ProjectFileName);
+    case TFZmiany::Answer::DoNotSave:
+        return true;
+    case TFZmiany::Answer::Cancel:
+        break;
     }
-    return SaveAnswer != 0;
+    return false;
 }
 
 void ShellCommands::NewCommand() {
@@ -183,25 +179,17 @@ void ShellCommands::SaveCommand() {
 }
 
 bool ShellCommands::ChooseStartupProject() {
-    StartupChoicePending = 1;
-    ProjectAction = 0;
-    {
-        TFOdczytZapis chooser(*this, DialogParent());
-        chooser.exec();
-    }
-    if (StartupChoicePending != 0) {
+    const auto choice = TFOdczytZapis::Ask(DialogParent(), Caption(), ChooserOpenDialog());
+    if (!choice) {
         return false;
     }
-    switch (ProjectAction) {
-    case 1:
-        NewProject(session_.project);
-        return true;
-    case 2:
+    if (choice->open) {
+        session_.project.ProjectFileName = choice->fileName;
         LoadProject(session_);
-        return true;
-    default:
-        return false;
+    } else {
+        NewProject(session_.project);
     }
+    return true;
 }
 
 // ---- questions
@@ -210,9 +198,11 @@ bool ShellCommands::ConfirmTransfer() {
     if (session_.QuestionKind == 0) {
         return true;
     }
-    TFPrzedWyslaniem dialog(session_, Caption(), DialogParent());
-    dialog.exec();
-    return session_.QuestionKind != 0;
+    if (!TFPrzedWyslaniem::Ask(DialogParent(), Caption(), session_.QuestionKind)) {
+        session_.QuestionKind = 0;
+        return false;
+    }
+    return true;
 }
 
 void ShellCommands::ShowErrorDialog() {
@@ -236,9 +226,15 @@ bool ShellCommands::CheckStartupPassword() {
     if (CheckPasswordAtStart == 0) {
         return true;
     }
-    TFCheckPass dialog(*this, DialogParent());
-    dialog.exec();
-    return dialog.Admitted();
+    const TFCheckPass::Answer answer = TFCheckPass::Ask(DialogParent(), AccessPassword);
+    if (answer.changeShown) {
+        if (answer.newPassword) {
+            AccessPassword = *answer.newPassword;
+            CheckPasswordAtStart = 1;
+        }
+        WritePasswordFile();
+    }
+    return answer.admitted;
 }
 
 namespace {
@@ -294,23 +290,7 @@ void ShellCommands::LoadOptions(const std::vector<TableWindow*>& windows) {
     }
 
     Options& options = session_.options;
-    const Options defaults;
-    const SettingsFile& s = settings_;
-    options.Port = s.Value(kOptionsSection, QStringLiteral("Port"), defaults.Port);
-    auto read = [&](const char* key, int defaultValue) {
-        return s.IntValue(kOptionsSection, QLatin1String(key), defaultValue);
-    };
-    options.WyswietlajPodpowiedzi = read("WyswietlajPodpowiedzi", defaults.WyswietlajPodpowiedzi);
-    options.MaskowanieHasel = read("MaskowanieHasel", defaults.MaskowanieHasel);
-    options.AutoKolumny = read("AutoKolumny", defaults.AutoKolumny);
-    options.PytajPo = read("PytajPo", defaults.PytajPo);
-    options.PytajWy = read("PytajWy", defaults.PytajWy);
-    options.PytajPrze = read("PytajPrze", defaults.PytajPrze);
-    options.IloscProb = read("IloscProb", defaults.IloscProb);
-    options.CzasKomp = read("CzasKomp", defaults.CzasKomp) != 0 ? 1 : 0;
-    options.PokazWyPo = read("PokazWyPo", defaults.PokazWyPo);
-    options.RaportObiekt = s.Value(kReportSection, QStringLiteral("Obiekt"));
-    options.RaportWykonawca = s.Value(kReportSection, QStringLiteral("Wykonawca"));
+    options = ReadOptions(settings_);
 
     if (mainWindow_) {
         WindowPlacement::Apply(settings_, kOptionsSection, mainWindow_);
@@ -337,21 +317,7 @@ void ShellCommands::SaveOptions(const std::vector<TableWindow*>& windows) {
         }
     }
 
-    const Options& options = session_.options;
-    settings_.SetValue(kOptionsSection, QStringLiteral("Port"), options.Port);
-    auto write = [&](const char* key, int value) {
-        settings_.SetIntValue(kOptionsSection, QLatin1String(key), value);
-    };
-    write("WyswietlajPodpowiedzi", options.WyswietlajPodpowiedzi);
-    write("MaskowanieHasel", options.MaskowanieHasel);
-    write("AutoKolumny", options.AutoKolumny);
-    write("PytajPo", options.PytajPo);
-    write("PytajWy", options.PytajWy);
-    write("PytajPrze", options.PytajPrze);
-    write("IloscProb", options.IloscProb);
-    write("CzasKomp", options.CzasKomp != 0 ? 1 : 0);
-    write("PokazWyPo", options.PokazWyPo);
-    WriteReportFields();
+    WriteOptions(settings_, session_.options);
 
     if (mainWindow_) {
         WindowPlacement::Save(settings_, kOptionsSection, mainWindow_);
@@ -377,32 +343,26 @@ void ShellCommands::SaveOptions(const std::vector<TableWindow*>& windows) {
     }
 }
 
-void ShellCommands::WriteReportFields() {
-    const Options& options = session_.options;
-    settings_.SetValue(kReportSection, QStringLiteral("Obiekt"), options.RaportObiekt);
-    settings_.SetValue(kReportSection, QStringLiteral("Wykonawca"), options.RaportWykonawca);
-}
-
 void ShellCommands::RememberReportFields() {
     if (!settingsLoaded_) {
         settings_.Load(paths_.settingsFile);
         settingsLoaded_ = true;
     }
-    WriteReportFields();
+    WriteOptions(settings_, session_.options);
     if (const auto error = settings_.Save(paths_.settingsFile)) {
         ShowMessage(FileFailure(kSettingsFileWhat, paths_.settingsFile, *error));
     }
 }
 
 bool ShellCommands::RunOptionsDialog() {
-    TFOpcje dialog(*this, DialogParent());
-    return dialog.exec() == QDialog::Accepted;
-}
-
-void ShellCommands::ApplyOptionsToTables(const std::vector<TableWindow*>& windows) {
-    for (TableWindow* window : windows) {
-        window->ApplyHints(session_.options.WyswietlajPodpowiedzi != 0);
-        window->ApplyAutoColumns();
-        window->ApplySendGetVisibility();
+    const auto answer = TFOpcje::Ask(DialogParent(), session_.options, CheckPasswordAtStart != 0);
+    if (!answer) {
+        return false;
     }
+    session_.options = answer->options;
+    if (answer->newPassword) {
+        AccessPassword = *answer->newPassword;
+    }
+    CheckPasswordAtStart = answer->checkPasswordAtStart ? 1 : 0;
+    return true;
 }

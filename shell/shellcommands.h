@@ -14,9 +14,8 @@ class QWidget;
 class TableWindow;
 
 // The options, the start-up password and the project commands of the main window, with
-// the question dialogs they show. The main window owns one instance and calls it; the
-// dialogs answer through its public members (SaveAnswer, ProjectAction, ...) as the
-// program's dialogs always have, so a caller reads the answer after the dialog closed.
+// the question dialogs they show. The main window owns one instance and calls it; each
+// dialog is asked for its answer and knows nothing of these commands.
 class ShellCommands {
   public:
     ShellCommands(Session& session, QWidget* mainWindow, AppPaths paths);
@@ -24,10 +23,6 @@ class ShellCommands {
     ShellCommands(const ShellCommands&) = delete;
     ShellCommands& operator=(const ShellCommands&) = delete;
 
-    // Answers of the dialogs.
-    int ProjectAction = 0; // start-up chooser: 0 none, 1 new, 2 open
-    int StartupChoicePending = 0;
-    int SaveAnswer = 0; // save-changes question: 0 cancel, 1 save, 2 do not save
     // The password file's place and content.
     QString PasswordFileName;
     QString AccessPassword;
@@ -66,9 +61,6 @@ class ShellCommands {
     void SaveOptions(const std::vector<TableWindow*>& windows);
     // The options dialog; true after "OK". The caller applies the options whatever the answer.
     bool RunOptionsDialog();
-    // What the options change in the table windows: hints, fitted columns, get and send
-    // groups.
-    void ApplyOptionsToTables(const std::vector<TableWindow*>& windows);
 
     // Writes the report's site and engineer (the session's options) to the settings file
     // at once; a failure is reported in a message box.
@@ -100,7 +92,6 @@ class ShellCommands {
     // Saves to ProjectFileName; a failure is reported and the earlier file name restored.
     bool SaveToCurrentName(const QString& previousName);
     QFileDialog* MakeFileDialog(bool save) const;
-    void WriteReportFields();
 
     Session& session_;
     QPointer<QWidget> mainWindow_;

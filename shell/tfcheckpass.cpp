@@ -1,6 +1,5 @@
 #include "tfcheckpass.h"
 
-#include "shellcommands.h"
 #include "tfpass.h"
 
 #include <QGridLayout>
@@ -9,8 +8,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-TFCheckPass::TFCheckPass(ShellCommands& commands, QWidget* parent)
-    : ShellDialog(parent, Frame::CloseBox, true), commands_(commands) {
+TFCheckPass::Answer TFCheckPass::Ask(QWidget* parent, const QString& accessPassword) {
+    TFCheckPass dialog(accessPassword, parent);
+    dialog.exec();
+    return dialog.Given();
+}
+
+TFCheckPass::TFCheckPass(const QString& accessPassword, QWidget* parent)
+    : ShellDialog(parent, Frame::CloseBox, true), accessPassword_(accessPassword) {
     setWindowTitle(QStringLiteral("Podaj hasło"));
     auto* label = new QLabel(QStringLiteral("Hasło:"), this);
     Edit1 = new QLineEdit(this);
@@ -48,8 +53,8 @@ bool TFCheckPass::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TFCheckPass::OkClick() {
-    if (Edit1->text() == commands_.AccessPassword) {
-        admitted_ = true;
+    if (Edit1->text() == accessPassword_) {
+        answer_.admitted = true;
         accept();
         return;
     }
@@ -57,7 +62,7 @@ void TFCheckPass::OkClick() {
 }
 
 void TFCheckPass::WrongPassword() {
-    commands_.ShowMessage(WrongPasswordMessage());
+    DialogStyle::ShowMessage(this, WrongPasswordMessage());
     Edit1->clear();
     Edit1->setFocus();
     if (--attemptsLeft_ <= 0) {
@@ -67,20 +72,17 @@ void TFCheckPass::WrongPassword() {
 
 void TFCheckPass::ZmianaHaslaClick() {
     if (Edit1->text().isEmpty()) {
-        commands_.ShowMessage(EmptyEditMessage());
+        DialogStyle::ShowMessage(this, EmptyEditMessage());
         Edit1->setFocus();
         return;
     }
-    if (Edit1->text() != commands_.AccessPassword) {
+    if (Edit1->text() != accessPassword_) {
         WrongPassword();
         return;
     }
-    {
-        TFPass pass(commands_, this);
-        pass.exec();
-    }
     // Whichever button closed the change dialog, the file is written and the user is in.
-    commands_.WritePasswordFile();
-    admitted_ = true;
+    answer_.newPassword = TFPass::Ask(this);
+    answer_.changeShown = true;
+    answer_.admitted = true;
     accept();
 }

@@ -2,19 +2,31 @@
 
 #include "dialogstyle.h"
 
+#include <optional>
+
 class QLineEdit;
 class QPushButton;
-class ShellCommands;
 
 // The start-up password check: three attempts; "ZMIANA HASŁA" with the right password
-// opens the change dialog, writes the password file and admits the user.
+// opens the change dialog and admits the user whatever it answers.
 class TFCheckPass : public ShellDialog {
     Q_OBJECT
 
   public:
-    TFCheckPass(ShellCommands& commands, QWidget* parent = nullptr);
+    struct Answer {
+        bool admitted = false;
+        // The change dialog was shown: the password file is to be written, with the new
+        // password when one was given.
+        bool changeShown = false;
+        std::optional<QString> newPassword;
+    };
 
-    bool Admitted() const { return admitted_; }
+    static Answer Ask(QWidget* parent, const QString& accessPassword);
+
+    TFCheckPass(const QString& accessPassword, QWidget* parent = nullptr);
+
+    const Answer& Given() const { return answer_; }
+    bool Admitted() const { return answer_.admitted; }
     int AttemptsLeft() const { return attemptsLeft_; }
 
     static QString WrongPasswordMessage() { return QStringLiteral("Hasło nieprawidłowe."); }
@@ -35,7 +47,7 @@ class TFCheckPass : public ShellDialog {
     void ZmianaHaslaClick();
     void WrongPassword();
 
-    ShellCommands& commands_;
+    QString accessPassword_;
     int attemptsLeft_ = 3;
-    bool admitted_ = false;
+    Answer answer_;
 };

@@ -423,7 +423,6 @@ bool TFMain::RunStartup(const QString& projectFile) {
     }
     const bool opened = !projectFile.isEmpty() && commands_.OpenProjectFile(projectFile);
     if (!opened) {
-        commands_.StartupChoicePending = 1;
         if (!commands_.ChooseStartupProject()) {
             return false;
         }

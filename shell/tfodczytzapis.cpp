@@ -1,7 +1,5 @@
 #include "tfodczytzapis.h"
 
-#include "shellcommands.h"
-
 #include <QFileDialog>
 #include <QFrame>
 #include <QPushButton>
@@ -22,9 +20,16 @@ QPushButton* ChooserButton(const QString& text, const QColor& colour, QStyle::St
 
 } // namespace
 
-TFOdczytZapis::TFOdczytZapis(ShellCommands& commands, QWidget* parent)
-    : ShellDialog(parent, Frame::CloseBox, true), commands_(commands) {
-    setWindowTitle(commands.Caption());
+std::optional<TFOdczytZapis::Choice> TFOdczytZapis::Ask(QWidget* parent, const QString& caption,
+                                                        QFileDialog& openDialog) {
+    TFOdczytZapis chooser(caption, openDialog, parent);
+    chooser.exec();
+    return chooser.Given();
+}
+
+TFOdczytZapis::TFOdczytZapis(const QString& caption, QFileDialog& openDialog, QWidget* parent)
+    : ShellDialog(parent, Frame::CloseBox, true), openDialog_(openDialog) {
+    setWindowTitle(caption);
     const QColor text = palette().color(QPalette::ButtonText);
     Nowy =
         ChooserButton(QStringLiteral("Utwórz nowy projekt      "), text, QStyle::SP_FileIcon, this);
@@ -32,7 +37,8 @@ TFOdczytZapis::TFOdczytZapis(ShellCommands& commands, QWidget* parent)
                            QStyle::SP_DialogOpenButton, this);
     Zapisz = ChooserButton(QStringLiteral("Zapisz bierzący projekt "), text,
                            QStyle::SP_DialogSaveButton, this);
-    Zapisz->setEnabled(commands.StartupChoicePending == 0);
+    // Nothing to save before a project is chosen.
+    Zapisz->setEnabled(false);
     Anuluj =
         ChooserButton(QStringLiteral("ANULUJ"), DialogStyle::kMaroon, QStyle::SP_CustomBase, this);
     connect(Nowy, &QPushButton::clicked, this, &TFOdczytZapis::NowyClick);
@@ -54,18 +60,14 @@ TFOdczytZapis::TFOdczytZapis(ShellCommands& commands, QWidget* parent)
 }
 
 void TFOdczytZapis::NowyClick() {
-    commands_.ProjectAction = 1;
-    commands_.StartupChoicePending = 0;
+    choice_ = Choice{false, {}};
     accept();
 }
 
 void TFOdczytZapis::OtworzClick() {
-    QFileDialog& dialog = commands_.ChooserOpenDialog();
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+    if (openDialog_.exec() != QDialog::Accepted || openDialog_.selectedFiles().isEmpty()) {
         return; // the chooser stays open
     }
-    commands_.session().project.ProjectFileName = dialog.selectedFiles().constFirst();
-    commands_.ProjectAction = 2;
-    commands_.StartupChoicePending = 0;
+    choice_ = Choice{true, openDialog_.selectedFiles().constFirst()};
     accept();
 }

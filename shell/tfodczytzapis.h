@@ -2,17 +2,29 @@
 
 #include "dialogstyle.h"
 
-class QPushButton;
-class ShellCommands;
+#include <QString>
 
-// The start-up chooser: a new project or an existing file. A choice sets ProjectAction
-// (1 new, 2 open, with ProjectFileName set) and clears StartupChoicePending; closing it
-// otherwise leaves StartupChoicePending set, which ends the program.
+#include <optional>
+
+class QFileDialog;
+class QPushButton;
+
+// The start-up chooser: a new project or an existing file, chosen in the open dialog it is
+// given. Closed any other way, it answers nothing, which ends the program.
 class TFOdczytZapis : public ShellDialog {
     Q_OBJECT
 
   public:
-    TFOdczytZapis(ShellCommands& commands, QWidget* parent = nullptr);
+    struct Choice {
+        bool open = false; // else a new project
+        QString fileName;  // the file to open
+    };
+
+    static std::optional<Choice> Ask(QWidget* parent, const QString& caption,
+                                     QFileDialog& openDialog);
+
+    TFOdczytZapis(const QString& caption, QFileDialog& openDialog, QWidget* parent = nullptr);
+    const std::optional<Choice>& Given() const { return choice_; }
 
     QPushButton* Nowy = nullptr;
     QPushButton* Otworz = nullptr;
@@ -23,5 +35,6 @@ class TFOdczytZapis : public ShellDialog {
     void NowyClick();
     void OtworzClick();
 
-    ShellCommands& commands_;
+    QFileDialog& openDialog_;
+    std::optional<Choice> choice_;
 };

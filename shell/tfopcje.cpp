@@ -1,7 +1,6 @@
 #include "tfopcje.h"
 
 #include "seriallink.h"
-#include "shellcommands.h"
 #include "tfpass.h"
 
 #include <QAbstractItemView>
@@ -65,10 +64,17 @@ QStringList TFOpcje::PortChoices(const QString& currentPort) {
     return ports;
 }
 
-TFOpcje::TFOpcje(ShellCommands& commands, QWidget* parent)
-    : ShellDialog(parent, Frame::NoTitleButtons, true), commands_(commands) {
+std::optional<TFOpcje::Answer> TFOpcje::Ask(QWidget* parent, const Options& options,
+                                            bool checkPasswordAtStart) {
+    TFOpcje dialog(options, checkPasswordAtStart, parent);
+    dialog.exec();
+    return dialog.Given();
+}
+
+TFOpcje::TFOpcje(const Options& options, bool checkPasswordAtStart, QWidget* parent)
+    : ShellDialog(parent, Frame::NoTitleButtons, true), options_(options),
+      checkPasswordAtStart_(checkPasswordAtStart) {
     setWindowTitle(QStringLiteral("Opcje"));
-    const Options& options = commands.session().options;
 
     auto* portLabel = new QLabel(QStringLiteral("Port:"), this);
     ComboBox1 = new QComboBox(this);
@@ -86,7 +92,7 @@ TFOpcje::TFOpcje(ShellCommands& commands, QWidget* parent)
 
     auto* attemptsLabel = new QLabel(QStringLiteral("Ilość prób wysłania polecenia: "), this);
     MaskEdit1 = new AttemptsEdit(this);
-    // The field holds one digit; a value from the file outside 1 to 9 shows its nearest.
+    // The field holds one digit; the options read from the file are 1 to 9 already.
     MaskEdit1->setText(QString::number(qBound(1, options.IloscProb, 9)));
     MaskEdit1->setAccessibleName(attemptsLabel->text().trimmed());
     attemptsLabel->setBuddy(MaskEdit1);
@@ -96,8 +102,7 @@ TFOpcje::TFOpcje(ShellCommands& commands, QWidget* parent)
         check->setChecked(ticked);
         return check;
     };
-    SprawdzajHaslo = box(QStringLiteral("sprawdzaj hasło przy uruchomieniu"),
-                         commands.CheckPasswordAtStart != 0);
+    SprawdzajHaslo = box(QStringLiteral("sprawdzaj hasło przy uruchomieniu"), checkPasswordAtStart);
     WyswietlajPodpowiedzi =
         box(QStringLiteral("wyświetlaj podpowiedzi"), options.WyswietlajPodpowiedzi != 0);
     MaskowanieHasel = box(QStringLiteral("maskowanie haseł"), options.MaskowanieHasel != 0);
@@ -150,7 +155,8 @@ bool TFOpcje::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TFOpcje::OkClick() {
-    Options& options = commands_.session().options;
+    Answer answer{options_, checkPasswordAtStart_, std::nullopt};
+    Options& options = answer.options;
     options.Port = ComboBox1->currentText();
     if (MaskEdit1->text().isEmpty()) {
         MaskEdit1->setText(QStringLiteral("1"));
@@ -163,13 +169,14 @@ void TFOpcje::OkClick() {
     options.PytajPo = PytajPo->isChecked() ? 1 : 0;
     options.PytajWy = PytajWy->isChecked() ? 1 : 0;
     options.PokazWyPo = PokazWyPo->isChecked() ? 1 : 0;
-    if (commands_.CheckPasswordAtStart == 0 && SprawdzajHaslo->isChecked()) {
+    if (!checkPasswordAtStart_ && SprawdzajHaslo->isChecked()) {
         // Only the change dialog's "OK" switches the check on, with a new password.
-        TFPass pass(commands_, this);
-        pass.exec();
+        answer.newPassword = TFPass::Ask(this);
+        answer.checkPasswordAtStart = answer.newPassword.has_value();
     }
     if (!SprawdzajHaslo->isChecked()) {
-        commands_.CheckPasswordAtStart = 0;
+        answer.checkPasswordAtStart = false;
     }
+    answer_ = std::move(answer);
     done(QDialog::Accepted);
 }

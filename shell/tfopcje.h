@@ -1,13 +1,15 @@
 #pragma once
 
 #include "dialogstyle.h"
+#include "options.h"
 
 #include <QLineEdit>
+
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
 class QPushButton;
-class ShellCommands;
 
 // The one-digit attempts field: 1 to 9 or empty. A digit replaces what is there, 0 and
 // every other character are refused, Backspace and Delete empty it.
@@ -21,14 +23,24 @@ class AttemptsEdit : public QLineEdit {
     void keyPressEvent(QKeyEvent* event) override;
 };
 
-// The options dialog. "OK" writes the options into the session and the start-up check
-// into the commands' members (opening the password change dialog when the check is being
-// switched on); "ANULUJ" changes nothing. Nothing is written to disk here.
+// The options dialog. "OK" answers the options and the start-up check (opening the
+// password change dialog when the check is being switched on); "ANULUJ" answers nothing.
+// Nothing is written to disk here.
 class TFOpcje : public ShellDialog {
     Q_OBJECT
 
   public:
-    TFOpcje(ShellCommands& commands, QWidget* parent = nullptr);
+    struct Answer {
+        Options options;
+        bool checkPasswordAtStart = false;
+        std::optional<QString> newPassword; // given when the check was switched on
+    };
+
+    static std::optional<Answer> Ask(QWidget* parent, const Options& options,
+                                     bool checkPasswordAtStart);
+
+    TFOpcje(const Options& options, bool checkPasswordAtStart, QWidget* parent = nullptr);
+    const std::optional<Answer>& Given() const { return answer_; }
 
     // The ports offered: "COM1" to "COM8", then the system's serial ports that are not one
     // of those, then the current port when it is none of them (a pseudo-terminal, say).
@@ -53,5 +65,7 @@ class TFOpcje : public ShellDialog {
   private:
     void OkClick();
 
-    ShellCommands& commands_;
+    Options options_;
+    bool checkPasswordAtStart_;
+    std::optional<Answer> answer_;
 };

@@ -1,7 +1,6 @@
 #include "tfpass.h"
 
 #include "cp1250.h"
-#include "shellcommands.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -15,8 +14,13 @@ QString TFPass::RefusalMessage() {
                           "Hasło powinno zawierać co najmniej 3 znaki! Prosze wpisać ponownie");
 }
 
-TFPass::TFPass(ShellCommands& commands, QWidget* parent)
-    : ShellDialog(parent, Frame::CloseBox, true), commands_(commands) {
+std::optional<QString> TFPass::Ask(QWidget* parent) {
+    TFPass dialog(parent);
+    dialog.exec();
+    return dialog.Given();
+}
+
+TFPass::TFPass(QWidget* parent) : ShellDialog(parent, Frame::CloseBox, true) {
     setWindowTitle(QStringLiteral("Zmiana hasła"));
     auto* label1 = new QLabel(QStringLiteral("Hasło:"), this);
     auto* label2 = new QLabel(QStringLiteral("Powtórz hasło:"), this);
@@ -67,12 +71,11 @@ void TFPass::OkClick() {
     // into another one on disk and the password could never be typed again.
     const bool storable = Cp1250::Encode(password, &bytes);
     if (password == Edit2->text() && password.size() >= kMinimumLength && storable) {
-        commands_.AccessPassword = password;
-        commands_.CheckPasswordAtStart = 1;
+        password_ = password;
         accept();
         return;
     }
-    commands_.ShowMessage(RefusalMessage());
+    DialogStyle::ShowMessage(this, RefusalMessage());
     Edit1->clear();
     Edit2->clear();
     Edit1->setFocus();

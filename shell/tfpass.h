@@ -2,18 +2,22 @@
 
 #include "dialogstyle.h"
 
+#include <optional>
+
 class QLineEdit;
 class QPushButton;
-class ShellCommands;
 
 // The password change dialog: a new access password typed twice. "OK" with two equal
-// entries of at least 3 characters sets AccessPassword and switches the start-up check on;
-// nothing is written to disk here.
+// entries of at least 3 characters answers the new password (which switches the start-up
+// check on); "ANULUJ" answers nothing. Nothing is written to disk here.
 class TFPass : public ShellDialog {
     Q_OBJECT
 
   public:
-    TFPass(ShellCommands& commands, QWidget* parent = nullptr);
+    static std::optional<QString> Ask(QWidget* parent);
+
+    explicit TFPass(QWidget* parent = nullptr);
+    const std::optional<QString>& Given() const { return password_; }
 
     static constexpr int kMinimumLength = 3;
     static QString RefusalMessage();
@@ -29,5 +33,5 @@ class TFPass : public ShellDialog {
   private:
     void OkClick();
 
-    ShellCommands& commands_;
+    std::optional<QString> password_;
 };

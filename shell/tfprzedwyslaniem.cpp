@@ -1,7 +1,5 @@
 #include "tfprzedwyslaniem.h"
 
-#include "session.h"
-
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -19,18 +17,24 @@ QString TFPrzedWyslaniem::Question(int questionKind) {
     return {};
 }
 
-TFPrzedWyslaniem::TFPrzedWyslaniem(Session& session, const QString& caption, QWidget* parent)
-    : ShellDialog(parent, Frame::NoTitleButtons, false), session_(session) {
+bool TFPrzedWyslaniem::Ask(QWidget* parent, const QString& caption, int questionKind) {
+    TFPrzedWyslaniem dialog(questionKind, caption, parent);
+    dialog.exec();
+    return dialog.Confirmed();
+}
+
+TFPrzedWyslaniem::TFPrzedWyslaniem(int questionKind, const QString& caption, QWidget* parent)
+    : ShellDialog(parent, Frame::NoTitleButtons, false) {
     setWindowTitle(caption);
-    Label1 = new QLabel(Question(session.QuestionKind), this);
+    Label1 = new QLabel(Question(questionKind), this);
     Label1->setMinimumSize(177, 30);
     Tak = DialogStyle::AnswerButton(QStringLiteral("TAK"), DialogStyle::kGreen, this);
     Nie = DialogStyle::AnswerButton(QStringLiteral("NIE"), DialogStyle::kMaroon, this);
-    connect(Tak, &QPushButton::clicked, this, &QDialog::accept);
-    connect(Nie, &QPushButton::clicked, this, [this] {
-        session_.QuestionKind = 0;
-        done(QDialog::Rejected);
+    connect(Tak, &QPushButton::clicked, this, [this] {
+        confirmed_ = true;
+        accept();
     });
+    connect(Nie, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(Tak);

@@ -4,15 +4,18 @@
 
 class QLabel;
 class QPushButton;
-class Session;
 
-// The confirmation before a transfer or its interruption, by the session's QuestionKind
-// (1 get, 2 send, 3 interrupt). "NIE" sets QuestionKind to 0.
+// The confirmation before a transfer or its interruption, by a question kind (1 get,
+// 2 send, 3 interrupt): "TAK" or "NIE".
 class TFPrzedWyslaniem : public ShellDialog {
     Q_OBJECT
 
   public:
-    TFPrzedWyslaniem(Session& session, const QString& caption, QWidget* parent = nullptr);
+    // True for "TAK"; a dialog closed without an answer goes no further.
+    static bool Ask(QWidget* parent, const QString& caption, int questionKind);
+
+    TFPrzedWyslaniem(int questionKind, const QString& caption, QWidget* parent = nullptr);
+    bool Confirmed() const { return confirmed_; }
 
     // The question of a kind; empty for any other kind.
     static QString Question(int questionKind);
@@ -22,5 +25,5 @@ class TFPrzedWyslaniem : public ShellDialog {
     QPushButton* Nie = nullptr;
 
   private:
-    Session& session_;
+    bool confirmed_ = false;
 };

@@ -1,15 +1,19 @@
 #include "tfzmiany.h"
 
-#include "shellcommands.h"
-
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TFZmiany::TFZmiany(ShellCommands& commands, QWidget* parent)
-    : ShellDialog(parent, Frame::NoTitleButtons, false), commands_(commands) {
-    setWindowTitle(commands.Caption());
+TFZmiany::Answer TFZmiany::Ask(QWidget* parent, const QString& caption) {
+    TFZmiany dialog(caption, parent);
+    dialog.exec();
+    return dialog.Given();
+}
+
+TFZmiany::TFZmiany(const QString& caption, QWidget* parent)
+    : ShellDialog(parent, Frame::NoTitleButtons, false) {
+    setWindowTitle(caption);
     Label1 = new QLabel(QStringLiteral("Dokonano zmian w aktualnym projekcie.\n"
                                        "Czy chcesz zapisać zmiany przed kontynuacją?"),
                         this);
@@ -18,9 +22,9 @@ TFZmiany::TFZmiany(ShellCommands& commands, QWidget* parent)
     NieZapisuj =
         DialogStyle::AnswerButton(QStringLiteral("NIE ZAPISUJ"), DialogStyle::kMaroon, this);
     Anuluj = DialogStyle::AnswerButton(QStringLiteral("ANULUJ"), DialogStyle::kNavy, this);
-    connect(Zapisz, &QPushButton::clicked, this, [this] { Answer(1); });
-    connect(NieZapisuj, &QPushButton::clicked, this, [this] { Answer(2); });
-    connect(Anuluj, &QPushButton::clicked, this, [this] { Answer(0); });
+    connect(Zapisz, &QPushButton::clicked, this, [this] { Choose(Answer::Save); });
+    connect(NieZapisuj, &QPushButton::clicked, this, [this] { Choose(Answer::DoNotSave); });
+    connect(Anuluj, &QPushButton::clicked, this, [this] { Choose(Answer::Cancel); });
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(Zapisz);
@@ -32,7 +36,7 @@ TFZmiany::TFZmiany(ShellCommands& commands, QWidget* parent)
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-void TFZmiany::Answer(int saveAnswer) {
-    commands_.SaveAnswer = saveAnswer;
-    done(saveAnswer == 0 ? QDialog::Rejected : QDialog::Accepted);
+void TFZmiany::Choose(Answer answer) {
+    answer_ = answer;
+    done(answer == Answer::Cancel ? QDialog::Rejected : QDialog::Accepted);
 }

@@ -4,15 +4,19 @@
 
 class QLabel;
 class QPushButton;
-class ShellCommands;
 
-// The save-changes question; its buttons set SaveAnswer: "ZAPISZ" 1, "NIE ZAPISUJ" 2,
-// "ANULUJ" 0.
+// The save-changes question: "ZAPISZ", "NIE ZAPISUJ" or "ANULUJ".
 class TFZmiany : public ShellDialog {
     Q_OBJECT
 
   public:
-    TFZmiany(ShellCommands& commands, QWidget* parent = nullptr);
+    enum class Answer { Cancel, Save, DoNotSave };
+
+    // Asks modally; a dialog closed without an answer cancels.
+    static Answer Ask(QWidget* parent, const QString& caption);
+
+    TFZmiany(const QString& caption, QWidget* parent = nullptr);
+    Answer Given() const { return answer_; }
 
     QLabel* Label1 = nullptr;
     QPushButton* Zapisz = nullptr;
@@ -20,7 +24,7 @@ class TFZmiany : public ShellDialog {
     QPushButton* Anuluj = nullptr;
 
   private:
-    void Answer(int saveAnswer);
+    void Choose(Answer answer);
 
-    ShellCommands& commands_;
+    Answer answer_ = Answer::Cancel;
 };

@@ -292,18 +292,18 @@ class TestAccessibility : public QObject {
         }
         std::unique_ptr<QDialog> d;
         if (dialog == "TFOpcje") {
-            d = std::make_unique<TFOpcje>(commands, &w);
+            d = std::make_unique<TFOpcje>(rig.session().options, false, &w);
         } else if (dialog == "TFCheckPass") {
-            d = std::make_unique<TFCheckPass>(commands, &w);
+            d = std::make_unique<TFCheckPass>(commands.AccessPassword, &w);
         } else if (dialog == "TFPass") {
-            d = std::make_unique<TFPass>(commands, &w);
+            d = std::make_unique<TFPass>(&w);
         } else if (dialog == "TFZmiany") {
-            d = std::make_unique<TFZmiany>(commands, &w);
+            d = std::make_unique<TFZmiany>(commands.Caption(), &w);
         } else if (dialog == "TFOdczytZapis") {
-            d = std::make_unique<TFOdczytZapis>(commands, &w);
+            d = std::make_unique<TFOdczytZapis>(commands.Caption(), commands.ChooserOpenDialog(),
+                                                &w);
         } else if (dialog == "TFPrzedWyslaniem") {
-            rig.session().QuestionKind = 2;
-            d = std::make_unique<TFPrzedWyslaniem>(rig.session(), QStringLiteral("KVN80"), &w);
+            d = std::make_unique<TFPrzedWyslaniem>(2, QStringLiteral("KVN80"), &w);
         } else if (dialog == "TFError") {
             d = std::make_unique<TFError>(2, QStringLiteral("KVN80"), &w);
         } else if (dialog == "TFOkienko") {

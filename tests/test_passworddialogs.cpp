@@ -238,10 +238,8 @@ class TestPasswordDialogs : public QObject {
                 Click(d->Anuluj);
             }
         });
-        TFPass pass(p.commands, &p.main);
-        pass.exec();
-        QCOMPARE(p.commands.CheckPasswordAtStart, accepted ? 1 : 0);
-        QCOMPARE(p.commands.AccessPassword, accepted ? first : QStringLiteral("wirp"));
+        const std::optional<QString> given = TFPass::Ask(&p.main);
+        QCOMPARE(given, accepted ? std::optional<QString>(first) : std::nullopt);
         QCOMPARE(messages, accepted ? QStringList() : QStringList(TFPass::RefusalMessage()));
         QCOMPARE(TFPass::RefusalMessage(),
                  QStringLiteral("Podane hasło jest nieprawidłowe lub pola zawierają rózne hasła.\n"

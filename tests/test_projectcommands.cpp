@@ -117,26 +117,24 @@ class TestProjectCommands : public QObject {
         QTest::addColumn<QString>("answer");   // button of the question, empty: none shown
         QTest::addColumn<QString>("fileName"); // typed into the save dialog; "-": cancel
         QTest::addColumn<bool>("goOn");
-        QTest::addColumn<int>("saveAnswer");
         QTest::addColumn<QString>("savedTo"); // the file that holds the project afterwards
 
         QTest::newRow("unchanged: no question") << false << true << ""
-                                                << "" << true << 2 << "";
+                                                << "" << true << "";
         QTest::newRow("NIE ZAPISUJ") << true << true << "NIE ZAPISUJ"
-                                     << "" << true << 2 << "";
+                                     << "" << true << "";
         QTest::newRow("ANULUJ") << true << true << "ANULUJ"
-                                << "" << false << 0 << "";
+                                << "" << false << "";
         QTest::newRow("ZAPISZ with a file: no dialog") << true << true << "ZAPISZ"
-                                                       << "" << true << 1 << "named.prc";
-        QTest::newRow("ZAPISZ never saved: name chosen")
-            << true << false << "ZAPISZ"
-            << "chosen.prc" << true << 1 << "chosen.prc";
+                                                       << "" << true << "named.prc";
+        QTest::newRow("ZAPISZ never saved: name chosen") << true << false << "ZAPISZ"
+                                                         << "chosen.prc" << true << "chosen.prc";
         QTest::newRow("ZAPISZ never saved: extension added") << true << false << "ZAPISZ"
-                                                             << "bare" << true << 1 << "bare.prc";
+                                                             << "bare" << true << "bare.prc";
         QTest::newRow("ZAPISZ never saved: dialog cancelled") << true << false << "ZAPISZ"
-                                                              << "-" << false << 0 << "";
+                                                              << "-" << false << "";
         QTest::newRow("file called beznazwy elsewhere is a name") << true << true << "ZAPISZ"
-                                                                  << "" << true << 1 << "beznazwy";
+                                                                  << "" << true << "beznazwy";
     }
     void saveChangesQuestion() {
         QFETCH(bool, changed);
@@ -144,7 +142,6 @@ class TestProjectCommands : public QObject {
         QFETCH(QString, answer);
         QFETCH(QString, fileName);
         QFETCH(bool, goOn);
-        QFETCH(int, saveAnswer);
         QFETCH(QString, savedTo);
 
         Program p;
@@ -173,7 +170,6 @@ class TestProjectCommands : public QObject {
             });
         }
         QCOMPARE(p.commands.AskSaveChanges(), goOn);
-        QCOMPARE(p.commands.SaveAnswer, saveAnswer);
         if (savedTo.isEmpty()) {
             QCOMPARE(QDir(p.dir.path()).entryList(QDir::Files), QStringList());
             QCOMPARE(p.project().ProjectChanged, changed);
@@ -216,7 +212,6 @@ class TestProjectCommands : public QObject {
             Click(d->Zapisz);
         });
         QVERIFY(!p.commands.AskSaveChanges());
-        QCOMPARE(p.commands.SaveAnswer, 0);
         QVERIFY(p.project().ProjectChanged);
         QCOMPARE(p.project().ProjectFileName, named ? path : kUnnamed);
         QCOMPARE(messages.size(), 1);
@@ -369,11 +364,9 @@ class TestProjectCommands : public QObject {
         const QString file = p.Path(QStringLiteral("projekty/start.prc"));
         WriteProjectFile(file, QTime(0, 12, 0));
         p.project().globals.TAR = QTime(0, 1, 0);
-        p.commands.ProjectAction = 7;
 
         WhenModal<TFOdczytZapis>([&](TFOdczytZapis* d) {
             QVERIFY(!d->Zapisz->isEnabled());
-            QCOMPARE(p.commands.StartupChoicePending, 1);
             if (path == QLatin1String("new")) {
                 Click(d, QStringLiteral("Utwórz nowy projekt      "));
             } else if (path == QLatin1String("close")) {
@@ -395,8 +388,6 @@ class TestProjectCommands : public QObject {
             }
         });
         QCOMPARE(p.commands.ChooseStartupProject(), goOn);
-        QCOMPARE(p.commands.ProjectAction, projectAction);
-        QCOMPARE(p.commands.StartupChoicePending, goOn ? 0 : 1);
         QTime expectedTar = QTime(0, 1, 0); // untouched when the program ends
         if (projectAction == 1) {
             expectedTar = QTime(0, 0, 40);

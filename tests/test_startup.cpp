@@ -8,11 +8,16 @@
 #include "tferror.h"
 #include "tfmain.h"
 #include "tfodczytzapis.h"
+#include "tfopcje.h"
+#include "tftabela.h"
 #include "tfzmiany.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFrame>
 #include <QLabel>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -127,6 +132,119 @@ class TestStartup : public QObject {
         }
         // Close without a question: nothing changed.
         window.close();
+    }
+
+    // A value outside its option's range is read as the option's default, so that the
+    // options dialog, the main window and the table windows all show what the program
+    // does; the next close writes the corrected value.
+    void optionOutOfRangeReadsAsDefault_data() {
+        QTest::addColumn<QByteArray>("key");
+        QTest::addColumn<QByteArray>("written");
+        QTest::addColumn<int>("read");
+        QTest::newRow("PytajWy 2") << QByteArray("PytajWy") << QByteArray("2") << 1;
+        QTest::newRow("PytajPo 2") << QByteArray("PytajPo") << QByteArray("2") << 1;
+        QTest::newRow("PytajPrze 5") << QByteArray("PytajPrze") << QByteArray("5") << 1;
+        QTest::newRow("AutoKolumny 2") << QByteArray("AutoKolumny") << QByteArray("2") << 1;
+        QTest::newRow("AutoKolumny 0 stays") << QByteArray("AutoKolumny") << QByteArray("0") << 0;
+        QTest::newRow("PokazWyPo 2") << QByteArray("PokazWyPo") << QByteArray("2") << 1;
+        QTest::newRow("PokazWyPo -1") << QByteArray("PokazWyPo") << QByteArray("-1") << 1;
+        QTest::newRow("PokazWyPo 0 stays") << QByteArray("PokazWyPo") << QByteArray("0") << 0;
+        QTest::newRow("IloscProb 99999") << QByteArray("IloscProb") << QByteArray("99999") << 3;
+        QTest::newRow("IloscProb 0") << QByteArray("IloscProb") << QByteArray("0") << 3;
+        QTest::newRow("IloscProb 10") << QByteArray("IloscProb") << QByteArray("10") << 3;
+        QTest::newRow("IloscProb 9 stays") << QByteArray("IloscProb") << QByteArray("9") << 9;
+        QTest::newRow("WyswietlajPodpowiedzi 7")
+            << QByteArray("WyswietlajPodpowiedzi") << QByteArray("7") << 1;
+        QTest::newRow("MaskowanieHasel 2") << QByteArray("MaskowanieHasel") << QByteArray("2") << 0;
+        QTest::newRow("CzasKomp 3") << QByteArray("CzasKomp") << QByteArray("3") << 0;
+    }
+    void optionOutOfRangeReadsAsDefault() {
+        QFETCH(QByteArray, key);
+        QFETCH(QByteArray, written);
+        QFETCH(int, read);
+        QTemporaryDir dir;
+        const AppPaths paths = AppPaths::InFolder(dir.path());
+        WriteText(paths.settingsFile, "[Opcje]\r\n" + key + "=" + written + "\r\n");
+        TFMain window(paths);
+        window.CreateTableWindows();
+        WhenModal<TFOdczytZapis>([](TFOdczytZapis* d) { Click(d->Nowy); });
+        QVERIFY(window.FirstShow());
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        const Options& o = window.session().options;
+        for (const OptionDescription& option : OptionTable()) {
+            if (option.member && key == option.key) {
+                QCOMPARE(o.*option.member, read);
+            }
+        }
+        // The main window and the table windows agree.
+        SettingsBar* bar = window.GlobalSettingsBar();
+        for (TableWindow* table : window.TableWindows()) {
+            QCOMPARE(table->SendGroup()->isVisibleTo(table), !bar->StaffSendButton()->isHidden());
+            QCOMPARE(table->SendGroup()->isVisibleTo(table), o.PokazWyPo != 0);
+        }
+        QCOMPARE(window.HintsShown(), o.WyswietlajPodpowiedzi != 0);
+        QCOMPARE(window.ClockTimer()->isActive(), o.CzasKomp != 0);
+        QCOMPARE(bar->PasswordEditAt(3)->text() == QStringLiteral("****"), o.MaskowanieHasel != 0);
+        TableWindow* addresses = window.AddressWindow();
+        int total = 0;
+        for (int c = 0; c < addresses->ColumnCount(); ++c) {
+            total += addresses->ColumnWidth(c);
+        }
+        QCOMPARE(total == addresses->Grid()->viewport()->width(), o.AutoKolumny != 0);
+
+        // The options dialog shows the same.
+        const QMap<QByteArray, QString> captions = {
+            {"WyswietlajPodpowiedzi", "wyświetlaj podpowiedzi"},
+            {"MaskowanieHasel", "maskowanie haseł"},
+            {"CzasKomp", "wyświetlaj czas aktualny z komputera"},
+            {"AutoKolumny", "automatycznie dopasuj rozmiar kolumn"},
+            {"PytajPo", "pytaj przed pobraniem danych z centrali"},
+            {"PytajWy", "pytaj przed wysłaniem danych do centrali"},
+            {"PokazWyPo", "pokaż przyciski wyślij i pobierz w tabelach"}};
+        WhenModal<TFOpcje>([&](TFOpcje* d) {
+            QCOMPARE(d->MaskEdit1->text(), QString::number(o.IloscProb));
+            for (QCheckBox* box : d->findChildren<QCheckBox*>()) {
+                if (box->text() == captions.value(key)) {
+                    QCOMPARE(box->isChecked(), read != 0);
+                }
+            }
+            Click(d->Anuluj);
+        });
+        window.OptionsAction()->trigger();
+
+        QVERIFY(window.close());
+        QFile file(paths.settingsFile);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().contains("\r\n" + key + "=" + QByteArray::number(read) + "\r\n"));
+    }
+
+    // Switching the fitting on in the options dialog fits the table windows' columns.
+    void autoColumnsFollowTheOptionsDialog() {
+        QTemporaryDir dir;
+        const AppPaths paths = AppPaths::InFolder(dir.path());
+        WriteText(paths.settingsFile, "[Opcje]\r\nAutoKolumny=0\r\n");
+        TFMain window(paths);
+        window.CreateTableWindows();
+        WhenModal<TFOdczytZapis>([](TFOdczytZapis* d) { Click(d->Nowy); });
+        QVERIFY(window.FirstShow());
+        TableWindow* addresses = window.AddressWindow();
+        const auto total = [addresses] {
+            int sum = 0;
+            for (int c = 0; c < addresses->ColumnCount(); ++c) {
+                sum += addresses->ColumnWidth(c);
+            }
+            return sum;
+        };
+        QVERIFY(total() != addresses->Grid()->viewport()->width());
+        WhenModal<TFOpcje>([](TFOpcje* d) {
+            QVERIFY(!d->AutoKolumny->isChecked());
+            Click(d->AutoKolumny);
+            Click(d->Ok);
+        });
+        QTest::mouseClick(window.ToolBarButton(MainCommand::Options), Qt::LeftButton);
+        QCOMPARE(window.session().options.AutoKolumny, 1);
+        QCOMPARE(total(), addresses->Grid()->viewport()->width());
     }
 
     // A project file given on the command line: opened after the password check in place
