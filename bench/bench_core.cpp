@@ -5,6 +5,8 @@
 #include "projectfile.h"
 #include "propagation.h"
 #include "session.h"
+#include "tableimport.h"
+#include "tablesheet.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -85,5 +87,28 @@ int main(int argc, char** argv) {
             p.Tabela.Post();
             zone = zone % 50 + 1;
         }));
+    // Two plans of all 500 addresses (every name, zone and type different), taken in
+    // turn so that each import changes every row.
+    QByteArray plans[2];
+    for (int plan = 0; plan < 2; ++plan) {
+        QByteArray csv = "\xEF\xBB\xBFNr adresu;Nazwa adresu;Nr strefy;Typ adresu;W systemie\r\n";
+        for (int a = 0; a < 500; ++a) {
+            csv += QByteArray::number(a) + ";\"PLAN" + QByteArray::number(plan) + " " +
+                   QByteArray::number(a) + "\";" + QByteArray::number(1 + (a + plan) % 50) + ";" +
+                   (plan ? "czujka z kasowaniem" : "ROP") + ";" + (plan ? "LA i LB" : "LA") +
+                   "\r\n";
+        }
+        plans[plan] = csv;
+    }
+    int plan = 0;
+    row("import of 500 addresses (read, check, apply)", MedianMs(runs, [&] {
+            ImportCheck check = CheckTableImport(p, TableId::Tabela, plans[plan]);
+            ApplyTableImports(p, {*check.import});
+            plan = 1 - plan;
+        }));
+    row("  of which reading and checking",
+        MedianMs(runs, [&] { CheckTableImport(p, TableId::Tabela, plans[plan]); }));
+    row("export of 500 addresses to CSV",
+        MedianMs(runs, [&] { TableSheetCsv(MakeTableSheet(p, TableId::Tabela)); }));
     return 0;
 }

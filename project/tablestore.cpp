@@ -537,6 +537,55 @@ void TableStore::PlaceCursorOn(int rowId, int fallbackPosition) {
     eof_ = view.empty();
 }
 
+int TableStore::RowIdWithKey(qint32 key) const {
+    const int keyField = schema_.keyField;
+    const FieldType type = schema_.fields[size_t(keyField)].type;
+    for (size_t i = 0; i < rows_.size(); ++i) {
+        const auto value = CellInteger(rows_[i][size_t(keyField)], type);
+        if (value && *value == key) {
+            return int(i);
+        }
+    }
+    return -1;
+}
+
+const Row* TableStore::RowWithKey(qint32 key) const {
+    const int rowId = RowIdWithKey(key);
+    return rowId >= 0 ? &rows_[size_t(rowId)] : nullptr;
+}
+
+bool TableStore::WriteRow(qint32 key, const Row& values) {
+    const int rowId = RowIdWithKey(key);
+    if (rowId < 0 || values.size() != schema_.fields.size()) {
+        return false;
+    }
+    if (state_ != State::Browse) {
+        Cancel();
+    }
+    const auto& view = View();
+    const int current = cursor_ >= 0 && cursor_ < int(view.size()) ? view[size_t(cursor_)] : -1;
+    const int oldPosition = std::max(cursor_, 0);
+    const bool filtering = filterOn_ && filter_.has_value();
+    Row& stored = rows_[size_t(rowId)];
+    order_.erase(order_.begin() + PositionOf(order_, stored, rowId));
+    if (filtering && Passes(stored)) {
+        view_.erase(view_.begin() + PositionOf(view_, stored, rowId));
+    }
+    stored = values;
+    auto insertSorted = [&](std::vector<int>& list) {
+        auto it = std::upper_bound(list.begin(), list.end(), rowId,
+                                   [&](int id, int other) { return Less(id, other); });
+        list.insert(it, rowId);
+    };
+    insertSorted(order_);
+    if (filtering && Passes(stored)) {
+        insertSorted(view_);
+    }
+    PlaceCursorOn(current, oldPosition);
+    Touch();
+    return true;
+}
+
 // ---- editing ------------------------------------------------------------------------
 
 bool TableStore::Edit() {

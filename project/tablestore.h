@@ -104,6 +104,13 @@ class TableStore : public QObject {
     // Row ids of the current view in order: a stable list to walk while posting.
     std::vector<Bookmark> ViewBookmarks() const;
 
+    // The stored row with the given key, whatever the view shows; nullptr when none.
+    const Row* RowWithKey(qint32 key) const;
+    // Replaces the stored row with the given key as a whole, outside any edit and without
+    // the post hooks (what undo and redo write back); an open edit is cancelled. The order
+    // and the view follow, and the cursor stays on the row it was on.
+    bool WriteRow(qint32 key, const Row& values);
+
     // Editing.
     bool Edit();
     void Insert();
@@ -163,6 +170,7 @@ class TableStore : public QObject {
     void RebuildView();
     const std::vector<int>& View() const { return filterOn_ && filter_ ? view_ : order_; }
     void PlaceCursorOn(int rowId, int fallbackPosition);
+    int RowIdWithKey(qint32 key) const;
     void Touch();
     static std::optional<qint32> CellInteger(const Cell& cell, FieldType type);
     QByteArray CellText(const Cell& cell, FieldType type) const;

@@ -164,6 +164,43 @@ class TestTableStore : public QObject {
         QCOMPARE(ViewKeys(t), (QList<int>{10, 15, 30}));
     }
 
+    void writtenRowsKeepOrderViewAndCursor() {
+        Project p;
+        p.EditHooksEnabled = false;
+        TableStore& t = p.Tabela;
+        t.SetIndex("i_nazwa_adr");
+        for (int key : {10, 20, 30}) {
+            EditRow(t, key, [](TableStore& s) { s.SetInteger(Tabela::w_systemie, 1); });
+        }
+        t.SetFilterExpression("w_systemie <> 0");
+        t.SetFiltered(true);
+        QVERIFY(t.Locate(30));
+        QSignalSpy changed(&t, &TableStore::Changed);
+        // Row 20 renamed to sort first, hidden by the filter and written while hidden.
+        Row row = *t.RowWithKey(20);
+        row[Tabela::nazwa_adr].text = "A";
+        QVERIFY(t.WriteRow(20, row));
+        QCOMPARE(ViewKeys(t), (QList<int>{20, 10, 30}));
+        QCOMPARE(*t.AsInteger(Tabela::nr_adr), 30); // the cursor stays on its row
+        QCOMPARE(changed.count(), 1);
+        row[Tabela::w_systemie].text = "0";
+        QVERIFY(t.WriteRow(20, row));
+        QCOMPARE(ViewKeys(t), (QList<int>{10, 30}));
+        row[Tabela::w_systemie].text = "2";
+        row[Tabela::nazwa_adr].text = "ZZ";
+        QVERIFY(t.WriteRow(20, row));
+        QCOMPARE(ViewKeys(t), (QList<int>{10, 30, 20}));
+        QCOMPARE(t.RowWithKey(20)->at(Tabela::nazwa_adr).text, QByteArray("ZZ"));
+        // An open edit is given up; an unknown key or a row of the wrong size writes nothing.
+        t.Edit();
+        t.SetText(Tabela::nazwa_adr, "EDITED");
+        QVERIFY(t.WriteRow(10, *t.RowWithKey(10)));
+        QVERIFY(!t.Editing());
+        QVERIFY(!t.WriteRow(777, row));
+        QVERIFY(!t.WriteRow(10, Row(3)));
+        QVERIFY(t.RowWithKey(777) == nullptr);
+    }
+
     void fieldConversions() {
         Project p;
         p.EditHooksEnabled = false;

@@ -8,6 +8,7 @@
 #include "projectfile.h"
 #include "reportcommand.h"
 #include "session.h"
+#include "spreadsheetcommands.h"
 
 #include <QCoreApplication>
 
@@ -70,6 +71,15 @@ const char kUsage[] =
     "      protokół konfiguracji na stronach A4 (PDF): ustawienia, strefy z adresami\n"
     "      w systemie, urządzenia wykonawcze, centrale podrzędne; --all-addresses\n"
     "      wymienia też adresy poza systemem; hasła zakryte bez --show-passwords\n"
+    "  kvn80-cli export PROJEKT.prc --addresses PLIK [--zones PLIK] [--devices PLIK]\n"
+    "                [--subpanels PLIK]\n"
+    "      tabele do arkusza kalkulacyjnego: PLIK .csv (UTF-8, średniki) albo .xlsx\n"
+    "      (tabele podane z tym samym plikiem .xlsx są arkuszami jednego skoroszytu)\n"
+    "  kvn80-cli import PROJEKT.prc --addresses PLIK.csv [--zones PLIK.csv]\n"
+    "                [--devices PLIK.csv] [--subpanels PLIK.csv] [--out WYJ.prc]\n"
+    "      zmienia wiersze i kolumny obecne w plikach (po numerze wiersza) i zapisuje\n"
+    "      projekt do WYJ.prc (domyślnie do PROJEKT.prc); plik z błędem jest odrzucany\n"
+    "      w całości z numerem wiersza i kolumny, projekt zostaje bez zmian (kod 4)\n"
     "\n"
     "  PORT: COM1 do COM8 (/dev/ttyS0 do /dev/ttyS7), nazwa urządzenia w /dev (ttyUSB0)\n"
     "        albo ścieżka z \"/\" (/dev/pts/3, ./panel)\n"
@@ -79,9 +89,9 @@ const char kUsage[] =
     "      na standardowe wyjście błędów; hasła poziomów są zakryte\n"
     "\n"
     "Kod wyjścia: 0 sukces (diff, verify: brak różnic); 1 błąd portu szeregowego;\n"
-    "2 brak odpowiedzi centrali; 3 błędna odpowiedź centrali; 4 plik projektu odrzucony;\n"
-    "5 są różnice (diff, verify); 64 błędne wywołanie;\n"
-    "74 pliku nie można odczytać lub zapisać; 130 przerwano (Ctrl+C).\n";
+    "2 brak odpowiedzi centrali; 3 błędna odpowiedź centrali;\n"
+    "4 plik projektu lub tabeli odrzucony; 5 są różnice (diff, verify);\n"
+    "64 błędne wywołanie; 74 pliku nie można odczytać lub zapisać; 130 przerwano (Ctrl+C).\n";
 
 // Loads a project file as the program does; returns 0 or the exit status of the failure.
 int Load(Session& session, const QString& path) {
@@ -215,6 +225,12 @@ int RunCommand(QStringList args) {
     }
     if (command == QLatin1String("read")) {
         return CommandRead(args);
+    }
+    if (command == QLatin1String("export")) {
+        return CommandExport(args);
+    }
+    if (command == QLatin1String("import")) {
+        return CommandImport(args);
     }
     return UsageError(QStringLiteral("nieznane polecenie %1").arg(command));
 }

@@ -1,0 +1,187 @@
+#include "csv.h"
+
+#include "cp1250.h"
+
+#include <QStringDecoder>
+
+namespace Csv {
+
+namespace {
+
+bool IsLineEnd(QChar c) {
+    return c == QChar('\r') || c == QChar('\n');
+}
+
+// Decodes the file and tells which encoding it was in; false for a file that announces
+// UTF-8 by its byte-order mark but is not.
+bool Decode(QByteArrayView bytes, QString* text, Encoding* encoding) {
+    const bool bom = bytes.startsWith("\xEF\xBB\xBF");
+    if (bom) {
+        bytes = bytes.sliced(3);
+    }
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString decoded = utf8.decode(bytes);
+    if (!utf8.hasError()) {
+        *text = std::move(decoded);
+        *encoding = bom ? Encoding::Utf8WithBom : Encoding::Utf8;
+        return true;
+    }
+    if (bom) {
+        return false;
+    }
+    *text = Cp1250::Decode(bytes.toByteArray());
+    *encoding = Encoding::Windows1250;
+    return true;
+}
+
+// The separator the first record uses: counted outside quotes up to its end.
+QChar DetectSeparator(const QString& text) {
+    int semicolons = 0;
+    int commas = 0;
+    bool quoted = false;
+    for (QChar c : text) {
+        if (c == QChar('"')) {
+            quoted = !quoted; // a doubled quote toggles twice
+        } else if (!quoted && IsLineEnd(c)) {
+            break;
+        } else if (!quoted && c == QChar(';')) {
+            ++semicolons;
+        } else if (!quoted && c == QChar(',')) {
+            ++commas;
+        }
+    }
+    return commas > semicolons ? QChar(',') : QChar(';');
+}
+
+bool AllEmpty(const QStringList& fields) {
+    for (const QString& f : fields) {
+        if (!f.isEmpty()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+ReadResult Read(QByteArrayView bytes) {
+    ReadResult result;
+    QString text;
+    if (!Decode(bytes, &text, &result.document.encoding)) {
+        result.errorLine = 1;
+        result.error = QStringLiteral("plik ma znacznik UTF-8, ale nie jest zapisany w UTF-8");
+        return result;
+    }
+    const QChar separator = DetectSeparator(text);
+    result.document.separator = separator;
+
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    int line = 1;
+    // Steps over one line end (CR LF counts as one) at i.
+    auto skipLineEnd = [&] {
+        if (text[i] == QChar('\r') && i + 1 < n && text[i + 1] == QChar('\n')) {
+            ++i;
+        }
+        ++i;
+        ++line;
+    };
+
+    while (i < n) {
+        Record record;
+        record.line = line;
+        bool recordEnds = false;
+        while (!recordEnds) {
+            QString field;
+            if (i < n && text[i] == QChar('"')) {
+                const int openedOn = line;
+                ++i;
+                bool closed = false;
+                while (i < n) {
+                    const QChar c = text[i];
+                    if (c == QChar('"')) {
+                        if (i + 1 < n && text[i + 1] == QChar('"')) {
+                            field += QChar('"');
+                            i += 2;
+                            continue;
+                        }
+                        ++i;
+                        closed = true;
+                        break;
+                    }
+                    if (IsLineEnd(c)) {
+                        // A line break inside quotes is part of the field, kept as LF.
+                        field += QChar('\n');
+                        skipLineEnd();
+                        continue;
+                    }
+                    field += c;
+                    ++i;
+                }
+                if (!closed) {
+                    result.errorLine = openedOn;
+                    result.error = QStringLiteral("cudzysłów otwarty w tym wierszu nie jest "
+                                                  "zamknięty do końca pliku");
+                    return result;
+                }
+                if (i < n && text[i] != separator && !IsLineEnd(text[i])) {
+                    result.errorLine = line;
+                    result.error = QStringLiteral("tekst po cudzysłowie zamykającym pole");
+                    return result;
+                }
+            } else {
+                while (i < n && text[i] != separator && !IsLineEnd(text[i])) {
+                    field += text[i];
+                    ++i;
+                }
+            }
+            record.fields << field;
+            if (i >= n) {
+                recordEnds = true;
+            } else if (text[i] == separator) {
+                ++i;
+            } else {
+                skipLineEnd();
+                recordEnds = true;
+            }
+        }
+        if (!AllEmpty(record.fields)) {
+            result.document.records.push_back(std::move(record));
+        }
+    }
+    result.ok = true;
+    return result;
+}
+
+namespace {
+
+QString FieldText(const QString& field) {
+    const bool quote = field.contains(QChar(';')) || field.contains(QChar(',')) ||
+                       field.contains(QChar('"')) || field.contains(QChar('\n')) ||
+                       field.contains(QChar('\r')) || field.startsWith(QChar(' ')) ||
+                       field.endsWith(QChar(' '));
+    if (!quote) {
+        return field;
+    }
+    QString quoted = field;
+    quoted.replace(QStringLiteral("\""), QStringLiteral("\"\""));
+    return QChar('"') + quoted + QChar('"');
+}
+
+} // namespace
+
+QByteArray Write(const std::vector<QStringList>& records) {
+    QString text;
+    for (const QStringList& record : records) {
+        for (qsizetype f = 0; f < record.size(); ++f) {
+            if (f > 0) {
+                text += QChar(';');
+            }
+            text += FieldText(record[f]);
+        }
+        text += QStringLiteral("\r\n");
+    }
+    return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+}
+
+} // namespace Csv

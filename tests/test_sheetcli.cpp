@@ -1,0 +1,204 @@
+// kvn80-cli export and import: files a spreadsheet program writes and reads, end to end
+// through the tool.
+
+#include "cp1250.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "testfiles.h"
+
+#include <map>
+
+#include <zlib.h>
+
+namespace {
+
+quint32 Le(const QByteArray& b, qsizetype at, int bytes) {
+    quint32 v = 0;
+    for (int i = bytes - 1; i >= 0; --i) {
+        v = (v << 8) | quint8(b[at + i]);
+    }
+    return v;
+}
+
+// The members of a zip archive (an .xlsx workbook) by name, unpacked.
+std::map<QString, QByteArray> Unzip(const QByteArray& zip) {
+    std::map<QString, QByteArray> members;
+    const qsizetype end = zip.lastIndexOf(QByteArray("PK\x05\x06", 4));
+    if (end < 0) {
+        return members;
+    }
+    const int count = int(Le(zip, end + 10, 2));
+    qsizetype at = qsizetype(Le(zip, end + 16, 4));
+    for (int i = 0; i < count && at + 46 <= zip.size(); ++i) {
+        const int method = int(Le(zip, at + 10, 2));
+        const quint32 packed = Le(zip, at + 20, 4);
+        const quint32 size = Le(zip, at + 24, 4);
+        const int nameLength = int(Le(zip, at + 28, 2));
+        const int skip = nameLength + int(Le(zip, at + 30, 2)) + int(Le(zip, at + 32, 2));
+        const QString name = QString::fromUtf8(zip.mid(at + 46, nameLength));
+        const qsizetype local = qsizetype(Le(zip, at + 42, 4));
+        const qsizetype data =
+            local + 30 + qsizetype(Le(zip, local + 26, 2)) + qsizetype(Le(zip, local + 28, 2));
+        QByteArray out(qsizetype(size), '\0');
+        if (method == 0) {
+            out = zip.mid(data, packed);
+        } else {
+            z_stream s{};
+            inflateInit2(&s, -MAX_WBITS);
+            s.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zip.constData() + data));
+            s.avail_in = packed;
+            s.next_out = reinterpret_cast<Bytef*>(out.data());
+            s.avail_out = size;
+            inflate(&s, Z_FINISH);
+            inflateEnd(&s);
+        }
+        members[name] = out;
+        at += 46 + skip;
+    }
+    return members;
+}
+
+QByteArray Windows1250(const QString& text) {
+    QByteArray bytes;
+    Cp1250::Encode(text, &bytes);
+    return bytes;
+}
+
+} // namespace
+
+class TestSheetCli : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir_;
+    QString Path(const QString& name) const { return dir_.filePath(name); }
+
+    // A project file with the devices a Polish spreadsheet program's CSV describes.
+    void PlannedProject(const QString& name) {
+        QCOMPARE(Cli({"new", Path(name)}).status, 0);
+        // As a spreadsheet program with Polish settings saves "CSV": Windows-1250,
+        // semicolons, CR LF, quotes only where needed, the labels' leading zeros gone,
+        // the delays turned into times of day, an empty formatted row at the end.
+        const QString devices = QStringLiteral(
+            "Nr UW;Nazwa UW;W systemie;Załączanie;Wyłączanie;T_D;El z-w UW 1;Test pętli\r\n"
+            "1;syrena hol;TAK;zawsze;koniec waruknu załączenia;00:02:30;STR: 03;NIE\r\n"
+            "23;\"SYG;2\";NIE;nowa awaria;zasilanie;0:40;ADR: 012;TAK\r\n"
+            ";;;;;;;\r\n");
+        WriteFile(Path(QStringLiteral("devices.csv")), Windows1250(devices));
+        const QString addresses = QStringLiteral("Nr adresu;Nazwa adresu;Nr strefy;Typ adresu\r\n"
+                                                 "12;Korytarz 1;3;czujka z kasowaniem\r\n"
+                                                 "13;\"kor b\";3;ROP\r\n");
+        WriteFile(Path(QStringLiteral("addresses.csv")), Windows1250(addresses));
+        const CliRun run = Cli({"import", Path(name), "--devices", Path("devices.csv"),
+                                "--addresses", Path("addresses.csv")});
+        QVERIFY2(run.status == 0, qPrintable(run.err));
+        QVERIFY2(run.out.contains(QStringLiteral("Windows-1250")), qPrintable(run.out));
+    }
+
+  private slots:
+    void importsWhatAPolishSpreadsheetProgramWrites() {
+        PlannedProject(QStringLiteral("planned.prc"));
+        const CliRun show = Cli({"show", Path("planned.prc"), "--csv"});
+        QCOMPARE(show.status, 0);
+        // Device 1 ("01") and device 11 ("23"); names in capitals; codes from their texts.
+        QVERIFY2(show.out.contains(QStringLiteral(
+                     "01,SYRENA HOL,TAK,NO,zawsze,koniec waruknu załączenia,02:30,NIE,"
+                     "STR: 03,---,---,---,NIE")),
+                 qPrintable(show.out));
+        QVERIFY(show.out.contains(QStringLiteral(
+            "23,SYG;2,NIE,NO,nowa awaria,zasilanie,00:40,NIE,ADR: 012,---,---,---,TAK")));
+        // Addresses in zone 3 carry its name after the propagation.
+        QVERIFY(show.out.contains(QStringLiteral(
+            "3,STREFA NR 03,TYP1,TAK,NIE,12,KORYTARZ 1,czujka z kasowaniem,NIE,NIE")));
+        QVERIFY(
+            show.out.contains(QStringLiteral("3,STREFA NR 03,TYP1,TAK,NIE,13,KOR B,ROP,NIE,NIE")));
+    }
+
+    void exportThenImportGivesTheSameFile() {
+        PlannedProject(QStringLiteral("source.prc"));
+        QCOMPARE(Cli({"export", Path("source.prc"), "--addresses", Path("a.csv"), "--zones",
+                      Path("z.csv"), "--devices", Path("d.csv"), "--subpanels", Path("c.csv")})
+                     .status,
+                 0);
+        const QByteArray devices = ReadFile(Path("d.csv"));
+        QVERIFY(devices.startsWith(QByteArray("\xEF\xBB\xBF") +
+                                   QStringLiteral("Nr UW;Nazwa UW;").toUtf8()));
+        QVERIFY(devices.contains("\r\n23;\"SYG;2\";NIE;NO;nowa awaria;"));
+
+        QCOMPARE(Cli({"new", Path("target.prc")}).status, 0);
+        const CliRun run = Cli({"import", Path("target.prc"), "--addresses", Path("a.csv"),
+                                "--zones", Path("z.csv"), "--devices", Path("d.csv"), "--subpanels",
+                                Path("c.csv"), "--out", Path("result.prc")});
+        QVERIFY2(run.status == 0, qPrintable(run.err));
+        QCOMPARE(ReadFile(Path("result.prc")), ReadFile(Path("source.prc")));
+    }
+
+    void aRefusedFileLeavesEverythingAsItWas() {
+        QCOMPARE(Cli({"new", Path("keep.prc")}).status, 0);
+        const QByteArray before = ReadFile(Path("keep.prc"));
+        WriteFile(Path("zones-ok.csv"), "Nr strefy;Nazwa strefy\n1;PARTER\n");
+        WriteFile(Path("addr-bad.csv"), "Nr adresu;Typ adresu\n1;ROP\n2;syrena\n");
+        const CliRun run = Cli({"import", Path("keep.prc"), "--zones", Path("zones-ok.csv"),
+                                "--addresses", Path("addr-bad.csv")});
+        QCOMPARE(run.status, 4);
+        QVERIFY2(run.err.contains(QStringLiteral("addr-bad.csv: wiersz 3, kolumna 2 (Typ adresu)")),
+                 qPrintable(run.err));
+        QVERIFY(run.err.contains(QStringLiteral("Nic nie zaimportowano.")));
+        QCOMPARE(ReadFile(Path("keep.prc")), before);
+
+        const CliRun out = Cli({"import", Path("keep.prc"), "--addresses", Path("addr-bad.csv"),
+                                "--out", Path("never.prc")});
+        QCOMPARE(out.status, 4);
+        QVERIFY(!QFile::exists(Path("never.prc")));
+    }
+
+    void wrongCallsAreUsageErrors_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("export to another format")
+            << QStringList{"export", "p.prc", "--zones", "z.ods"};
+        QTest::newRow("export without a table") << QStringList{"export", "p.prc"};
+        QTest::newRow("one CSV for two tables")
+            << QStringList{"export", "p.prc", "--zones", "x.csv", "--devices", "x.csv"};
+        QTest::newRow("import of a workbook")
+            << QStringList{"import", "p.prc", "--zones", "z.xlsx"};
+        QTest::newRow("a table twice")
+            << QStringList{"import", "p.prc", "--zones", "a.csv", "--zones", "b.csv"};
+        QTest::newRow("option without a file") << QStringList{"import", "p.prc", "--zones"};
+    }
+
+    void wrongCallsAreUsageErrors() {
+        QFETCH(QStringList, args);
+        const CliRun run = Cli(args);
+        QCOMPARE(run.status, 64);
+        QVERIFY(run.err.contains(QStringLiteral("Użycie:")));
+    }
+
+    void workbookHasASheetPerTableWithABoldFrozenTitleRow() {
+        PlannedProject(QStringLiteral("book.prc"));
+        const CliRun run = Cli({"export", Path("book.prc"), "--addresses", Path("plan.xlsx"),
+                                "--devices", Path("plan.xlsx"), "--zones", Path("zones.xlsx")});
+        QVERIFY2(run.status == 0, qPrintable(run.err));
+        auto book = Unzip(ReadFile(Path("plan.xlsx")));
+        const QString workbook = QString::fromUtf8(book["xl/workbook.xml"]);
+        QVERIFY2(workbook.contains(QStringLiteral("name=\"Adresy\"")), qPrintable(workbook));
+        QVERIFY(workbook.contains(QStringLiteral("name=\"Urządzenia wykonawcze\"")));
+        QVERIFY(!workbook.contains(QStringLiteral("name=\"Strefy\"")));
+        const QByteArray sheet = book["xl/worksheets/sheet1.xml"];
+        QVERIFY(sheet.contains("ySplit=\"1\"") && sheet.contains("state=\"frozen\""));
+        QCOMPARE(sheet.count("<col "), 10);
+        QVERIFY(book["xl/styles.xml"].contains("<b/>"));
+        const QString strings = QString::fromUtf8(book["xl/sharedStrings.xml"]);
+        QVERIFY(strings.contains(QStringLiteral("<t>Nazwa adresu</t>")));
+        QVERIFY(strings.contains(QStringLiteral("<t>KORYTARZ 1</t>")));
+        QVERIFY(strings.contains(QStringLiteral("<t>koniec waruknu załączenia</t>")));
+        // The labels keep their leading zero as text.
+        QVERIFY(strings.contains(QStringLiteral("<t>01</t>")));
+
+        auto zones = Unzip(ReadFile(Path("zones.xlsx")));
+        QVERIFY(QString::fromUtf8(zones["xl/workbook.xml"]).contains("name=\"Strefy\""));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSheetCli)
+#include "test_sheetcli.moc"

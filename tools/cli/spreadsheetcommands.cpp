@@ -1,0 +1,230 @@
+#include "spreadsheetcommands.h"
+
+#include "cli.h"
+#include "model.h"
+#include "projectfile.h"
+#include "session.h"
+#include "tableimport.h"
+#include "tablesheet.h"
+#include "xlsxexport.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <map>
+#include <vector>
+
+namespace {
+
+struct TableOption {
+    const char* name;
+    TableId table;
+};
+
+constexpr TableOption kTableOptions[] = {{"--addresses", TableId::Tabela},
+                                         {"--zones", TableId::Strefy},
+                                         {"--devices", TableId::MUW},
+                                         {"--subpanels", TableId::CP}};
+
+struct TableFile {
+    TableId table;
+    QString path;
+};
+
+struct Arguments {
+    QString project;
+    std::vector<TableFile> files;
+    QString out;
+};
+
+// PROJECT.prc, then the table options each with a file, and --out for import.
+std::optional<Arguments> Parse(const QString& command, const QStringList& args, bool withOut,
+                               int* status) {
+    Arguments a;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& arg = args[i];
+        const TableOption* option = nullptr;
+        for (const TableOption& o : kTableOptions) {
+            if (arg == QLatin1String(o.name)) {
+                option = &o;
+            }
+        }
+        const bool isOut = withOut && arg == QLatin1String("--out");
+        if (option || isOut) {
+            if (i + 1 >= args.size()) {
+                *status = UsageError(QStringLiteral("%1: %2 wymaga pliku").arg(command, arg));
+                return std::nullopt;
+            }
+            const QString path = args[++i];
+            if (isOut) {
+                a.out = path;
+                continue;
+            }
+            for (const TableFile& f : a.files) {
+                if (f.table == option->table) {
+                    *status =
+                        UsageError(QStringLiteral("%1: %2 podano drugi raz").arg(command, arg));
+                    return std::nullopt;
+                }
+            }
+            a.files.push_back({option->table, path});
+        } else if (arg.startsWith(QLatin1String("--")) || !a.project.isEmpty()) {
+            *status = UsageError(QStringLiteral("%1: nieznany argument %2").arg(command, arg));
+            return std::nullopt;
+        } else {
+            a.project = arg;
+        }
+    }
+    if (a.project.isEmpty()) {
+        *status = UsageError(QStringLiteral("%1: podaj plik projektu").arg(command));
+        return std::nullopt;
+    }
+    if (a.files.empty()) {
+        *status =
+            UsageError(QStringLiteral("%1: podaj co najmniej jedną tabelę (--addresses, --zones, "
+                                      "--devices, --subpanels)")
+                           .arg(command));
+        return std::nullopt;
+    }
+    return a;
+}
+
+QString Extension(const QString& path) {
+    return QFileInfo(path).suffix().toLower();
+}
+
+int Load(Session& session, const QString& path) {
+    session.project.ProjectFileName = path;
+    const LoadResult result = LoadProject(session);
+    return result.status == LoadStatus::Loaded ? kExitOk : ReportLoadFailure(path, result);
+}
+
+QString EncodingName(Csv::Encoding encoding) {
+    switch (encoding) {
+    case Csv::Encoding::Utf8:
+        return QStringLiteral("UTF-8");
+    case Csv::Encoding::Utf8WithBom:
+        return QStringLiteral("UTF-8 ze znacznikiem BOM");
+    case Csv::Encoding::Windows1250:
+        return QStringLiteral("Windows-1250");
+    }
+    return {};
+}
+
+} // namespace
+
+int CommandExport(const QStringList& args) {
+    int status = kExitOk;
+    const auto a = Parse(QStringLiteral("export"), args, false, &status);
+    if (!a) {
+        return status;
+    }
+    // Tables sent to one .xlsx file become sheets of one workbook, in the order given.
+    std::map<QString, std::vector<TableId>> workbooks;
+    std::vector<QString> workbookOrder;
+    for (const TableFile& f : a->files) {
+        const QString extension = Extension(f.path);
+        if (extension == QLatin1String("xlsx")) {
+            if (workbooks.find(f.path) == workbooks.end()) {
+                workbookOrder.push_back(f.path);
+            }
+            workbooks[f.path].push_back(f.table);
+        } else if (extension == QLatin1String("csv")) {
+            for (const TableFile& other : a->files) {
+                if (&other != &f && other.path == f.path) {
+                    return UsageError(
+                        QStringLiteral("export: plik CSV %1 podano dla dwóch tabel").arg(f.path));
+                }
+            }
+        } else {
+            return UsageError(
+                QStringLiteral("export: %1: rozszerzenie .csv albo .xlsx").arg(f.path));
+        }
+    }
+    Session session;
+    if (const int loaded = Load(session, a->project)) {
+        return loaded;
+    }
+    for (const TableFile& f : a->files) {
+        if (Extension(f.path) != QLatin1String("csv")) {
+            continue;
+        }
+        const QByteArray bytes = TableSheetCsv(MakeTableSheet(session.project, f.table));
+        if (const auto error = WriteFileAtomically(f.path, bytes)) {
+            PrintErr(QStringLiteral("kvn80-cli: %1: %2\n").arg(f.path, *error));
+            return kExitIo;
+        }
+    }
+    for (const QString& path : workbookOrder) {
+        std::vector<TableSheet> sheets;
+        for (TableId table : workbooks[path]) {
+            sheets.push_back(MakeTableSheet(session.project, table));
+        }
+        if (const auto error = WriteXlsx(path, sheets)) {
+            PrintErr(QStringLiteral("kvn80-cli: %1: %2\n").arg(path, *error));
+            return kExitIo;
+        }
+    }
+    return kExitOk;
+}
+
+int CommandImport(const QStringList& args) {
+    int status = kExitOk;
+    const auto a = Parse(QStringLiteral("import"), args, true, &status);
+    if (!a) {
+        return status;
+    }
+    for (const TableFile& f : a->files) {
+        if (Extension(f.path) != QLatin1String("csv")) {
+            return UsageError(QStringLiteral("import: %1: czytane są pliki .csv").arg(f.path));
+        }
+    }
+    Session session;
+    if (const int loaded = Load(session, a->project)) {
+        return loaded;
+    }
+    // Every file is read and checked before anything changes.
+    std::vector<TableImport> imports;
+    for (const TableFile& f : a->files) {
+        QFile file(f.path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            PrintErr(QStringLiteral("kvn80-cli: %1: %2\n").arg(f.path, file.errorString()));
+            return kExitIo;
+        }
+        if (file.size() > kMaxImportFileSize) {
+            PrintErr(QStringLiteral("kvn80-cli: %1: plik większy niż %2 kB nie jest tabelą\n")
+                         .arg(f.path)
+                         .arg(kMaxImportFileSize / 1024));
+            return kExitRejected;
+        }
+        const QByteArray bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError) {
+            PrintErr(QStringLiteral("kvn80-cli: %1: %2\n").arg(f.path, file.errorString()));
+            return kExitIo;
+        }
+        ImportCheck check = CheckTableImport(session.project, f.table, bytes);
+        if (!check.import) {
+            PrintErr(QStringLiteral("kvn80-cli: %1: %2\nNic nie zaimportowano.\n")
+                         .arg(f.path, check.refusal.Text()));
+            return kExitRejected;
+        }
+        imports.push_back(std::move(*check.import));
+    }
+    ApplyTableImports(session.project, imports);
+    const QString out = a->out.isEmpty() ? a->project : a->out;
+    session.project.ProjectFileName = out;
+    const SaveResult saved = SaveProject(session.project);
+    if (!saved.ok) {
+        PrintErr(QStringLiteral("kvn80-cli: %1: %2\n").arg(out, saved.error));
+        return kExitIo;
+    }
+    for (size_t i = 0; i < imports.size(); ++i) {
+        const TableImport& import = imports[i];
+        PrintOut(QStringLiteral("%1: wiersze: %2, zmienione wartości: %3 (%4, separator „%5”)\n")
+                     .arg(Describe(import.table).caption)
+                     .arg(import.rows)
+                     .arg(import.changes.size())
+                     .arg(EncodingName(import.encoding), QString(import.separator)));
+    }
+    return kExitOk;
+}
