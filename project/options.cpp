@@ -2,6 +2,8 @@
 
 #include "settingsfile.h"
 
+#include <utility>
+
 const std::vector<OptionDescription>& OptionTable() {
     static const Options defaults;
     static const std::vector<OptionDescription> table = {
@@ -47,6 +49,15 @@ void WriteOptions(SettingsFile& settings, const Options& options) {
             settings.SetIntValue(kOptionsSection, key, options.*o.member);
         }
     }
-    settings.SetValue(kReportSection, QStringLiteral("Obiekt"), options.RaportObiekt);
-    settings.SetValue(kReportSection, QStringLiteral("Wykonawca"), options.RaportWykonawca);
+    // The report's section only once the report was used: the file of a program that
+    // never printed one keeps its sections as they always were.
+    const std::pair<QString, const QString*> reportFields[] = {
+        {QStringLiteral("Obiekt"), &options.RaportObiekt},
+        {QStringLiteral("Wykonawca"), &options.RaportWykonawca},
+    };
+    for (const auto& [key, value] : reportFields) {
+        if (!value->isEmpty() || settings.Contains(kReportSection, key)) {
+            settings.SetValue(kReportSection, key, *value);
+        }
+    }
 }

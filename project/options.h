@@ -44,5 +44,6 @@ inline const QString kReportSection = QStringLiteral("Raport");
 // of the program sees the same value and the next write puts the corrected one back.
 Options ReadOptions(const SettingsFile& settings);
 // Also the report's site and engineer from section "Raport" ("Obiekt", "Wykonawca").
-// Writes every option into section "Opcje", and the report's fields into "Raport".
+// Writes every option into section "Opcje", and the report's fields into "Raport" once
+// one of them was typed (a file without them keeps its sections).
 void WriteOptions(SettingsFile& settings, const Options& options);
