@@ -1,12 +1,17 @@
 #include "celleditors.h"
 
+#include "delaytext.h"
 #include "keyfilter.h"
 #include "tablemodel.h"
-#include "tablewindow.h"
+#include "tablestore.h"
+#include "tdedit.h"
+#include "timetext.h"
+#include "typedpicklist.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -55,7 +60,38 @@ void NameValidator::fixup(QString& input) const {
 
 // ---- delegate -----------------------------------------------------------------------
 
-GridDelegate::GridDelegate(TableWindow& window) : QStyledItemDelegate(&window), window_(window) {}
+CellColours CellColoursOf(CellState state, bool selected, bool focused, const TablePalette& colours,
+                          const QPalette& grid) {
+    CellColours c{grid.color(QPalette::Base), grid.color(QPalette::Text), selected};
+    if (focused && !selected) {
+        c.highlighted = false;
+    }
+    if (state == CellState::Greyed) {
+        c.background = colours.greyed;
+    }
+    if (c.highlighted) {
+        c.background = colours.highlighted;
+        c.text = grid.color(QPalette::HighlightedText);
+    }
+    switch (state) {
+    case CellState::On:
+        c.background = colours.valueOn;
+        break;
+    case CellState::Off:
+        c.background = colours.valueOff;
+        break;
+    case CellState::Normal:
+    case CellState::Greyed:
+    case CellState::Differs: // no view marks differences yet
+        break;
+    }
+    return c;
+}
+
+GridDelegate::GridDelegate(std::function<const TablePalette&()> palette, bool filterTypedCharacters,
+                           QObject* parent)
+    : QStyledItemDelegate(parent), palette_(std::move(palette)),
+      filterTypedCharacters_(filterTypedCharacters) {}
 
 bool GridDelegate::IsCheckBox(const QModelIndex& index) const {
     const auto* model = qobject_cast<const TableModel*>(index.model());
@@ -91,8 +127,9 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                          const QModelIndex& index) const {
     const bool selected = option.state & QStyle::State_Selected;
     const bool focused = option.state & QStyle::State_HasFocus;
-    const TableWindow::CellColours colours =
-        window_.CellColour(index.column(), index.row(), selected, focused);
+    const CellColours colours =
+        CellColoursOf(CellState(index.data(TableModel::CellStateRole).toInt()), selected, focused,
+                      palette_(), option.palette);
     const QStyle* style = option.widget ? option.widget->style() : QApplication::style();
     painter->fillRect(option.rect, colours.background);
 
@@ -174,7 +211,42 @@ bool GridDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
 
 QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                                     const QModelIndex& index) const {
-    QWidget* editor = window_.CreateCellEditor(index.column(), parent);
+    const auto* model = qobject_cast<const TableModel*>(index.model());
+    QWidget* editor = nullptr;
+    if (model) {
+        const GridColumn& c = model->Column(index.column());
+        switch (c.kind) {
+        case ColumnKind::Text: {
+            auto* edit = new QLineEdit(parent);
+            edit->setFrame(false);
+            edit->setMaxLength(model->Store().Schema().fields[size_t(c.field)].maxLength);
+            if (filterTypedCharacters_) {
+                edit->setValidator(new NameValidator(edit));
+            }
+            editor = edit;
+            break;
+        }
+        case ColumnKind::PickList:
+            editor = new PickListEditor(Codes(model->Table(), c.field), parent);
+            break;
+        case ColumnKind::Delay: {
+            auto* edit = new TdEdit(parent);
+            edit->setFrame(false);
+            editor = edit;
+            break;
+        }
+        case ColumnKind::TypedList: {
+            auto* list = new TypedPickList(model->Table(), c.field, parent);
+            list->SetKeyFilter(filterTypedCharacters_);
+            list->setAccessibleName(c.title);
+            editor = list;
+            break;
+        }
+        case ColumnKind::ReadOnly:
+        case ColumnKind::CheckBox:
+            break;
+        }
+    }
     if (!editor) {
         editor = QStyledItemDelegate::createEditor(parent, option, index);
     }
@@ -188,13 +260,55 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
 }
 
 void GridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
-    window_.SetCellEditorData(editor, index);
+    const auto* model = qobject_cast<const TableModel*>(index.model());
+    if (auto* delay = qobject_cast<TdEdit*>(editor); delay && model) {
+        // "mm:ss", as the grid shows it.
+        const int field = model->FieldOf(index.column());
+        const auto msecs = TimeText::Parse(model->StoredText(index.row(), field));
+        delay->setText(msecs ? DelayText::Format(*msecs) : QString());
+        delay->selectAll();
+    } else if (auto* list = qobject_cast<TypedPickList*>(editor)) {
+        list->SetStored(QString::fromLatin1(index.data(TableModel::StoredTextRole).toByteArray()));
+    } else if (auto* pick = qobject_cast<PickListEditor*>(editor)) {
+        const QVariant code = index.data(Qt::EditRole);
+        pick->SetCode(code.isValid() ? std::optional<int>(code.toInt()) : std::nullopt);
+    } else if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
+        edit->setText(index.data(Qt::EditRole).toString());
+    } else {
+        QStyledItemDelegate::setEditorData(editor, index);
+    }
 }
 
 void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
                                 const QModelIndex& index) const {
-    Q_UNUSED(model);
-    window_.SetCellModelData(editor, index);
+    auto* table = qobject_cast<TableModel*>(model);
+    if (!table) {
+        return;
+    }
+    const int field = table->FieldOf(index.column());
+    // Only a value that changes the cell reaches the table.
+    if (auto* delay = qobject_cast<TdEdit*>(editor)) {
+        const int msecs = DelayText::FromEditorText(delay->displayText());
+        if (TimeText::Parse(table->StoredText(index.row(), field)) != msecs) {
+            table->setData(index, msecs, Qt::EditRole);
+        }
+    } else if (auto* list = qobject_cast<TypedPickList*>(editor)) {
+        // Only an entry of the list; anything else leaves the cell as it was.
+        const auto code = list->Code();
+        if (code && table->IntegerValue(index.row(), field) != *code) {
+            table->setData(index, *code, Qt::EditRole);
+        }
+    } else if (auto* pick = qobject_cast<PickListEditor*>(editor)) {
+        // Only a code of the list.
+        const auto code = pick->Code();
+        if (code && index.data(Qt::EditRole) != QVariant(*code)) {
+            table->setData(index, *code, Qt::EditRole);
+        }
+    } else if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
+        if (edit->text() != index.data(Qt::EditRole).toString()) {
+            table->setData(index, edit->text(), Qt::EditRole);
+        }
+    }
 }
 
 void GridDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
@@ -209,7 +323,7 @@ void GridDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewI
 }
 
 bool GridDelegate::eventFilter(QObject* object, QEvent* event) {
-    if (event->type() == QEvent::KeyPress && window_.FiltersTypedCharacters() &&
+    if (event->type() == QEvent::KeyPress && filterTypedCharacters_ &&
         DeliverFilteredKey(object, *static_cast<QKeyEvent*>(event))) {
         return true;
     }

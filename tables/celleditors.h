@@ -1,6 +1,8 @@
 #pragma once
 
 #include "codes.h"
+#include "tabledescription.h"
+#include "tablepalette.h"
 
 #include <QComboBox>
 #include <QHash>
@@ -8,10 +10,9 @@
 #include <QStyledItemDelegate>
 #include <QValidator>
 
+#include <functional>
 #include <optional>
 #include <vector>
-
-class TableWindow;
 
 // A drop-down list of a coded field: shows the display texts, stores the codes, and takes
 // nothing but its own entries (it cannot be typed into; a typed letter picks the next
@@ -37,14 +38,28 @@ class NameValidator : public QValidator {
     void fixup(QString& input) const override;
 };
 
-// Paints the cells of a table window in its colours and makes its cell editors. Texts are
-// clipped at the cell's edge, as in a plain grid. Check-box cells draw their box centred
-// and toggle on a click on the box or the space key.
+// The colours of a cell, from its state (TableModel::CellStateRole), the selection and the
+// palettes, in the order of the painting steps: grid background, the focused cell outside
+// the selection, greyed cells, the highlight of a selected row, on and off values.
+struct CellColours {
+    QColor background;
+    QColor text;
+    bool highlighted = false;
+};
+CellColours CellColoursOf(CellState state, bool selected, bool focused, const TablePalette& colours,
+                          const QPalette& grid);
+
+// Paints the cells of a table window's grid (a TableModel) in its colours and makes the
+// cell editors of its columns' kinds. Texts are clipped at the cell's edge, as in a plain
+// grid. Check-box cells draw their box centred and toggle on a click on the box or the
+// space key. The grid's palette gives the background; the table palette is read at
+// painting, so that it may change while the grid lives.
 class GridDelegate : public QStyledItemDelegate {
     Q_OBJECT
 
   public:
-    explicit GridDelegate(TableWindow& window);
+    GridDelegate(std::function<const TablePalette&()> palette, bool filterTypedCharacters,
+                 QObject* parent);
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
@@ -69,7 +84,8 @@ class GridDelegate : public QStyledItemDelegate {
     bool IsCheckBox(const QModelIndex& index) const;
     const QStaticText& TextOf(const QString& text, const QFont& font) const;
 
-    TableWindow& window_;
+    std::function<const TablePalette&()> palette_;
+    bool filterTypedCharacters_;
     // Laid-out cell texts: a grid shows few distinct texts, and laying text out is most of
     // the cost of painting a cell.
     mutable QHash<QString, QStaticText> texts_;

@@ -2,7 +2,6 @@
 
 #include "keyfilter.h"
 #include "tablemodel.h"
-#include "tablewindow.h"
 
 #include <QComboBox>
 #include <QKeyEvent>
@@ -63,7 +62,7 @@ QSize TitleHeader::sectionSizeFromContents(int logicalIndex) const {
 
 // ---- grid ---------------------------------------------------------------------------
 
-TableGrid::TableGrid(TableWindow& window) : QTableView(&window), window_(window) {
+TableGrid::TableGrid(QWidget* parent) : QTableView(parent) {
     setHorizontalHeader(new TitleHeader(this));
     // Narrow columns are the user's or the fitting's choice, not the style's.
     horizontalHeader()->setMinimumSectionSize(8);
@@ -111,6 +110,12 @@ void TableGrid::DiscardEditing() {
     }
 }
 
+void TableGrid::PostPendingEdit() {
+    if (model()) {
+        model()->submit();
+    }
+}
+
 void TableGrid::StopDelayedEditing() {
     // A click on a cell of the selected row opens its editor only after the double-click
     // interval, and until then the view refuses to open one for a typed key: the key would
@@ -130,7 +135,7 @@ void TableGrid::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Enter:
         // An editor's Enter is committed by the delegate, which then posts (submit).
         if (state() != QAbstractItemView::EditingState) {
-            window_.PostPendingEdit();
+            PostPendingEdit();
         }
         event->accept();
         return;
@@ -155,13 +160,13 @@ void TableGrid::keyPressEvent(QKeyEvent* event) {
         // place in the order, as the stored row may have moved.
         if (model && (model->EditedRow() >= 0 || state() == QAbstractItemView::EditingState)) {
             FinishEditing();
-            window_.PostPendingEdit();
+            PostPendingEdit();
         }
         break;
     default:
         break;
     }
-    if (window_.FiltersTypedCharacters()) {
+    if (filtersTyped_) {
         const KeyFilterResult result = FilterKeyPress(*event);
         if (result.action == KeyFilterResult::Drop) {
             event->accept();
@@ -191,7 +196,7 @@ void TableGrid::mousePressEvent(QMouseEvent* event) {
         // the row that was clicked is under the mouse again.
         const int y = event->position().toPoint().y();
         const int key = model->KeyAt(rowAt(y));
-        window_.PostPendingEdit();
+        PostPendingEdit();
         const int row = model->RowOfKey(key);
         if (key >= 0 && row >= 0) {
             doItemsLayout();

@@ -7,8 +7,6 @@
 
 #include <functional>
 
-class TableWindow;
-
 // Column titles drawn flat: the sort column's title in the sort colours, every other
 // title on the button face in black. Titles wrap onto two lines in narrow columns.
 class TitleHeader : public QHeaderView {
@@ -36,14 +34,16 @@ class TitleHeader : public QHeaderView {
 };
 
 // The grid of a table window. Besides QTableView it filters typed characters, posts a
-// pending edit on Enter and before the cursor leaves the row or a click lands elsewhere,
-// cancels one on Escape, and leaves the selection alone on a right click (that only opens
-// the popup menu).
+// pending edit (its model's submit()) on Enter and before the cursor leaves the row or a
+// click lands elsewhere, cancels one on Escape, and leaves the selection alone on a right
+// click (that only opens the popup menu).
 class TableGrid : public QTableView {
     Q_OBJECT
 
   public:
-    explicit TableGrid(TableWindow& window);
+    explicit TableGrid(QWidget* parent = nullptr);
+
+    void SetFiltersTypedCharacters(bool on) { filtersTyped_ = on; }
 
     // Commits and closes an open cell editor, so that its text reaches the store.
     void FinishEditing();
@@ -64,6 +64,7 @@ class TableGrid : public QTableView {
   private:
     // Cancels the editor a click on the selected row would open a moment later.
     void StopDelayedEditing();
+    void PostPendingEdit();
 
-    TableWindow& window_;
+    bool filtersTyped_ = true;
 };

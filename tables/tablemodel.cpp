@@ -54,9 +54,31 @@ int TableModel::RowOfKey(int key) const {
     return key >= 0 && key < int(rowOfKey_.size()) ? rowOfKey_[size_t(key)] : -1;
 }
 
+namespace {
+
+// A row of the model as the cell rules read it.
+class ModelRow : public RowValues {
+  public:
+    ModelRow(const TableModel& model, int row) : model_(model), row_(row) {}
+    std::optional<qint32> Integer(int field) const override {
+        return model_.IntegerValue(row_, field);
+    }
+
+  private:
+    const TableModel& model_;
+    int row_;
+};
+
+} // namespace
+
+CellState TableModel::StateOf(int row, int column) const {
+    const GridColumn& c = columns_[size_t(column)];
+    return c.rule ? c.rule(ModelRow(*this, row), c.field) : CellState::Normal;
+}
+
 TableModel::Shown TableModel::ShownAt(int row, int column) const {
     const int field = columns_[size_t(column)].field;
-    return {StoredText(row, field), IsNull(row, field)};
+    return {StoredText(row, field), IsNull(row, field), StateOf(row, column)};
 }
 
 void TableModel::TakeSnapshot() {
@@ -178,6 +200,8 @@ QVariant TableModel::data(const QModelIndex& index, int role) const {
         }
     case StoredTextRole:
         return StoredText(row, column.field);
+    case CellStateRole:
+        return int(StateOf(row, index.column()));
     case Qt::CheckStateRole:
         if (column.kind == ColumnKind::CheckBox) {
             return IntegerValue(row, column.field).value_or(0) != 0 ? Qt::Checked : Qt::Unchecked;
@@ -223,7 +247,8 @@ Qt::ItemFlags TableModel::flags(const QModelIndex& index) const {
         break;
     case ColumnKind::Text:
     case ColumnKind::PickList:
-    case ColumnKind::Custom:
+    case ColumnKind::Delay:
+    case ColumnKind::TypedList:
         f |= Qt::ItemIsEditable;
         break;
     }

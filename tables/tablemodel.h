@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tabledescription.h"
 #include "tables.h"
 
 #include <QAbstractTableModel>
@@ -11,21 +12,13 @@
 
 class TableStore;
 
-// How a grid column shows and edits its field.
-enum class ColumnKind {
-    ReadOnly, // shown, never edited
-    Text,     // typed text (names)
-    PickList, // one of the field's codes, chosen by its display text
-    CheckBox, // ticked stores 1, cleared stores 0
-    Custom,   // the window brings its own editor
-};
-
 struct GridColumn {
     int field = 0;
     QString title;
     QString hint;        // title hint; empty for none
     int designWidth = 0; // 0: the grid's default width
     ColumnKind kind = ColumnKind::ReadOnly;
+    CellRule rule = nullptr;      // the cell's state by its row; none: always Normal
     Qt::Alignment alignment = {}; // empty: numbers right, text left
 };
 
@@ -46,6 +39,8 @@ class TableModel : public QAbstractTableModel {
   public:
     // The raw stored bytes of a cell (QByteArray), whatever the column's kind.
     static constexpr int StoredTextRole = Qt::UserRole + 1;
+    // The cell's CellState (int), by its column's rule.
+    static constexpr int CellStateRole = Qt::UserRole + 2;
 
     TableModel(TableStore& store, TableId table, std::vector<GridColumn> columns,
                QObject* parent = nullptr);
@@ -79,6 +74,7 @@ class TableModel : public QAbstractTableModel {
     QByteArray StoredText(int row, int field) const;
     std::optional<qint32> IntegerValue(int row, int field) const; // empty: null or no number
     bool IsNull(int row, int field) const;
+    CellState StateOf(int row, int column) const;
     // The row whose edit is pending in the store, -1 for none.
     int EditedRow() const;
 
@@ -94,6 +90,7 @@ class TableModel : public QAbstractTableModel {
     struct Shown {
         QByteArray text;
         bool isNull = true;
+        CellState state = CellState::Normal;
         bool operator==(const Shown& other) const = default;
     };
 

@@ -40,7 +40,7 @@ bool Within(const QWidget* widget, const QWidget* ancestor) {
 TableWindow::TableWindow(Session& session, TableId table, QWidget* parent)
     : QWidget(parent), TableView(session.project, table), session_(session) {
     controlBar_ = new ::ControlBar(this);
-    grid_ = new TableGrid(*this);
+    grid_ = new TableGrid(this);
     columns_ = new ColumnFitting(*grid_);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -76,6 +76,9 @@ TableWindow::Design TableWindow::DescribedDesign() const {
         column.title = c.title;
         column.hint = c.hint;
         column.designWidth = c.width;
+        column.kind = c.kind;
+        column.rule = c.rule;
+        column.alignment = c.alignment;
         d.columns.push_back(column);
     }
     for (const FilterDescription& f : table.filters) {
@@ -111,7 +114,9 @@ void TableWindow::Build(Design design) {
     // Grid.
     model_ = new TableModel(Store(), Table(), design_.columns, this);
     model_->SetPostPendingEdit([this] { return PostPendingEdit(); });
-    delegate_ = new GridDelegate(*this);
+    delegate_ = new GridDelegate([this]() -> const TablePalette& { return Palette(); },
+                                 design_.filterTypedCharacters, this);
+    grid_->SetFiltersTypedCharacters(design_.filterTypedCharacters);
     grid_->setItemDelegate(delegate_);
     grid_->setModel(model_);
     grid_->setAccessibleName(windowTitle());
@@ -320,48 +325,6 @@ void TableWindow::CurrentChanged(const QModelIndex& current, const QModelIndex& 
     }
 }
 
-QWidget* TableWindow::CreateCellEditor(int column, QWidget* parent) {
-    const GridColumn& c = model_->Column(column);
-    switch (c.kind) {
-    case ColumnKind::Text: {
-        auto* edit = new QLineEdit(parent);
-        edit->setFrame(false);
-        edit->setMaxLength(Store().Schema().fields[size_t(c.field)].maxLength);
-        if (design_.filterTypedCharacters) {
-            edit->setValidator(new NameValidator(edit));
-        }
-        return edit;
-    }
-    case ColumnKind::PickList:
-        return new PickListEditor(Codes(Table(), c.field), parent);
-    default:
-        return nullptr;
-    }
-}
-
-void TableWindow::SetCellEditorData(QWidget* editor, const QModelIndex& index) {
-    if (auto* pick = qobject_cast<PickListEditor*>(editor)) {
-        const QVariant code = index.data(Qt::EditRole);
-        pick->SetCode(code.isValid() ? std::optional<int>(code.toInt()) : std::nullopt);
-    } else if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
-        edit->setText(index.data(Qt::EditRole).toString());
-    }
-}
-
-void TableWindow::SetCellModelData(QWidget* editor, const QModelIndex& index) {
-    if (auto* pick = qobject_cast<PickListEditor*>(editor)) {
-        const auto code = pick->Code();
-        // Only a code of the list reaches the table, and only when it changes the cell.
-        if (code && index.data(Qt::EditRole) != QVariant(*code)) {
-            model_->setData(index, *code, Qt::EditRole);
-        }
-    } else if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
-        if (edit->text() != index.data(Qt::EditRole).toString()) {
-            model_->setData(index, edit->text(), Qt::EditRole);
-        }
-    }
-}
-
 // ---- painting -----------------------------------------------------------------------
 
 const TablePalette& TableWindow::Palette() const {
@@ -380,37 +343,10 @@ QColor TableWindow::TitleText(int column) const {
     return header_ ? header_->TitleText(column) : QColor();
 }
 
-std::optional<qint32> TableWindow::Value(int row, int field) const {
-    return model_->IntegerValue(row, field);
-}
-
 TableWindow::CellColours TableWindow::CellColour(int column, int row, bool selected,
                                                  bool focused) const {
-    const TablePalette& colours = Palette();
-    CellColours c{GridBackground(), palette().color(QPalette::Text), selected};
-    if (focused && !selected) {
-        c.highlighted = false;
-    }
-    if (IsGreyed(column, row)) {
-        c.background = colours.greyed;
-    }
-    if (c.highlighted) {
-        c.background = colours.highlighted;
-        c.text = palette().color(QPalette::HighlightedText);
-    }
-    if (!model_->IsNull(row, model_->FieldOf(column))) {
-        switch (ValueRule(column, row)) {
-        case ValueColour::On:
-            c.background = colours.valueOn;
-            break;
-        case ValueColour::Off:
-            c.background = colours.valueOff;
-            break;
-        case ValueColour::Keep:
-            break;
-        }
-    }
-    return c;
+    return CellColoursOf(model_->StateOf(row, column), selected, focused, Palette(),
+                         grid_->palette());
 }
 
 // ---- selection ----------------------------------------------------------------------

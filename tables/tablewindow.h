@@ -1,5 +1,6 @@
 #pragma once
 
+#include "celleditors.h"
 #include "session.h"
 #include "tablemodel.h"
 #include "tablepalette.h"
@@ -14,7 +15,6 @@
 
 class ColumnFitting;
 class ControlBar;
-class GridDelegate;
 class QFrame;
 class QMenu;
 class QRadioButton;
@@ -30,9 +30,9 @@ class TitleHeader;
 // transfers) from the core, never from the main window.
 //
 // Layout: the control bar across the top (filter group "Pokaż:", get group "Pobierz:",
-// send group "Wyślij:"), the grid below it. A window class describes its columns, filter
-// options and transfer modes in a Design and hands it to Build(); it adds its colour
-// rules by overriding IsGreyed() and ValueRule().
+// send group "Wyślij:"), the grid below it. A window class takes its columns (kind, cell
+// rule, width), filter options and transfer modes from the table's description, adds its
+// hints and layout in a Design and hands it to Build().
 class TableWindow : public QWidget, public TableView {
     Q_OBJECT
 
@@ -99,24 +99,14 @@ class TableWindow : public QWidget, public TableView {
     std::vector<int> SelectedKeys() const;
 
     // ---- painting ----
-    struct CellColours {
-        QColor background;
-        QColor text;
-        bool highlighted = false;
-    };
-    // The colours of a cell, in the order of the painting steps: grid background, the
-    // focused cell outside the selection, greyed columns, the highlight of a selected
-    // row, the value rules.
+    using CellColours = ::CellColours;
+    // The colours a cell is painted in (see CellColoursOf).
     CellColours CellColour(int column, int row, bool selected, bool focused) const;
     const TablePalette& Palette() const;
     QColor GridBackground() const;
     QColor TitleBackground(int column) const;
     QColor TitleText(int column) const;
 
-    // ---- cell editors (a window may bring its own for its columns) ----
-    virtual QWidget* CreateCellEditor(int column, QWidget* parent);
-    virtual void SetCellEditorData(QWidget* editor, const QModelIndex& index);
-    virtual void SetCellModelData(QWidget* editor, const QModelIndex& index);
     bool FiltersTypedCharacters() const { return design_.filterTypedCharacters; }
 
     // ---- parts, for the window classes and tests ----
@@ -137,7 +127,6 @@ class TableWindow : public QWidget, public TableView {
     static QString ApplicationTitle() { return QStringLiteral("KVN80"); }
 
   protected:
-    enum class ValueColour { Keep, On, Off };
     enum class UpdateAfterPost { Never, Always, WhenPosted };
 
     struct TransferButton {
@@ -168,15 +157,8 @@ class TableWindow : public QWidget, public TableView {
     // Makes the grid's columns, the control bar's groups and the popup menu.
     void Build(Design design);
 
-    // Colour rules of a window, by grid column and view row.
-    virtual bool IsGreyed(int column, int row) const { return false; }
-    // Tested only on a non-empty value.
-    virtual ValueColour ValueRule(int column, int row) const { return ValueColour::Keep; }
     // Opens the window's bulk edit dialog modally; none by default.
     virtual void OpenBulkEdit() {}
-
-    // The value of a field in a row of the view, as the grid shows it.
-    std::optional<qint32> Value(int row, int field) const;
 
     Session& session_;
     TableGrid* grid_ = nullptr;

@@ -16,5 +16,4 @@ class TFCP : public TableWindow {
     }
 
   protected:
-    ValueColour ValueRule(int column, int row) const override;
 };

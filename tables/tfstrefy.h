@@ -16,6 +16,5 @@ class TFStrefy : public TableWindow {
     }
 
   protected:
-    ValueColour ValueRule(int column, int row) const override;
     void OpenBulkEdit() override;
 };

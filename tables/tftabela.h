@@ -16,7 +16,5 @@ class TFTabela : public TableWindow {
     }
 
   protected:
-    bool IsGreyed(int column, int row) const override;
-    ValueColour ValueRule(int column, int row) const override;
     void OpenBulkEdit() override;
 };

@@ -9,31 +9,18 @@
 #include <QTest>
 #include <QTimer>
 
+#include "modaltesting.h"
+
 #include <functional>
 
 // Runs `open`, which shows a modal dialog (perhaps through a popup menu), and drives the
-// dialog with `drive` once it is up. A dialog that `drive` leaves open is rejected, so a
-// failing check cannot hang the test.
+// dialog with `drive` once it is up (ModalTesting::WhenModal). Fails when no dialog came or
+// `drive` left it open; either way it is closed, so a failing check cannot hang the test.
 inline void WithModalDialog(const std::function<void()>& open,
                             const std::function<void(QDialog*)>& drive) {
-    bool ran = false;
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!dialog || ran) {
-            return;
-        }
-        ran = true;
-        poll.stop();
-        drive(dialog);
-        if (dialog->isVisible()) {
-            dialog->reject();
-        }
-    });
-    poll.start();
+    ModalTesting::WhenModal<QDialog>(drive);
     open();
-    QVERIFY(ran);
+    ModalTesting::Finish();
 }
 
 // Chooses the first item of the popup menu that `open` shows, with the keyboard.

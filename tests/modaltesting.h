@@ -20,6 +20,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include "typing.h"
+
 #include <functional>
 #include <memory>
 
@@ -130,14 +132,6 @@ inline void Click(QAbstractButton* button) {
 
 inline void Click(QWidget* root, const QString& caption) {
     Click(Button(root, caption));
-}
-
-// Types text one key at a time; Qt Test's keyClicks cannot send Polish letters.
-inline void Type(QWidget* widget, const QString& text) {
-    for (const QChar c : text) {
-        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key(c.toUpper().unicode()), QString(c),
-                            Qt::NoModifier);
-    }
 }
 
 inline void Key(QWidget* widget, Qt::Key key) {

@@ -11,6 +11,7 @@
 #include "tablestore.h"
 #include "tablewindow.h"
 #include "transferengine.h"
+#include "typing.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -60,21 +61,6 @@ inline void ClickTitle(TableWindow& w, int column) {
     const int x = header->sectionViewportPosition(column) + header->sectionSize(column) / 2;
     QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
                       QPoint(x, header->height() / 2));
-}
-
-// Types text into whatever has the keyboard focus, one key at a time, as the keyboard
-// would deliver it (letters outside Latin-1 as one event each, as QTest cannot).
-inline void Type(const QString& text) {
-    for (QChar c : text) {
-        QWidget* target = QApplication::focusWidget();
-        QVERIFY(target);
-        if (c.unicode() < 0x80) {
-            QTest::keyClick(target, char(c.unicode()));
-        } else {
-            QTest::sendKeyEvent(QTest::Click, target, Qt::Key(c.toUpper().unicode()), QString(c),
-                                Qt::NoModifier);
-        }
-    }
 }
 
 inline void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {

@@ -2,12 +2,16 @@
 // project: the T_D editor, the element pick lists, check boxes, fixed outputs, colours,
 // the bulk edit from the popup menu, and the subordinate panels' editing and filter.
 
+#include "bulkedit.h"
 #include "bulkeditdialog.h"
 #include "bulkedittesting.h"
+#include "codec.h"
 #include "model.h"
+#include "projectfile.h"
 #include "projecttesting.h"
 #include "tablewindowtesting.h"
 #include "tdedit.h"
+#include "testfiles.h"
 #include "tfcp.h"
 #include "tfmuw.h"
 #include "timetext.h"
@@ -16,6 +20,7 @@
 #include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTemporaryDir>
 
 #include <memory>
 
@@ -281,6 +286,79 @@ class TestMuwWindow : public QObject {
                      device != 7);
         }
         QVERIFY(w.CellColour(kName, row, false, false).background != w.Palette().greyed);
+    }
+
+    // The table keeps the fixed outputs' switching by itself, as each row is stored,
+    // whichever way the row reaches it while the window is open.
+    void fixedOutputsHoldByEveryPath_data() {
+        QTest::addColumn<QString>("path");
+        for (const char* path : {"edit", "bulk edit", "file load", "read from the panel"}) {
+            QTest::newRow(path) << QString::fromLatin1(path);
+        }
+    }
+    void fixedOutputsHoldByEveryPath() {
+        QFETCH(QString, path);
+        QTemporaryDir dir;
+        Session session;
+        Project& p = session.project;
+        TFMUW w(session);
+        ShowAndActivate(w, 1000, 500);
+        // Devices 5 ("11") and 6 ("12") are fixed, 7 ("13") is free; each is given switch-on
+        // "zawsze" (7), contacts "NC" and switch-off 0.
+        const std::vector<BulkValue> values{
+            {MUW::zalaczanie, 7}, {MUW::styki, 1}, {MUW::wylaczanie, 0}};
+        if (path == QLatin1String("edit")) {
+            for (int device : {5, 6, 7}) {
+                for (const BulkValue& v : values) {
+                    const int column = v.field == MUW::zalaczanie ? kSwitchOn
+                                       : v.field == MUW::styki    ? kContacts
+                                                                  : kSwitchOff;
+                    QVERIFY(w.Model()->setData(CellOf(w, device, column), v.code, Qt::EditRole));
+                }
+                QVERIFY(w.Model()->submit());
+            }
+        } else if (path == QLatin1String("bulk edit")) {
+            ClickCell(w, CellOf(w, 5, kName));
+            ClickCell(w, CellOf(w, 7, kName), Qt::ShiftModifier);
+            w.FillSelectionList();
+            QVERIFY(ApplyBulkEdit(session, TableId::MUW, 3, {{MUW::zalaczanie, 7}}));
+        } else if (path == QLatin1String("file load")) {
+            Project source;
+            for (int device : {5, 6, 7}) {
+                // Written as stored rows would never be: straight into the file's text.
+                QVERIFY(EditRow(source.MUW, device, [](TableStore&) {}));
+            }
+            QList<QByteArray> lines = Lines(FormatProjectFile(source));
+            for (int device : {5, 6, 7}) {
+                const int first = 11 + (device - 1) * 13;
+                lines[first + 2] = "7"; // zalaczanie
+                lines[first + 3] = "0"; // wylaczanie
+                lines[first + 5] = "1"; // styki
+            }
+            const QString file = dir.filePath(QStringLiteral("in.prc"));
+            WriteFile(file, JoinCrLf(lines));
+            p.ProjectFileName = file;
+            QCOMPARE(LoadProject(session).status, LoadStatus::Loaded);
+        } else {
+            for (int device : {5, 6, 7}) {
+                // Contacts NC, switch-on 7, switch-off 0, as the panel would report them (in hex).
+                const QByteArray reply =
+                    (QByteArray(1, char(device - 1)) +
+                     QByteArray::fromHex("043800000000000000000000") + QByteArray(12, ' '))
+                        .toHex()
+                        .toUpper();
+                QVERIFY(DecodeDevice(p, reply, RowSearch::WholeTable));
+            }
+        }
+        QCOMPARE(FieldOf(p.MUW, 5, MUW::zalaczanie), QByteArray("2"));
+        QCOMPARE(FieldOf(p.MUW, 6, MUW::zalaczanie), QByteArray("5"));
+        for (int device : {5, 6}) {
+            QCOMPARE(FieldOf(p.MUW, device, MUW::styki), QByteArray("0"));
+            QCOMPARE(FieldOf(p.MUW, device, MUW::wylaczanie), QByteArray("1"));
+        }
+        QCOMPARE(FieldOf(p.MUW, 7, MUW::zalaczanie), QByteArray("7"));
+        QCOMPARE(Shown(w, 5, kSwitchOn), QStringLiteral("alarm 2-go stopna"));
+        QCOMPARE(Shown(w, 7, kSwitchOn), QStringLiteral("zawsze"));
     }
 
     // Check boxes store 1 when ticked and 0 when cleared, from the mouse and the space
