@@ -106,7 +106,8 @@ void ComparisonCommands::ShowDifferences(bool withPanel, const QString& against)
     const ProjectComparison comparison = DiffProjects(session_.project, other_->project, source_);
     session_.project.lastComparison.Record(session_.project, comparison,
                                            QDateTime::currentDateTime(), against);
-    auto* window = new DifferencesWindow(comparison, withPanel, against, mainWindow_);
+    auto* window =
+        new DifferencesWindow(comparison, withPanel, against, session_.ColourDisplay, mainWindow_);
     window->Model().SetMaskSecrets(session_.options.MaskowanieHasel != 0);
     window->sendItems = [this](const std::vector<DiffItem>& items) {
         return SendDifferences(session_, items).sent;

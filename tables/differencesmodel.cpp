@@ -1,8 +1,5 @@
 #include "differencesmodel.h"
 
-#include <QBrush>
-#include <QColor>
-
 #include <algorithm>
 
 DifferencesModel::DifferencesModel(const ProjectComparison& comparison, const QString& secondTitle,
@@ -29,10 +26,9 @@ QVariant DifferencesModel::data(const QModelIndex& index, int role) const {
     const Difference& d = At(index.row());
     const DifferenceState state = StateOf(index.row());
     const int column = index.column();
-    const DifferenceCell cell = state != DifferenceState::Pending ? DifferenceCell::Greyed
-                                : column == FirstColumn || column == SecondColumn
-                                    ? DifferenceCell::Differs
-                                    : DifferenceCell::Normal;
+    const CellState cell = state != DifferenceState::Pending                 ? CellState::Greyed
+                           : column == FirstColumn || column == SecondColumn ? CellState::Differs
+                                                                             : CellState::Normal;
     switch (role) {
     case Qt::DisplayRole:
         switch (column) {
@@ -68,17 +64,6 @@ QVariant DifferencesModel::data(const QModelIndex& index, int role) const {
         }
     case TableRole:
         return d.item.table ? int(*d.item.table) : -1;
-    case Qt::BackgroundRole:
-        if (cell == DifferenceCell::Differs) {
-            return QBrush(QColor(255, 228, 196));
-        }
-        if (cell == DifferenceCell::Greyed) {
-            return QBrush(QColor(232, 232, 232));
-        }
-        return {};
-    case Qt::ForegroundRole:
-        return cell == DifferenceCell::Greyed ? QVariant(QBrush(QColor(110, 110, 110)))
-                                              : QVariant();
     case Qt::TextAlignmentRole:
         return column == ItemColumn ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter)) : QVariant();
     default:

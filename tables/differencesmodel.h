@@ -1,6 +1,7 @@
 #pragma once
 
 #include "projectdiff.h"
+#include "tablemodel.h"
 
 #include <QAbstractTableModel>
 #include <QSortFilterProxyModel>
@@ -15,9 +16,6 @@ enum class DifferenceState {
     Taken,   // the other side's value came into the project
 };
 
-// How a cell of the differences list is drawn.
-enum class DifferenceCell { Normal, Greyed, Differs };
-
 // The differences of one comparison, one a row: table, item, field, the project's value,
 // the other side's value and what was done with it.
 class DifferencesModel : public QAbstractTableModel {
@@ -26,9 +24,9 @@ class DifferencesModel : public QAbstractTableModel {
   public:
     enum Column { TableColumn, ItemColumn, FieldColumn, FirstColumn, SecondColumn, StateColumn };
     static constexpr int kColumns = 6;
-    // The cell's DifferenceCell: the two values of a pending difference differ, every
-    // cell of a row done is greyed.
-    static constexpr int CellStateRole = Qt::UserRole + 20;
+    // The cell's CellState, under the table windows' role: the two values of a pending
+    // difference differ, every cell of a row done is greyed.
+    static constexpr int CellStateRole = TableModel::CellStateRole;
     // What the list sorts by: send order for the table, the key for the item.
     static constexpr int SortRole = Qt::UserRole + 21;
     // The row's table (a TableId's number), or -1 for a global setting.

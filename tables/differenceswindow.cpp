@@ -1,6 +1,8 @@
 #include "differenceswindow.h"
 
+#include "celleditors.h"
 #include "comparisonrecord.h"
+#include "tablepalette.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -43,7 +45,7 @@ QString SummaryText(const ProjectComparison& c) {
 } // namespace
 
 DifferencesWindow::DifferencesWindow(const ProjectComparison& comparison, bool withPanel,
-                                     const QString& against, QWidget* parent)
+                                     const QString& against, bool colourDisplay, QWidget* parent)
     : QWidget(parent, Qt::Window) {
     setAttribute(Qt::WA_DeleteOnClose, false);
     setWindowTitle(withPanel ? QStringLiteral("Różnice: projekt i centrala")
@@ -90,6 +92,10 @@ DifferencesWindow::DifferencesWindow(const ProjectComparison& comparison, bool w
     list_ = new QTableView(this);
     list_->setAccessibleName(QStringLiteral("Różnice"));
     list_->setModel(filter_);
+    // The table windows' cell painting: the differing values marked, rows done greyed.
+    list_->setItemDelegate(new GridDelegate(
+        [colourDisplay]() -> const TablePalette& { return TablePalette::For(colourDisplay); },
+        false, list_));
     list_->setSortingEnabled(true);
     list_->sortByColumn(DifferencesModel::ItemColumn, Qt::AscendingOrder);
     list_->setSelectionBehavior(QAbstractItemView::SelectRows);

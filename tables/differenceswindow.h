@@ -23,8 +23,9 @@ class DifferencesWindow : public QWidget {
 
   public:
     // withPanel: the other side is the panel ("Centrala", sending possible), else a file.
+    // colourDisplay: the table windows' soft colours, else their plain ones.
     DifferencesWindow(const ProjectComparison& comparison, bool withPanel, const QString& against,
-                      QWidget* parent = nullptr);
+                      bool colourDisplay = true, QWidget* parent = nullptr);
 
     // Set by the caller: send the items to the panel and return those confirmed; take the
     // other side's values of the differences into the project and return a new

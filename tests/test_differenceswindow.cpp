@@ -173,7 +173,7 @@ class TestDifferencesWindow : public QObject {
                 const bool value = column == DifferencesModel::FirstColumn ||
                                    column == DifferencesModel::SecondColumn;
                 QCOMPARE(list->index(row, column).data(DifferencesModel::CellStateRole).toInt(),
-                         int(value ? DifferenceCell::Differs : DifferenceCell::Normal));
+                         int(value ? CellState::Differs : CellState::Normal));
             }
         }
 
@@ -212,7 +212,7 @@ class TestDifferencesWindow : public QObject {
         QCOMPARE(taken.siblingAtColumn(DifferencesModel::FirstColumn)
                      .data(DifferencesModel::CellStateRole)
                      .toInt(),
-                 int(DifferenceCell::Greyed));
+                 int(CellState::Greyed));
         // "Tylko niezałatwione" leaves the three still pending.
         Click(window->PendingOnlyBox());
         QCOMPARE(Shown(*window).size(), 3);
