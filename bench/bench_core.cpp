@@ -1,6 +1,7 @@
 // Times the project operations on a full project: every address in a zone and in the
 // system, named, and the tables sorted by text columns so that posts move rows.
 
+#include "bulkedit.h"
 #include "model.h"
 #include "projectfile.h"
 #include "propagation.h"
@@ -108,6 +109,30 @@ int main(int argc, char** argv) {
         }));
     row("  of which reading and checking",
         MedianMs(runs, [&] { CheckTableImport(p, TableId::Tabela, plans[plan]); }));
+    // A bulk edit of every address (into zone 7: each row moves and its zone columns
+    // change), then undone and redone in turn.
+    for (int i = 0; i < Tabela::kRows; ++i) {
+        session.SelectionList[size_t(i)] = i + 1;
+    }
+    p.Tabela.SetFiltered(false);
+    ApplyBulkEdit(session, TableId::Tabela, p.Tabela.RowCount(), {{Tabela::nr_str, 7}});
+    {
+        std::vector<qint64> undo;
+        std::vector<qint64> redo;
+        for (int i = 0; i < runs; ++i) {
+            QElapsedTimer t;
+            t.start();
+            p.history.Undo();
+            undo.push_back(t.nsecsElapsed());
+            t.restart();
+            p.history.Redo();
+            redo.push_back(t.nsecsElapsed());
+        }
+        std::sort(undo.begin(), undo.end());
+        std::sort(redo.begin(), redo.end());
+        row("undo of a 500-row bulk edit", double(undo[undo.size() / 2]) / 1e6);
+        row("  and its redo", double(redo[redo.size() / 2]) / 1e6);
+    }
     row("export of 500 addresses to CSV",
         MedianMs(runs, [&] { TableSheetCsv(MakeTableSheet(p, TableId::Tabela)); }));
     return 0;

@@ -5,6 +5,8 @@
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_tables [runs]
 
+#include "bulkedit.h"
+#include "history.h"
 #include "model.h"
 #include "propagation.h"
 #include "session.h"
@@ -151,5 +153,24 @@ int main(int argc, char** argv) {
 
     const Figures paint = Measure(runs, [&](int) { Repaint(windows); });
     Report("repaint of the four windows alone", paint);
+
+    // Undo and redo of a bulk edit of all 500 addresses (their zone), every row shown.
+    addresses.FilterChoiceClick(0);
+    for (int i = 0; i < model->rowCount(); ++i) {
+        session.SelectionList[size_t(i)] = i + 1;
+    }
+    ApplyBulkEdit(session, TableId::Tabela, model->rowCount(), {{Tabela::nr_str, 3}});
+    Repaint(windows);
+    std::printf("bulk edit of %d addresses: undo step \"%s\"\n", model->rowCount(),
+                qPrintable(session.project.history.UndoName()));
+    const Figures undo = Measure(runs, [&](int i) {
+        if (i % 2 == 0) {
+            session.project.history.Undo();
+        } else {
+            session.project.history.Redo();
+        }
+        Repaint(windows);
+    });
+    Report("undo or redo of a 500-row bulk edit, four grids repainted", undo);
     return 0;
 }

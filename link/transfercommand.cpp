@@ -1,5 +1,6 @@
 #include "transfercommand.h"
 
+#include "history.h"
 #include "model.h"
 #include "propagation.h"
 #include "session.h"
@@ -26,6 +27,11 @@ bool RunTransferCommand(Session& session, int mode, std::span<const TableId> kep
         return false;
     }
     Project& project = session.project;
+    // What a read brings is one step; a full read starts the history afresh (below).
+    std::optional<UndoStep> step;
+    if (read) {
+        step.emplace(project, QStringLiteral("odczyt z centrali"));
+    }
     for (TableId table : keptSelections) {
         project.View(table).SaveSelection();
     }
@@ -41,6 +47,10 @@ bool RunTransferCommand(Session& session, int mode, std::span<const TableId> kep
     }
     for (TableId table : keptSelections) {
         project.View(table).RestoreSelection();
+    }
+    step.reset();
+    if (mode == TransferModes::GetAll) {
+        project.history.Clear();
     }
     return true;
 }

@@ -1,6 +1,7 @@
 #include "bulkedit.h"
 
 #include "codes.h"
+#include "history.h"
 #include "model.h"
 #include "propagation.h"
 #include "session.h"
@@ -68,6 +69,9 @@ bool ApplyBulkEdit(Session& session, TableId table, int count,
         }
     }
     Project& project = session.project;
+    static const char* const kRows[] = {"adresów", "stref", "UW", "CP"};
+    UndoStep step(project,
+                  QStringLiteral("zmiana grupowa %1").arg(QString::fromUtf8(kRows[size_t(table)])));
     TableStore& store = project.Table(table);
     // A cell edit still open would be cancelled by the first move of the cursor.
     if (store.Editing()) {

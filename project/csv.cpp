@@ -19,7 +19,9 @@ bool Decode(QByteArrayView bytes, QString* text, Encoding* encoding) {
     if (bom) {
         bytes = bytes.sliced(3);
     }
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    // A second mark is text of the first field: the decoder must not drop it as well.
+    QStringDecoder utf8(QStringDecoder::Utf8,
+                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     QString decoded = utf8.decode(bytes);
     if (!utf8.hasError()) {
         *text = std::move(decoded);

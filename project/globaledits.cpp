@@ -1,5 +1,6 @@
 #include "globaledits.h"
 
+#include "history.h"
 #include "model.h"
 
 #include <algorithm>
@@ -24,6 +25,8 @@ QByteArray& PasswordField(GlobalSettings& g, int field) {
 } // namespace
 
 QTime SetTimeLimit(Project& project, int which, const QTime& value) {
+    UndoStep step(
+        project, QStringLiteral("zmiana czasu %1").arg(kLimitNames[std::clamp(which, 0, 3)]), true);
     // Limits are durations below an hour; an hour part never reaches the panel.
     const QTime time = value.isValid() ? value : QTime(0, 0, 0);
     const QTime snapped = NormaliseTimeLimit(QTime(0, time.minute(), time.second()));
@@ -37,6 +40,9 @@ int LevelPasswordLength(int field) {
 }
 
 QByteArray SetLevelPassword(Project& project, int field, QByteArrayView typed) {
+    // Typing a password is one step, not one per digit.
+    UndoStep step(project, QStringLiteral("zmiana hasła poziomu %1").arg(std::clamp(field, 1, 3)),
+                  true);
     const int length = LevelPasswordLength(field);
     QByteArray value(length, ' ');
     for (int i = 0; i < length && i < typed.size(); ++i) {
@@ -51,6 +57,7 @@ QByteArray SetLevelPassword(Project& project, int field, QByteArrayView typed) {
 }
 
 void SetStaffPresent(Project& project, bool present) {
+    UndoStep step(project, QStringLiteral("zmiana obecności personelu"));
     if (project.globals.staffPresent != present) {
         project.globals.staffPresent = present;
         project.ProjectChanged = true;
@@ -58,6 +65,7 @@ void SetStaffPresent(Project& project, bool present) {
 }
 
 void SetAutoChange(Project& project, bool on) {
+    UndoStep step(project, QStringLiteral("zmiana automatycznej zmiany"));
     if (project.globals.autoChange != on) {
         project.globals.autoChange = on;
         project.ProjectChanged = true;
@@ -65,6 +73,7 @@ void SetAutoChange(Project& project, bool on) {
 }
 
 void SetAutoChangeTime(Project& project, const QTime& time) {
+    UndoStep step(project, QStringLiteral("zmiana czasu automatycznej zmiany"), true);
     project.globals.autoChangeTime = WholeSeconds(time);
     project.ProjectChanged = true;
 }

@@ -111,6 +111,7 @@ void Project::TabelaAfterPost() {
     if (!EditHooksEnabled) {
         return;
     }
+    UndoStep step(*this); // the edit with its propagation
     View(TableId::Strefy).SaveSelection();
     PropagateZoneInfo(*this);
     View(TableId::Strefy).RestoreSelection();
@@ -121,6 +122,7 @@ void Project::StrefyAfterPost() {
     if (!EditHooksEnabled) {
         return;
     }
+    UndoStep step(*this);
     View(TableId::Tabela).SaveSelection();
     PropagateZoneInfo(*this);
     View(TableId::Tabela).RestoreSelection();
@@ -131,10 +133,19 @@ void Project::StrefyAfterPost() {
 // before-post hook), so that they also hold for a row that the filter hides after the
 // post; what remains here is marking the change.
 void Project::MUWAfterPost() {
+    // The program's own rewrites (new, load, transfers) are no steps of the user's.
+    std::optional<UndoStep> step;
+    if (EditHooksEnabled) {
+        step.emplace(*this);
+    }
     ProjectChanged = true;
 }
 
 void Project::CPAfterPost() {
+    std::optional<UndoStep> step;
+    if (EditHooksEnabled) {
+        step.emplace(*this);
+    }
     ProjectChanged = true;
 }
 
@@ -280,4 +291,5 @@ void NewProject(Project& project) {
     ApplyViewState(project);
     project.ProjectChanged = false;
     project.ProjectFileName = QStringLiteral("beznazwy");
+    project.history.Clear();
 }

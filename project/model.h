@@ -1,6 +1,7 @@
 #pragma once
 
 #include "comparisonrecord.h"
+#include "history.h"
 #include "tabledescription.h"
 #include "tables.h"
 #include "tablestore.h"
@@ -89,6 +90,9 @@ class Project {
     QString ProjectFileName = QStringLiteral("beznazwy");
     bool ProjectChanged = false;
     bool EditHooksEnabled = true;
+
+    // Undo and redo of the user's changes; cleared by NewProject, loading and a full read.
+    History history{*this};
     // The last comparison with the panel or another file, while the configuration stays
     // what was compared.
     LastComparison lastComparison;

@@ -367,6 +367,7 @@ void ApplyProjectFileData(Project& project, const ProjectFileData& d) {
     PropagateZoneInfo(project);
     ApplyViewState(project);
     project.ProjectChanged = false;
+    project.history.Clear();
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #include "tableimport.h"
 
 #include "codes.h"
+#include "history.h"
 #include "model.h"
 #include "propagation.h"
 #include "timetext.h"
@@ -360,6 +361,11 @@ int ApplyTableImports(Project& project, const std::vector<TableImport>& imports)
     if (changed == 0) {
         return 0;
     }
+    static const char* const kTables[] = {"adresów", "stref", "UW", "CP"};
+    UndoStep step(project, imports.size() == 1
+                               ? QStringLiteral("import %1 z arkusza")
+                                     .arg(QString::fromUtf8(kTables[size_t(imports[0].table)]))
+                               : QStringLiteral("import z arkusza"));
     TableView& addresses = project.View(TableId::Tabela);
     TableView& zones = project.View(TableId::Strefy);
     addresses.SaveSelection();

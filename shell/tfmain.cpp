@@ -1,12 +1,17 @@
 #include "tfmain.h"
 
+#include "dialogstyle.h"
 #include "globaledits.h"
+#include "history.h"
 #include "immediatehints.h"
+#include "importdialog.h"
 #include "limitpicker.h"
 #include "model.h"
 #include "passwordedit.h"
 #include "propagation.h"
 #include "settingsbar.h"
+#include "sheetfiles.h"
+#include "tableexport.h"
 #include "tfcp.h"
 #include "tfmuw.h"
 #include "tfokienko.h"
@@ -16,17 +21,23 @@
 #include "transferengine.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDateEdit>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QPainter>
 #include <QRadioButton>
 #include <QScreen>
+#include <QStatusBar>
 #include <QStyle>
 #include <QTimeEdit>
 #include <QTimer>
@@ -168,6 +179,16 @@ void TFMain::BuildActions() {
         {MainCommand::SendStaffSettings, "Wyślij ustawienia obecności personelu",
          "Wyślij ustawienia obecności personelu do centrali", QStyle::SP_CustomBase,
          QKeySequence::UnknownKey, nullptr},
+        {MainCommand::ImportTables, "Import", "Import tabel z arkusza (pliki CSV)",
+         QStyle::SP_CustomBase, QKeySequence::UnknownKey, &TFMain::ImportCommand},
+        {MainCommand::ExportTables, "Eksport", "Eksport tabel do arkusza (.xlsx albo .csv)",
+         QStyle::SP_CustomBase, QKeySequence::UnknownKey, &TFMain::ExportCommand},
+        {MainCommand::Undo, "Cofnij", "Cofnij ostatnią zmianę", QStyle::SP_CustomBase,
+         QKeySequence::Undo, &TFMain::UndoStepBack},
+        {MainCommand::Redo, "Ponów", "Ponów cofniętą zmianę", QStyle::SP_CustomBase,
+         QKeySequence::Redo, &TFMain::RedoStep},
+        {MainCommand::Find, "Znajdź", "Znajdź wiersz w tabeli", QStyle::SP_CustomBase,
+         QKeySequence::Find, &TFMain::FindInTable},
         {MainCommand::CompareWithPanel, "Porównaj z centralą",
          "Pobierz wszystko z centrali do kopii i pokaż różnice z projektem", QStyle::SP_CustomBase,
          QKeySequence::UnknownKey, &TFMain::CompareWithPanel},
@@ -209,6 +230,12 @@ void TFMain::BuildActions() {
         }
         actions_[size_t(design.command)] = action;
     }
+    // Ctrl+Y as well as the desktop's own redo key (Ctrl+Shift+Z).
+    Action(MainCommand::Redo)
+        ->setShortcuts(
+            {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    connect(&session_.project.history, &History::Changed, this, &TFMain::UpdateUndoActions);
+    UpdateUndoActions();
     for (const auto& [command, mode] : transfers) {
         connect(Action(command), &QAction::triggered, this, [this, m = mode] { PanelCommand(m); });
     }
@@ -308,6 +335,142 @@ void TFMain::RunOptions() {
     ApplyOptions();
 }
 
+void TFMain::UndoStepBack() {
+    // What is half typed is the newest change: it is stored first, then taken back.
+    CommitPendingEdits();
+    if (session_.project.history.Undo()) {
+        RefreshSettingsControls();
+    }
+}
+
+void TFMain::RedoStep() {
+    CommitPendingEdits();
+    if (session_.project.history.Redo()) {
+        RefreshSettingsControls();
+    }
+}
+
+void TFMain::UpdateUndoActions() {
+    const History& history = session_.project.history;
+    QAction* undo = Action(MainCommand::Undo);
+    QAction* redo = Action(MainCommand::Redo);
+    undo->setEnabled(history.CanUndo());
+    redo->setEnabled(history.CanRedo());
+    undo->setText(history.CanUndo() ? QStringLiteral("Cofnij: %1").arg(history.UndoName())
+                                    : QStringLiteral("Cofnij"));
+    redo->setText(history.CanRedo() ? QStringLiteral("Ponów: %1").arg(history.RedoName())
+                                    : QStringLiteral("Ponów"));
+}
+
+TableWindow* TFMain::ActiveTableWindow() const {
+    // The window the keyboard is in, else the one in front.
+    for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget()) {
+        if (auto* window = qobject_cast<TableWindow*>(w)) {
+            return window;
+        }
+    }
+    if (QMdiSubWindow* active = mdiArea_->activeSubWindow()) {
+        for (TableWindow* window : TableWindows()) {
+            if (FrameOf(window) == active) {
+                return window;
+            }
+        }
+    }
+    return addressWindow_;
+}
+
+void TFMain::FindInTable() {
+    TableWindow* window = ActiveTableWindow();
+    if (!window) {
+        return;
+    }
+    ShowTableWindow(window);
+    window->ShowFindBar();
+}
+
+void TFMain::ImportCommand() {
+    CommitPendingEdits();
+    const auto files = ImportDialog::Ask(this, commands_.Paths().projectsFolder);
+    if (!files) {
+        return;
+    }
+    const SheetFilesImport result = ImportSheetFiles(session_.project, *files);
+    if (!result.imported) {
+        DialogStyle::ShowMessage(
+            this, QStringLiteral("Plik %1 odrzucony:\n%2\n\nNic nie "
+                                 "zaimportowano.")
+                      .arg(QDir::toNativeSeparators(result.refusedPath), result.reason));
+        return;
+    }
+    QStringList parts;
+    for (const TableImport& import : result.imports) {
+        parts << QStringLiteral("%1: wiersze %2")
+                     .arg(Describe(import.table).caption)
+                     .arg(import.rows);
+    }
+    statusBar()->showMessage(QStringLiteral("Zaimportowano (%1), zmienione wartości: %2")
+                                 .arg(parts.join(QStringLiteral(", ")))
+                                 .arg(result.changed));
+}
+
+void TFMain::ExportCommand() {
+    CommitPendingEdits();
+    QFileDialog dialog(this);
+    dialog.setWindowTitle(QStringLiteral("Eksport tabel"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    // The files a .csv name stands for are asked about below, all at once.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    const QStringList filters{QStringLiteral("Skoroszyt, arkusz na tabelę (*.xlsx)"),
+                              QStringLiteral("Pliki CSV, plik na tabelę (*.csv)")};
+    dialog.setNameFilters(filters);
+    dialog.setDefaultSuffix(QStringLiteral("xlsx"));
+    connect(&dialog, &QFileDialog::filterSelected, &dialog, [&](const QString& filter) {
+        dialog.setDefaultSuffix(filter == filters[1] ? QStringLiteral("csv")
+                                                     : QStringLiteral("xlsx"));
+    });
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    if (QFileInfo(commands_.Paths().projectsFolder).isDir()) {
+        dialog.setDirectory(commands_.Paths().projectsFolder);
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return;
+    }
+    const QString path = dialog.selectedFiles().constFirst();
+    const auto files = ExportFiles(path);
+    if (files.empty()) {
+        DialogStyle::ShowMessage(
+            this, QStringLiteral("Tabele zapisuje się do pliku .xlsx albo do plików .csv."));
+        return;
+    }
+    QStringList existing;
+    for (const auto& file : files) {
+        if (QFileInfo::exists(file.first)) {
+            existing << QDir::toNativeSeparators(file.first);
+        }
+    }
+    if (!existing.isEmpty()) {
+        QMessageBox question(QMessageBox::Question, windowTitle(),
+                             QStringLiteral("Te pliki już istnieją:\n%1\n\nZastąpić je?")
+                                 .arg(existing.join(QLatin1Char('\n'))),
+                             QMessageBox::Yes | QMessageBox::No, this);
+        question.setDefaultButton(QMessageBox::No);
+        if (question.exec() != QMessageBox::Yes) {
+            return;
+        }
+    }
+    if (const auto error = ::ExportTables(session_.project, path)) {
+        DialogStyle::ShowMessage(this, QStringLiteral("Nie zapisano tabel:\n%1").arg(*error));
+        return;
+    }
+    QStringList names;
+    for (const auto& file : files) {
+        names << QFileInfo(file.first).fileName();
+    }
+    statusBar()->showMessage(
+        QStringLiteral("Wyeksportowano tabele: %1").arg(names.join(QStringLiteral(", "))));
+}
+
 void TFMain::ConnectSettingsBar() {
     SettingsBar* bar = settingsBar_;
     connect(bar, &SettingsBar::Requested, this, [this](SettingsBar::Request request) {
@@ -326,6 +489,9 @@ void TFMain::ConnectSettingsBar() {
             }
         }
     });
+    for (QWidget* control : bar->findChildren<QWidget*>()) {
+        control->installEventFilter(this);
+    }
     Project& project = session_.project;
     connect(bar, &SettingsBar::PanelDateEdited, this,
             [&project](const QDate& date) { SetPanelDate(project, date); });
@@ -542,6 +708,17 @@ void TFMain::showEvent(QShowEvent* event) {
 }
 
 bool TFMain::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ShortcutOverride && watched != this) {
+        // The settings bar's fields would take Ctrl+Z for their own text; there the keys
+        // take back the project's steps, which hold what was typed into them as well.
+        const QKeySequence pressed(static_cast<QKeyEvent*>(event)->keyCombination());
+        for (MainCommand command : {MainCommand::Undo, MainCommand::Redo}) {
+            if (Action(command)->shortcuts().contains(pressed)) {
+                event->ignore();
+                return true;
+            }
+        }
+    }
     if (event->type() == QEvent::Close) {
         if (auto* sub = qobject_cast<QMdiSubWindow*>(watched)) {
             // A table window lives for the whole run: closing it only minimises it.

@@ -42,6 +42,11 @@ enum class MainCommand {
     SendLimits,
     GetStaffSettings,
     SendStaffSettings,
+    ImportTables,
+    ExportTables,
+    Undo,
+    Redo,
+    Find,
     CompareWithPanel,
     CompareWithFile,
     Report,
@@ -139,6 +144,16 @@ class TFMain : public QMainWindow, public SessionUi {
     void OpenProject();
     void SaveProject();
     void RunOptions();
+    void ImportCommand();
+    void ExportCommand();
+    void UndoStepBack();
+    void RedoStep();
+    void FindInTable();
+    // The undo and redo commands' captions and states after the history changed.
+    void UpdateUndoActions();
+    // The table window a command of the active table works on: the active one, else the
+    // addresses.
+    TableWindow* ActiveTableWindow() const;
     void CompareWithPanel();
     void CompareWithFile();
     void Report();

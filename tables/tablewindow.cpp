@@ -5,10 +5,12 @@
 #include "celleditors.h"
 #include "columnfitting.h"
 #include "controlbar.h"
+#include "findbar.h"
 #include "model.h"
 #include "paneltable.h"
 #include "propagation.h"
 #include "tabledescription.h"
+#include "tablefind.h"
 #include "tablegrid.h"
 #include "tablestore.h"
 
@@ -19,6 +21,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -47,6 +50,24 @@ TableWindow::TableWindow(Session& session, TableId table, QWidget* parent)
     layout->setSpacing(0);
     layout->addWidget(controlBar_);
     layout->addWidget(grid_);
+    findBar_ = new FindBar(this);
+    findBar_->hide();
+    layout->addWidget(findBar_);
+    connect(findBar_, &FindBar::TextEdited, this, [this] {
+        const QModelIndex current = grid_->currentIndex();
+        // Typing keeps the current row while it still matches.
+        Find(current.isValid() ? current.row() - 1 : -1, true);
+    });
+    connect(findBar_, &FindBar::NextRequested, this, [this] { FindNext(true); });
+    connect(findBar_, &FindBar::PreviousRequested, this, [this] { FindNext(false); });
+    connect(findBar_, &FindBar::Closed, this, &TableWindow::CloseFindBar);
+    // F3 and Shift+F3 from the grid as well as from the bar.
+    auto* next = new QShortcut(QKeySequence(Qt::Key_F3), this);
+    next->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(next, &QShortcut::activated, this, [this] { FindNext(true); });
+    auto* previous = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3), this);
+    previous->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(previous, &QShortcut::activated, this, [this] { FindNext(false); });
 }
 
 TableWindow::~TableWindow() {
@@ -313,6 +334,53 @@ bool TableWindow::PostPendingEdit() {
         break;
     }
     return !refused;
+}
+
+void TableWindow::ShowFindBar() {
+    findBar_->Open();
+}
+
+void TableWindow::FindNext(bool forward) {
+    if (findBar_->Text().trimmed().isEmpty()) {
+        ShowFindBar();
+        return;
+    }
+    const QModelIndex current = grid_->currentIndex();
+    Find(current.isValid() ? current.row() : -1, forward);
+}
+
+void TableWindow::Find(int from, bool forward) {
+    const FindMatches matches = FindInTable(project_, Table(), findBar_->Text());
+    if (findBar_->Text().trimmed().isEmpty()) {
+        findBar_->SetNote({}, false);
+        return;
+    }
+    const QString hidden = matches.hidden > 0
+                               ? QStringLiteral(" (ukryte przez filtr: %1)").arg(matches.hidden)
+                               : QString();
+    const int row = matches.Next(from, forward);
+    if (row < 0) {
+        findBar_->SetNote(QStringLiteral("Nie znaleziono") + hidden, true);
+        return;
+    }
+    const QModelIndex current = grid_->currentIndex();
+    const QModelIndex target = model_->index(row, current.isValid() ? current.column() : 0);
+    grid_->selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect |
+                                                         QItemSelectionModel::Rows);
+    grid_->scrollTo(target);
+    const auto place = std::lower_bound(matches.positions.begin(), matches.positions.end(), row);
+    findBar_->SetNote(QStringLiteral("%1 z %2")
+                              .arg(int(place - matches.positions.begin()) + 1)
+                              .arg(matches.positions.size()) +
+                          hidden,
+                      false);
+}
+
+void TableWindow::CloseFindBar() {
+    findBar_->hide();
+    if (grid_->isEnabled()) {
+        grid_->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void TableWindow::CurrentChanged(const QModelIndex& current, const QModelIndex& previous) {

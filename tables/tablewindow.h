@@ -15,6 +15,7 @@
 
 class ColumnFitting;
 class ControlBar;
+class FindBar;
 class QFrame;
 class QMenu;
 class QRadioButton;
@@ -93,6 +94,12 @@ class TableWindow : public QWidget, public TableView {
     void LMDSpeedButton4Click();
     // Popup item "Edytuj zaznaczone".
     void Edytujzaznaczone1Click();
+    // Find: opens the find bar below the grid (Ctrl+F), and moves the current row to the
+    // next or previous row of the view that matches its text, wrapping round (Enter, F3,
+    // Shift+F3). The bar notes which match of how many, and the matches the filter hides.
+    void ShowFindBar();
+    void FindNext(bool forward = true);
+    FindBar* Finder() const { return findBar_; }
 
     // The selected rows: view positions from 1, and keys, both in view order.
     std::vector<int> SelectedPositions() const;
@@ -167,6 +174,9 @@ class TableWindow : public QWidget, public TableView {
     void RunTransfer(const TransferButton& button, bool get, bool selected);
     void CurrentChanged(const QModelIndex& current, const QModelIndex& previous);
     void ShowPopup(const QPoint& position);
+    // Finds from the current row (typing) or from the row after or before it.
+    void Find(int from, bool forward);
+    void CloseFindBar();
 
     Design design_;
     TableModel* model_ = nullptr;
@@ -174,6 +184,7 @@ class TableWindow : public QWidget, public TableView {
     TitleHeader* header_ = nullptr;
 
     ControlBar* controlBar_ = nullptr;
+    FindBar* findBar_ = nullptr;
     ColumnFitting* columns_ = nullptr;
     QMenu* popupMenu1_ = nullptr;
     QMetaObject::Connection focusConnection_;

@@ -1,3 +1,4 @@
+#include "importdialog.h"
 #include "shelltesting.h"
 #include "tablegrid.h"
 #include "tablemodel.h"
@@ -250,6 +251,10 @@ class TestAccessibility : public QObject {
         w.ApplySendGetVisibility();
         const std::vector<TableWindow*> tables = w.TableWindows();
         QCOMPARE(tables.size(), size_t(4));
+        // The find bars, shown only when asked for.
+        for (TableWindow* table : tables) {
+            table->ShowFindBar();
+        }
 
         int checked = 0;
         QStringList offenders = NamelessControls(&w, &checked);
@@ -275,9 +280,9 @@ class TestAccessibility : public QObject {
     // Each dialog, shown as the program shows it (its controls are named when shown).
     void dialogs_data() {
         QTest::addColumn<QString>("dialog");
-        for (const char* name :
-             {"TFOpcje", "TFCheckPass", "TFPass", "TFZmiany", "TFOdczytZapis", "TFPrzedWyslaniem",
-              "TFError", "TFOkienko", "TFAdresyEdit", "TFStrefyEdit", "TFMUWEdit"}) {
+        for (const char* name : {"TFOpcje", "TFCheckPass", "TFPass", "TFZmiany", "TFOdczytZapis",
+                                 "TFPrzedWyslaniem", "TFError", "TFOkienko", "TFAdresyEdit",
+                                 "TFStrefyEdit", "TFMUWEdit", "ImportDialog"}) {
             QTest::newRow(name) << QString::fromLatin1(name);
         }
     }
@@ -313,6 +318,8 @@ class TestAccessibility : public QObject {
             d = std::make_unique<TFAdresyEdit>(*w.AddressWindow());
         } else if (dialog == "TFStrefyEdit") {
             d = std::make_unique<TFStrefyEdit>(*w.ZoneWindow());
+        } else if (dialog == "ImportDialog") {
+            d = std::make_unique<ImportDialog>(&w, rig.dir.path());
         } else {
             d = std::make_unique<TFMUWEdit>(*w.DeviceWindow());
         }

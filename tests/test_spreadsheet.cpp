@@ -115,6 +115,10 @@ class TestSpreadsheet : public QObject {
             << QList<int>{1, 2} << ",";
         QTest::newRow("a tie goes to the semicolon")
             << QByteArray("a;b,c\n") << QList<QStringList>{{"a", "b,c"}} << QList<int>{1} << ";";
+        QTest::newRow("only the first byte-order mark is the encoding's")
+            << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF"
+                          "a;b\n")
+            << QList<QStringList>{{QString(QChar(0xFEFF)) + "a", "b"}} << QList<int>{1} << ";";
         QTest::newRow("quoted field at the end of the file")
             << QByteArray("a;\"b\"") << QList<QStringList>{{"a", "b"}} << QList<int>{1} << ";";
     }
