@@ -2,6 +2,7 @@
 
 #include "model.h"
 #include "paneltable.h"
+#include "propagation.h"
 #include "session.h"
 #include "transferengine.h"
 
@@ -9,6 +10,30 @@
 #include <set>
 
 using namespace TransferModes;
+
+namespace {
+
+// The send mode of the panel's group a global setting belongs to.
+int GroupModeOf(GlobalItem item) {
+    switch (item) {
+    case GlobalItem::TAR:
+    case GlobalItem::TP:
+    case GlobalItem::TS:
+    case GlobalItem::TSA:
+        return SendLimits;
+    case GlobalItem::staffPresent:
+    case GlobalItem::autoChange:
+    case GlobalItem::autoChangeTime:
+        return SendStaffSettings;
+    case GlobalItem::passwordLevel1:
+    case GlobalItem::passwordLevel2:
+    case GlobalItem::passwordLevel3:
+        return SendPasswords;
+    }
+    return 0;
+}
+
+} // namespace
 
 std::vector<SendStep> SendStepsFor(const std::vector<DiffItem>& items) {
     bool limits = false;
@@ -20,24 +45,10 @@ std::vector<SendStep> SendStepsFor(const std::vector<DiffItem>& items) {
             keys[size_t(*item.table)].insert(item.key);
             continue;
         }
-        switch (GlobalItem(item.key)) {
-        case GlobalItem::TAR:
-        case GlobalItem::TP:
-        case GlobalItem::TS:
-        case GlobalItem::TSA:
-            limits = true;
-            break;
-        case GlobalItem::staffPresent:
-        case GlobalItem::autoChange:
-        case GlobalItem::autoChangeTime:
-            staff = true;
-            break;
-        case GlobalItem::passwordLevel1:
-        case GlobalItem::passwordLevel2:
-        case GlobalItem::passwordLevel3:
-            passwords = true;
-            break;
-        }
+        const int mode = GroupModeOf(GlobalItem(item.key));
+        limits = limits || mode == SendLimits;
+        staff = staff || mode == SendStaffSettings;
+        passwords = passwords || mode == SendPasswords;
     }
     std::vector<SendStep> steps;
     if (limits) {
@@ -69,6 +80,57 @@ int RequestCount(const std::vector<SendStep>& steps) {
         }
     }
     return count;
+}
+
+DifferencesSendResult SendDifferences(Session& session, const std::vector<DiffItem>& items) {
+    DifferencesSendResult result;
+    const std::vector<SendStep> steps = SendStepsFor(items);
+    if (steps.empty()) {
+        result.complete = true;
+        return result;
+    }
+    session.QuestionKind = session.options.PytajWy == 1 ? 2 : 0;
+    if (session.ui && !session.ui->ConfirmTransfer()) {
+        result.declined = true;
+        return result;
+    }
+    Project& project = session.project;
+    for (const SendStep& step : steps) {
+        if (step.table) {
+            project.View(*step.table).SaveSelection();
+        }
+        {
+            std::optional<KeySelection> selection;
+            if (step.table) {
+                selection.emplace(session, *step.table, step.keys);
+            }
+            session.TransferMode = step.mode;
+            RefreshAfterTransfer(session);
+            session.TransferMode = 0;
+        }
+        if (step.table) {
+            // The stand-in is gone: the window's own order, filter and selection again.
+            TableView& window = project.View(*step.table);
+            window.ApplySort();
+            window.FilterRadioClick();
+            window.RestoreSelection();
+        }
+        if (!session.TransferDone) {
+            return result;
+        }
+        for (const DiffItem& item : items) {
+            const bool inStep =
+                step.table ? item.table == step.table &&
+                                 std::binary_search(step.keys.begin(), step.keys.end(), item.key)
+                           : !item.table && GroupModeOf(GlobalItem(item.key)) == step.mode;
+            if (inStep &&
+                std::find(result.sent.begin(), result.sent.end(), item) == result.sent.end()) {
+                result.sent.push_back(item);
+            }
+        }
+    }
+    result.complete = true;
+    return result;
 }
 
 KeySelection::KeySelection(Session& session, TableId table, const std::vector<int>& keys)

@@ -29,6 +29,19 @@ std::vector<SendStep> SendStepsFor(const std::vector<DiffItem>& items);
 // The number of requests the steps make.
 int RequestCount(const std::vector<SendStep>& steps);
 
+// What a send of chosen items did.
+struct DifferencesSendResult {
+    bool declined = false;      // the user answered "NIE" to the question: nothing was sent
+    bool complete = false;      // every transfer ended with every job confirmed
+    std::vector<DiffItem> sent; // the chosen items whose transfer was confirmed
+};
+
+// Sends the chosen items to the panel: the question of the PytajWy option once, then one
+// run of the transfer window per step of SendStepsFor, each table's window keeping its
+// selection, sort and filter. Stops at the first run that did not end with every job
+// confirmed (failed or interrupted); what went before it counts as sent.
+DifferencesSendResult SendDifferences(Session& session, const std::vector<DiffItem>& items);
+
 // A table window stand-in for a selected-items step: while it lives, the table is in
 // number order without a filter and the window's section of the selection list holds
 // the rows of `keys`, which it reports as its selected rows.

@@ -531,6 +531,7 @@ void TransferEngine::FormClose(TransferOutcome outcome) {
     }
     phase_ = TransferPhase::Closing;
     outcome_ = outcome;
+    session_.TransferDone = outcome == TransferOutcome::Done;
     StopTimer();
     if (port_.Connected()) {
         port_.CloseConnection();

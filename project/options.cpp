@@ -2,6 +2,8 @@
 
 #include "settingsfile.h"
 
+#include <utility>
+
 const std::vector<OptionDescription>& OptionTable() {
     static const Options defaults;
     static const std::vector<OptionDescription> table = {
@@ -33,6 +35,8 @@ Options ReadOptions(const SettingsFile& settings) {
         const int value = settings.IntValue(kOptionsSection, key, o.defaultValue);
         options.*o.member = value >= o.minimum && value <= o.maximum ? value : o.defaultValue;
     }
+    options.RaportObiekt = settings.Value(kReportSection, QStringLiteral("Obiekt"));
+    options.RaportWykonawca = settings.Value(kReportSection, QStringLiteral("Wykonawca"));
     return options;
 }
 
@@ -43,6 +47,17 @@ void WriteOptions(SettingsFile& settings, const Options& options) {
             settings.SetValue(kOptionsSection, key, options.Port);
         } else {
             settings.SetIntValue(kOptionsSection, key, options.*o.member);
+        }
+    }
+    // The report's section only once the report was used: the file of a program that
+    // never printed one keeps its sections as they always were.
+    const std::pair<QString, const QString*> reportFields[] = {
+        {QStringLiteral("Obiekt"), &options.RaportObiekt},
+        {QStringLiteral("Wykonawca"), &options.RaportWykonawca},
+    };
+    for (const auto& [key, value] : reportFields) {
+        if (!value->isEmpty() || settings.Contains(kReportSection, key)) {
+            settings.SetValue(kReportSection, key, *value);
         }
     }
 }

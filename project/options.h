@@ -20,6 +20,9 @@ struct Options {
     int AutoKolumny = 1;
     int CzasKomp = 0;
     int PokazWyPo = 1;
+    // The commissioning report's site and engineer as last typed (section "Raport").
+    QString RaportObiekt;
+    QString RaportWykonawca;
 };
 
 // One option of the settings file's "Opcje" section. A text option has no member number.
@@ -34,10 +37,13 @@ struct OptionDescription {
 const std::vector<OptionDescription>& OptionTable();
 
 inline const QString kOptionsSection = QStringLiteral("Opcje");
+inline const QString kReportSection = QStringLiteral("Raport");
 
 // Reads the options of section "Opcje": a missing key, a value that is not a number and
 // a value outside its option's range all give the option's default, so that every part
 // of the program sees the same value and the next write puts the corrected one back.
 Options ReadOptions(const SettingsFile& settings);
-// Writes every option into section "Opcje".
+// Also the report's site and engineer from section "Raport" ("Obiekt", "Wykonawca").
+// Writes every option into section "Opcje", and the report's fields into "Raport" once
+// one of them was typed (a file without them keeps its sections).
 void WriteOptions(SettingsFile& settings, const Options& options);

@@ -348,6 +348,11 @@ int TakeDifferences(Project& target, const Project& source, const std::vector<Di
     return taken;
 }
 
+int CopyConfiguration(Project& target, const Project& source) {
+    return TakeDifferences(target, source,
+                           DiffProjects(target, source, CompareSource::File).differences);
+}
+
 QByteArray ConfigurationSnapshot(const Project& project) {
     QByteArray bytes;
     const GlobalSettings& g = project.globals;

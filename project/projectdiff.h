@@ -90,6 +90,12 @@ int SendOrderOf(const std::optional<TableId>& table);
 // many values were taken.
 int TakeDifferences(Project& target, const Project& source, const std::vector<Difference>& chosen);
 
+// Makes `target` hold the configuration of `source` (every compared setting and row
+// value, the level passwords included), as a scratch copy a read from the panel can go
+// into: what the read does not bring stays as the project has it. Returns how many
+// values were taken.
+int CopyConfiguration(Project& target, const Project& source);
+
 // The whole configuration a comparison looks at, as bytes: equal bytes, equal
 // configuration (the view state, the file name and the panel's clock are not in it).
 QByteArray ConfigurationSnapshot(const Project& project);

@@ -102,6 +102,7 @@ void RefreshAfterTransfer(Session& session) {
     Project& project = session.project;
     EditHooksGuard quiet(project, EditHooksGuard::AtEnd::On);
     session.ErrorKind = 0;
+    session.TransferDone = false;
     if (session.TransferMode != 0 && session.ui) {
         session.ui->RunTransfer();
     }

@@ -38,6 +38,9 @@ class Session {
     // reason, what became of the data. Set with ErrorKind by ReportError.
     QString ErrorDetail;
     int QuestionKind = 0;
+    // The last transfer run ended with every job confirmed (an interrupted or failed run,
+    // or none at all, leaves it false).
+    bool TransferDone = false;
     std::array<qint32, kSelectionListSize> SelectionList{};
     Options options;
     // The screen shows more than 8 bits per pixel; the table windows pick their palette by it.

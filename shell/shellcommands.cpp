@@ -79,6 +79,14 @@ QFileDialog* ShellCommands::MakeFileDialog(bool save) const {
     return dialog;
 }
 
+QFileDialog& ShellCommands::CompareDialog() {
+    if (!compareDialog_) {
+        compareDialog_ = MakeFileDialog(false);
+        compareDialog_->setWindowTitle(QStringLiteral("Porównaj z plikiem"));
+    }
+    return *compareDialog_;
+}
+
 QFileDialog& ShellCommands::OpenDialog() {
     if (!openDialog_) {
         openDialog_ = MakeFileDialog(false);
@@ -361,6 +369,17 @@ void ShellCommands::SaveOptions(const std::vector<TableWindow*>& windows) {
     }
     if (!failures.isEmpty()) {
         ShowMessage(failures.join(QStringLiteral("\n\n")));
+    }
+}
+
+void ShellCommands::RememberReportFields() {
+    if (!settingsLoaded_) {
+        settings_.Load(paths_.settingsFile);
+        settingsLoaded_ = true;
+    }
+    WriteOptions(settings_, session_.options);
+    if (const auto error = settings_.Save(paths_.settingsFile)) {
+        ShowMessage(FileFailure(kSettingsFileWhat, paths_.settingsFile, *error));
     }
 }
 

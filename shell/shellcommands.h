@@ -66,6 +66,10 @@ class ShellCommands {
     // The options dialog; true after "OK". The caller applies the options whatever the answer.
     bool RunOptionsDialog();
 
+    // Writes the report's site and engineer (the session's options) to the settings file
+    // at once; a failure is reported in a message box.
+    void RememberReportFields();
+
     // Writes the password file and reports a failure in a message box; true on success.
     bool WritePasswordFile();
 
@@ -76,6 +80,7 @@ class ShellCommands {
     QFileDialog& OpenDialog();
     QFileDialog& SaveDialog();
     QFileDialog& ChooserOpenDialog();
+    QFileDialog& CompareDialog(); // "Porównaj z plikiem"
 
     // The parent for a dialog: the window that is modal now, else the main window.
     QWidget* DialogParent() const;
@@ -103,4 +108,5 @@ class ShellCommands {
     QPointer<QFileDialog> openDialog_;
     QPointer<QFileDialog> saveDialog_;
     QPointer<QFileDialog> chooserOpenDialog_;
+    QPointer<QFileDialog> compareDialog_;
 };

@@ -103,7 +103,8 @@ QFrame* GroupSeparator(QWidget* parent) {
 } // namespace
 
 TFMain::TFMain(AppPaths paths, QWidget* parent)
-    : QMainWindow(parent), commands_(session_, this, std::move(paths)) {
+    : QMainWindow(parent), commands_(session_, this, std::move(paths)),
+      comparisons_(commands_, this) {
     session_.ui = this;
     UpdateTitle();
     BuildActions();
@@ -268,6 +269,14 @@ void TFMain::BuildActions() {
          QKeySequence::Redo, &TFMain::RedoStep},
         {MainCommand::Find, "&Znajdź", "Znajdź wiersz w tabeli", QStyle::SP_CustomBase,
          QKeySequence::Find, &TFMain::FindInTable},
+        {MainCommand::CompareWithPanel, "Po&równaj z centralą",
+         "Pobierz wszystko z centrali do kopii i pokaż różnice z projektem", QStyle::SP_CustomBase,
+         QKeySequence::UnknownKey, &TFMain::CompareWithPanel},
+        {MainCommand::CompareWithFile, "Porównaj z p&likiem",
+         "Pokaż różnice z innym plikiem projektu", QStyle::SP_CustomBase, QKeySequence::UnknownKey,
+         &TFMain::CompareWithFile},
+        {MainCommand::Report, "&Raport", "Podgląd i wydruk raportu uruchomienia",
+         QStyle::SP_CustomBase, QKeySequence::Print, &TFMain::Report},
     };
     static_assert(std::size(designs) == kMainCommandCount);
     // The commands that run a transfer.
@@ -315,6 +324,17 @@ void TFMain::BuildActions() {
     for (const auto& [command, mode] : transfers) {
         connect(Action(command), &QAction::triggered, this, [this, m = mode] { PanelCommand(m); });
     }
+    // Reachable by key until a menu shows them.
+    const std::pair<MainCommand, QKeySequence> keys[] = {
+        {MainCommand::CompareWithPanel, QKeySequence(Qt::Key_F9)},
+        {MainCommand::CompareWithFile, QKeySequence(Qt::SHIFT | Qt::Key_F9)},
+    };
+    for (const auto& [command, key] : keys) {
+        Action(command)->setShortcut(key);
+        Action(command)->setShortcutContext(Qt::WindowShortcut);
+        addAction(Action(command));
+    }
+    comparisons_.projectChanged = [this] { RefreshSettingsControls(); };
     connect(Action(MainCommand::ShowAddresses), &QAction::triggered, this,
             [this] { ShowTableWindow(addressWindow_); });
     connect(Action(MainCommand::ShowZones), &QAction::triggered, this,
@@ -331,9 +351,8 @@ void TFMain::BuildActions() {
 }
 
 void TFMain::BuildMenuBar() {
-    // Every item is one of the commands the toolbar and the settings bar show. Later
-    // commands take their places here: "Raport" before "Zakończ", "Porównaj z centralą"
-    // after the transfers.
+    // Every item is one of the commands the toolbar, the settings bar and the shortcuts
+    // run; a menu only shows them.
     QMenuBar* bar = menuBar();
     QMenu* file = bar->addMenu(QStringLiteral("&Plik"));
     file->addAction(Action(MainCommand::NewProject));
@@ -344,6 +363,9 @@ void TFMain::BuildMenuBar() {
     file->addSeparator();
     file->addAction(Action(MainCommand::ImportTables));
     file->addAction(Action(MainCommand::ExportTables));
+    file->addSeparator();
+    file->addAction(Action(MainCommand::CompareWithFile));
+    file->addAction(Action(MainCommand::Report));
     file->addSeparator();
     file->addAction(Action(MainCommand::Quit));
 
@@ -356,6 +378,7 @@ void TFMain::BuildMenuBar() {
     QMenu* panel = bar->addMenu(QStringLiteral("&Centrala"));
     panel->addAction(Action(MainCommand::GetAll));
     panel->addAction(Action(MainCommand::SendAll));
+    panel->addAction(Action(MainCommand::CompareWithPanel));
     panel->addSeparator();
     for (MainCommand command :
          {MainCommand::GetClock, MainCommand::SendClock, MainCommand::SendPasswords,
@@ -446,6 +469,7 @@ QToolButton* TFMain::ToolBarButton(MainCommand command) const {
 
 void TFMain::NewProject() {
     CommitPendingEdits();
+    comparisons_.Forget();
     if (commands_.NewCommand()) {
         // A new or opened project holds its own passwords: the mark of a read goes.
         SetPasswordsNotRead(false);
@@ -455,6 +479,7 @@ void TFMain::NewProject() {
 
 void TFMain::OpenProject() {
     CommitPendingEdits();
+    comparisons_.Forget();
     if (commands_.OpenCommand()) {
         SetPasswordsNotRead(false);
     }
@@ -465,6 +490,21 @@ void TFMain::SaveProject() {
     CommitPendingEdits();
     commands_.SaveCommand();
     RefreshSettingsControls();
+}
+
+void TFMain::CompareWithPanel() {
+    CommitPendingEdits();
+    comparisons_.CompareWithPanel();
+}
+
+void TFMain::CompareWithFile() {
+    CommitPendingEdits();
+    comparisons_.CompareWithFileCommand();
+}
+
+void TFMain::Report() {
+    CommitPendingEdits();
+    comparisons_.ReportCommand();
 }
 
 void TFMain::RunOptions() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "comparisoncommands.h"
 #include "session.h"
 #include "shellcommands.h"
 #include "transferengine.h"
@@ -54,8 +55,11 @@ enum class MainCommand {
     Undo,
     Redo,
     Find,
+    CompareWithPanel,
+    CompareWithFile,
+    Report,
 };
-inline constexpr int kMainCommandCount = int(MainCommand::Find) + 1;
+inline constexpr int kMainCommandCount = int(MainCommand::Report) + 1;
 
 // The main window: the project commands, the panel's global settings and the commands
 // that send or read them, and the four table windows as child windows. It owns the
@@ -78,6 +82,7 @@ class TFMain : public QMainWindow, public SessionUi {
 
     Session& session() { return session_; }
     ShellCommands& Commands() { return commands_; }
+    ComparisonCommands& Comparisons() { return comparisons_; }
 
     // Creates the executive devices, zones, addresses and subordinate panels windows, in
     // this order, as child windows.
@@ -172,6 +177,9 @@ class TFMain : public QMainWindow, public SessionUi {
     // The table window a command of the active table works on: the active one, else the
     // addresses.
     TableWindow* ActiveTableWindow() const;
+    void CompareWithPanel();
+    void CompareWithFile();
+    void Report();
     // A command that talks to the panel, and the controls refreshed afterwards.
     void PanelCommand(int mode);
     void ShowClockTime();
@@ -185,6 +193,7 @@ class TFMain : public QMainWindow, public SessionUi {
 
     Session session_;
     ShellCommands commands_;
+    ComparisonCommands comparisons_;
     ImmediateHints* hints_;
     std::array<QAction*, kMainCommandCount> actions_{};
     std::array<QToolButton*, kMainCommandCount> toolBarButtons_{};

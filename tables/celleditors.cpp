@@ -124,9 +124,12 @@ CellColours CellColoursOf(CellState state, bool selected, bool focused, const Ta
     case CellState::Off:
         c.background = colours.valueOff;
         break;
+    case CellState::Differs:
+        c.background = colours.differs;
+        c.text = grid.color(QPalette::Text);
+        break;
     case CellState::Normal:
     case CellState::Greyed:
-    case CellState::Differs: // no view marks differences yet
         break;
     }
     return c;

@@ -11,6 +11,7 @@ struct TablePalette {
     QColor highlighted; // a cell of a selected row
     QColor valueOn;     // in the system, defined
     QColor valueOff;    // out of the system, blocked
+    QColor differs;     // a value unlike the other side's in a comparison
 
     static const TablePalette& For(bool colourDisplay);
 };

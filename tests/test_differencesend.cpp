@@ -4,6 +4,7 @@
 #include "codec.h"
 #include "differencesend.h"
 #include "fakepanel.h"
+#include "fakeui.h"
 #include "model.h"
 #include "paneltable.h"
 #include "projecttesting.h"
@@ -87,6 +88,60 @@ class TestDifferenceSend : public QObject {
         }
         // Gone with the stand-in: the table's own view again.
         QCOMPARE(p.View(TableId::Tabela).SelectedRowCount(), 0);
+    }
+
+    // The chosen items go in their steps after one question; a run that fails stops the
+    // send, and only the items of the runs before it count as sent. "NIE" sends nothing.
+    void sendOfChosenItemsStopsAtTheFirstFailedRun_data() {
+        QTest::addColumn<bool>("agree");
+        QTest::addColumn<int>("goodReplies"); // replies before the panel falls silent; -1 all
+        QTest::addColumn<int>("transfers");
+        QTest::addColumn<QStringList>("sent");
+        QTest::addColumn<bool>("complete");
+        QTest::newRow("all confirmed")
+            << true << -1 << 2 << QStringList{"-1:0", "-1:2", "0:12", "0:5"} << true;
+        QTest::newRow("addresses fail") << true << 4 << 2 << QStringList{"-1:0", "-1:2"} << false;
+        QTest::newRow("limits fail") << true << 2 << 1 << QStringList{} << false;
+        QTest::newRow("declined") << false << -1 << 0 << QStringList{} << false;
+    }
+    void sendOfChosenItemsStopsAtTheFirstFailedRun() {
+        QFETCH(bool, agree);
+        QFETCH(int, goodReplies);
+        QFETCH(int, transfers);
+        QFETCH(QStringList, sent);
+        QFETCH(bool, complete);
+        Session session;
+        session.options.IloscProb = 1;
+        session.options.PytajWy = 1;
+        FakeUi ui(session);
+        ui.answer = agree;
+        FaultyPanel panel;
+        if (goodReplies >= 0) {
+            panel.SetFaults(FaultKind::Silent, 0, goodReplies);
+        }
+        FakePort port;
+        port.AttachPanel(panel);
+        QList<int> modes;
+        ui.runTransfer = [&] {
+            modes << session.TransferMode;
+            RunTransferToEnd(session, port);
+        };
+        const DifferencesSendResult result = SendDifferences(session, {{TableId::Tabela, 12},
+                                                                       Global(GlobalItem::TAR),
+                                                                       {TableId::Tabela, 5},
+                                                                       Global(GlobalItem::TS)});
+        QCOMPARE(ui.questions, QList<int>{2});
+        QCOMPARE(result.declined, !agree);
+        QCOMPARE(ui.transfers, transfers);
+        QCOMPARE(modes.mid(0, 1), transfers > 0 ? QList<int>{SendLimits} : QList<int>{});
+        QStringList got;
+        for (const DiffItem& item : result.sent) {
+            got << QStringLiteral("%1:%2").arg(item.table ? int(*item.table) : -1).arg(item.key);
+        }
+        got.sort();
+        QCOMPARE(got, sent);
+        QCOMPARE(result.complete, complete);
+        QCOMPARE(session.TransferMode, 0);
     }
 };
 

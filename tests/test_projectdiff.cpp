@@ -247,6 +247,21 @@ class TestProjectDiff : public QObject {
         QVERIFY(!edited.ProjectChanged);
     }
 
+    // A scratch copy holds every kind of field of its source, the passwords included, so
+    // that what a read leaves out compares equal.
+    void copyingTheConfigurationLeavesNoDifference() {
+        Project source;
+        for (const FieldCase& c : FieldCases()) {
+            c.edit(source);
+        }
+        source.globals.passwordLevel1 = "4321";
+        Project scratch;
+        QVERIFY(CopyConfiguration(scratch, source) >= int(FieldCases().size()));
+        QVERIFY(DiffProjects(scratch, source, CompareSource::File).Equal());
+        QCOMPARE(ConfigurationSnapshot(scratch), ConfigurationSnapshot(source));
+        QCOMPARE(CopyConfiguration(scratch, source), 0);
+    }
+
     void lastComparisonLastsWhileTheConfigurationDoes() {
         Project project;
         Project panel;

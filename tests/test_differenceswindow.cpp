@@ -1,0 +1,394 @@
+// The differences window on the real main window: comparing with another project file
+// and with kvn80-sim over a pseudo-terminal, the list per table, its sorting and filter,
+// "Wyślij różnice" (the simulator's log holds exactly what was sent), "Przyjmij z
+// centrali", and the report's dialog with its remembered site and engineer.
+
+#include "codec.h"
+#include "commissioningreport.h"
+#include "differenceswindow.h"
+#include "frame.h"
+#include "modaldriver.h"
+#include "modaltesting.h"
+#include "model.h"
+#include "paneltable.h"
+#include "projectdiff.h"
+#include "projectfile.h"
+#include "projecttesting.h"
+#include "settingsfile.h"
+#include "shelltesting.h"
+#include "simprocess.h"
+#include "testfiles.h"
+#include "tfraport.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPushButton>
+#include <QTableView>
+
+using namespace ModalTesting;
+
+namespace {
+
+// A project away from the defaults, saved at path; `change` edits it before it is saved.
+bool SaveProjectAt(const QString& path, const std::function<void(Project&)>& change) {
+    Session s;
+    Project& p = s.project;
+    p.globals.TAR = QTime(0, 3, 20);
+    for (int a = 0; a < 60; a += 4) {
+        EditRow(p.Tabela, a, [a](TableStore& t) {
+            t.SetInteger(Tabela::w_systemie, 1 + a % 3);
+            t.SetInteger(Tabela::nr_str, 1 + a % 10);
+            t.SetText(Tabela::nazwa_adr, "CZ " + QByteArray::number(a));
+        });
+    }
+    EditRow(p.Strefy, 2, [](TableStore& t) { t.SetText(Strefy::nazwa_strefy, "HALA \xa3\xd3"); });
+    if (change) {
+        change(p);
+    }
+    p.ProjectFileName = path;
+    return SaveProject(p).ok;
+}
+
+// What the panel holds unlike the project: the staff setting, a name and a zone type.
+void PanelChanges(Project& p) {
+    p.globals.staffPresent = true;
+    EditRow(p.Tabela, 12, [](TableStore& t) { t.SetText(Tabela::nazwa_adr, "KORYTARZ"); });
+    EditRow(p.Strefy, 2, [](TableStore& t) { t.SetInteger(Strefy::typ_str, 1); });
+}
+
+// The request frames the simulator's log shows it received, from byte `from` on.
+QList<QByteArray> Requests(const QString& logPath, qsizetype from = 0) {
+    QList<QByteArray> frames;
+    for (const QByteArray& line : ReadFile(logPath).mid(from).split('\n')) {
+        const qsizetype rx = line.indexOf(" RX ");
+        if (rx >= 0) {
+            frames << line.mid(rx + 4);
+        }
+    }
+    return frames;
+}
+
+QByteArray RowRequest(Project& project, TableId table, int key) {
+    TableStore& store = project.Table(table);
+    store.SetFiltered(false);
+    if (!store.Locate(key)) {
+        return {};
+    }
+    const PanelTable& panel = PanelTableOf(table);
+    return BuildRequestFrame(panel.setCommand, panel.encode(store));
+}
+
+// The rows the list shows, top to bottom: "table|item|field|first|second|state".
+QStringList Shown(const DifferencesWindow& window) {
+    QStringList rows;
+    const QAbstractItemModel* model = window.List()->model();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < model->columnCount(); ++column) {
+            cells << model->index(row, column).data().toString();
+        }
+        rows << cells.join(QChar('|'));
+    }
+    return rows;
+}
+
+// Clicks the list's row whose item and field are these.
+bool ClickRow(DifferencesWindow& window, const QString& item, const QString& field) {
+    QTableView* list = window.List();
+    for (int row = 0; row < list->model()->rowCount(); ++row) {
+        const QModelIndex index = list->model()->index(row, DifferencesModel::FieldColumn);
+        if (index.siblingAtColumn(DifferencesModel::ItemColumn).data().toString() == item &&
+            index.data().toString() == field) {
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              list->visualRect(index).center());
+            return true;
+        }
+    }
+    return false;
+}
+
+void ClickHeader(QTableView* list, int column) {
+    QHeaderView* header = list->horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(header->sectionViewportPosition(column) + 5, header->height() / 2));
+}
+
+} // namespace
+
+class TestDifferencesWindow : public QObject {
+    Q_OBJECT
+
+  private slots:
+    // Against another file: the list per table with its counts, the differing cells
+    // marked, sorting by a column, the table filter, and "Przyjmij z pliku" taking the
+    // selected difference only, as one change.
+    void fileComparisonListsSortsFiltersAndTakes() {
+        MainWindowRig rig;
+        const QString base = rig.dir.filePath(QStringLiteral("obiekt.prc"));
+        const QString other = rig.dir.filePath(QStringLiteral("inny.prc"));
+        QVERIFY(SaveProjectAt(base, {}));
+        QVERIFY(SaveProjectAt(other, [](Project& p) {
+            PanelChanges(p);
+            EditRow(p.Tabela, 300, [](TableStore& t) { t.SetInteger(Tabela::blok_adr, 1); });
+        }));
+        QVERIFY(rig.window->Commands().OpenProjectFile(base));
+        rig.project().ProjectChanged = false;
+        const QByteArray before = ConfigurationSnapshot(rig.project());
+
+        WhenModal<QFileDialog>([&](QFileDialog* dialog) { ChooseFile(dialog, other); });
+        rig.window->Action(MainCommand::CompareWithFile)->trigger();
+        Finish();
+        DifferencesWindow* window = rig.window->Comparisons().Window();
+        QVERIFY(window);
+        QVERIFY(window->isVisible());
+
+        QCOMPARE(window->TableButton(-2)->text(), QStringLiteral("Wszystkie (4)"));
+        QCOMPARE(window->TableButton(-1)->text(), QStringLiteral("Ustawienia (1)"));
+        QCOMPARE(window->TableButton(int(TableId::Tabela))->text(), QStringLiteral("Adresy (2)"));
+        QCOMPARE(window->TableButton(int(TableId::Strefy))->text(), QStringLiteral("Strefy (1)"));
+        QVERIFY(!window->TableButton(int(TableId::MUW))->isEnabled());
+        QVERIFY(window->Summary()->text().startsWith(
+            QStringLiteral("Porównano 584 pozycje: 4 różnice w 4 pozycjach.")));
+        QCOMPARE(window->List()
+                     ->model()
+                     ->headerData(DifferencesModel::SecondColumn, Qt::Horizontal)
+                     .toString(),
+                 QStringLiteral("Plik"));
+        // Settings first, then the tables in send order, items by number.
+        const QStringList all{
+            QStringLiteral("Ustawienia|Personel|Wartość|nieob.|obecny|"),
+            QStringLiteral("Adresy|12|Nazwa adresu|CZ 12|KORYTARZ|"),
+            QStringLiteral("Adresy|300|Blok adr|NIE|TAK|"),
+            QStringLiteral("Strefy|2|Typ strefy|TYP1|TYP2|"),
+        };
+        QCOMPARE(Shown(*window), all);
+        const QAbstractItemModel* list = window->List()->model();
+        for (int row = 0; row < list->rowCount(); ++row) {
+            for (int column = 0; column < DifferencesModel::kColumns; ++column) {
+                const bool value = column == DifferencesModel::FirstColumn ||
+                                   column == DifferencesModel::SecondColumn;
+                QCOMPARE(list->index(row, column).data(DifferencesModel::CellStateRole).toInt(),
+                         int(value ? CellState::Differs : CellState::Normal));
+            }
+        }
+
+        // The address filter, then the item column sorted the other way round.
+        Click(window->TableButton(int(TableId::Tabela)));
+        QCOMPARE(Shown(*window), all.mid(1, 2));
+        ClickHeader(window->List(), DifferencesModel::ItemColumn);
+        QCOMPARE(Shown(*window), (QStringList{all[2], all[1]}));
+        Click(window->TableButton(-2));
+        QCOMPARE(Shown(*window).size(), 4);
+
+        // Comparing touched neither the project nor its changed flag; the result is kept.
+        QCOMPARE(ConfigurationSnapshot(rig.project()), before);
+        QVERIFY(!rig.project().ProjectChanged);
+        const auto kept = rig.project().lastComparison.Current(rig.project());
+        QVERIFY(kept);
+        QVERIFY(!kept->withPanel);
+        QCOMPARE(kept->differences, 4);
+
+        // One selected difference taken: that value only, one change.
+        QVERIFY(ClickRow(*window, QStringLiteral("12"), QStringLiteral("Nazwa adresu")));
+        Click(window->TakeButton());
+        QCOMPARE(FieldOf(rig.project().Tabela, 12, Tabela::nazwa_adr).trimmed(),
+                 QByteArray("KORYTARZ"));
+        QCOMPARE(FieldOf(rig.project().Tabela, 300, Tabela::blok_adr), QByteArray("0"));
+        QVERIFY(rig.project().ProjectChanged);
+        QVERIFY(!rig.project().lastComparison.Current(rig.project()));
+        const QStringList states = Shown(*window);
+        QCOMPARE(states.filter(QStringLiteral("|przyjęto")),
+                 QStringList{QStringLiteral("Adresy|12|Nazwa adresu|CZ 12|KORYTARZ|przyjęto")});
+        window->List()->clearSelection();
+        const QModelIndex taken = list->match(list->index(0, DifferencesModel::StateColumn),
+                                              Qt::DisplayRole, QStringLiteral("przyjęto"))
+                                      .value(0);
+        QVERIFY(taken.isValid());
+        QCOMPARE(taken.siblingAtColumn(DifferencesModel::FirstColumn)
+                     .data(DifferencesModel::CellStateRole)
+                     .toInt(),
+                 int(CellState::Greyed));
+        // "Tylko niezałatwione" leaves the three still pending.
+        Click(window->PendingOnlyBox());
+        QCOMPARE(Shown(*window).size(), 3);
+    }
+
+    // Against the panel: the full read leaves the open project, its file and its changed
+    // flag alone; "Przyjmij z centrali" takes the selected difference; "Wyślij różnice"
+    // sends the rest (nothing selected: all pending) and the simulator receives exactly
+    // those requests; a second comparison finds the two equal and the report says so.
+    void panelComparisonTakeAndSend() {
+        MainWindowRig rig;
+        const QString base = rig.dir.filePath(QStringLiteral("obiekt.prc"));
+        const QString panelCopy = rig.dir.filePath(QStringLiteral("centrala.prc"));
+        QVERIFY(SaveProjectAt(base, {}));
+        QVERIFY(SaveProjectAt(panelCopy, PanelChanges));
+        const QString log = rig.dir.filePath(QStringLiteral("sim.log"));
+        SimProcess sim({QStringLiteral("--project"), panelCopy, QStringLiteral("--log"), log});
+        QVERIFY2(sim.Started(), qPrintable(sim.ErrorText()));
+        QVERIFY(rig.window->Commands().OpenProjectFile(base));
+        rig.project().ProjectChanged = false;
+        rig.session().options.Port = sim.PortPath();
+        rig.session().options.PytajWy = 1;
+        const QByteArray before = ConfigurationSnapshot(rig.project());
+        const QByteArray fileBefore = ReadFile(base);
+        const QDateTime modified = QFileInfo(base).lastModified();
+
+        QStringList questions;
+        int transferWindows = 0;
+        QPointer<QWidget> lastTransferWindow;
+        ModalDriver driver([&](QWidget* modal) {
+            if (modal->metaObject()->className() == QByteArray("TFOkienko")) {
+                // Offered again at every look while it runs: counted once.
+                if (modal != lastTransferWindow) {
+                    lastTransferWindow = modal;
+                    ++transferWindows;
+                }
+                return false;
+            }
+            questions << DialogText(modal);
+            return ClickButton(modal, QStringLiteral("TAK"));
+        });
+        QTest::keyClick(rig.window.get(), Qt::Key_F9);
+        QTRY_VERIFY(rig.window->Comparisons().Window());
+        DifferencesWindow* window = rig.window->Comparisons().Window();
+        QCOMPARE(transferWindows, 1);
+        QVERIFY(questions.isEmpty());
+        QCOMPARE(Requests(log).size(), 581);
+        QCOMPARE(Shown(*window), (QStringList{
+                                     QStringLiteral("Ustawienia|Personel|Wartość|nieob.|obecny|"),
+                                     QStringLiteral("Adresy|12|Nazwa adresu|CZ 12|KORYTARZ|"),
+                                     QStringLiteral("Strefy|2|Typ strefy|TYP1|TYP2|"),
+                                 }));
+        QVERIFY(window->Summary()->text().contains(QStringLiteral("Nie porównano haseł")));
+        QVERIFY(window->SendButton());
+
+        // The open project, its file and its changed flag are as they were.
+        QCOMPARE(ConfigurationSnapshot(rig.project()), before);
+        QVERIFY(!rig.project().ProjectChanged);
+        QCOMPARE(ReadFile(base), fileBefore);
+        QCOMPARE(QFileInfo(base).lastModified(), modified);
+        const auto kept = rig.project().lastComparison.Current(rig.project());
+        QVERIFY(kept && kept->withPanel);
+        QCOMPARE(kept->differences, 3);
+        QVERIFY(rig.window->Comparisons().ReportOptionsFor({}).comparison->Statement().startsWith(
+            QStringLiteral("Konfiguracja różni się od centrali")));
+
+        // The zone type taken from the panel.
+        QVERIFY(ClickRow(*window, QStringLiteral("2"), QStringLiteral("Typ strefy")));
+        Click(window->TakeButton());
+        QCOMPARE(FieldOf(rig.project().Strefy, 2, Strefy::typ_str), QByteArray("1"));
+        QVERIFY(rig.project().ProjectChanged);
+        QVERIFY(!rig.project().lastComparison.Current(rig.project()));
+
+        // The rest sent: the staff settings and address 12, nothing else.
+        window->List()->clearSelection();
+        const qsizetype from = ReadFile(log).size();
+        Click(window->SendButton());
+        QCOMPARE(transferWindows, 3);
+        QCOMPARE(questions,
+                 QStringList{QStringLiteral("Nastąpi wysłanie danych do centrali. \nCzy chcesz "
+                                            "kontynuować?")});
+        QCOMPARE(Requests(log, from),
+                 (QList<QByteArray>{
+                     BuildRequestFrame(PanelCommand::SetStaff, EncodeStaff(rig.project())),
+                     RowRequest(rig.project(), TableId::Tabela, 12)}));
+        QCOMPARE(Shown(*window), (QStringList{
+                                     QStringLiteral("Ustawienia|Personel|Wartość|nieob.|obecny|"
+                                                    "wysłano"),
+                                     QStringLiteral("Adresy|12|Nazwa adresu|CZ 12|KORYTARZ|"
+                                                    "wysłano"),
+                                     QStringLiteral("Strefy|2|Typ strefy|TYP1|TYP2|przyjęto"),
+                                 }));
+        QVERIFY(!window->SendButton()->isEnabled());
+        QVERIFY(!window->TakeButton()->isEnabled());
+        // Sending changed nothing in the project.
+        QCOMPARE(FieldOf(rig.project().Tabela, 12, Tabela::nazwa_adr).trimmed(),
+                 QByteArray("CZ 12"));
+
+        // Compared again: equal, and the report states it.
+        rig.window->Action(MainCommand::CompareWithPanel)->trigger();
+        window = rig.window->Comparisons().Window();
+        QVERIFY(window);
+        QCOMPARE(window->List()->model()->rowCount(), 0);
+        QVERIFY(window->Summary()->text().startsWith(
+            QStringLiteral("Porównano 581 pozycji: brak różnic.")));
+        const ReportOptions options = rig.window->Comparisons().ReportOptionsFor({});
+        QVERIFY(options.comparison);
+        QVERIFY(options.comparison->Statement().startsWith(
+            QStringLiteral("Konfiguracja zgodna z centralą: sprawdzono")));
+    }
+
+    // A read that fails shows the error dialog and no differences; the project is left
+    // as it was.
+    void failedReadShowsNoDifferences() {
+        MainWindowRig rig;
+        rig.project().ProjectChanged = false;
+        rig.session().options.Port = rig.dir.filePath(QStringLiteral("no-such-port"));
+        QStringList errors;
+        ModalDriver driver([&](QWidget* modal) {
+            if (modal->metaObject()->className() == QByteArray("TFOkienko")) {
+                return false;
+            }
+            errors << DialogText(modal);
+            return ClickButton(modal, QStringLiteral("OK"));
+        });
+        QVERIFY(!rig.window->Comparisons().CompareWithPanel());
+        QCOMPARE(errors.size(), 1);
+        QVERIFY(!rig.window->Comparisons().Window());
+        QVERIFY(!rig.project().ProjectChanged);
+        QVERIFY(!rig.project().lastComparison.Current(rig.project()));
+        QCOMPARE(rig.session().ErrorKind, 0);
+    }
+
+    // "Raport": the site and engineer typed are in the settings file at once and offered
+    // again by the next run of the program; the preview shows the report's pages.
+    void reportRemembersSiteAndEngineer() {
+        MainWindowRig rig;
+        const QString site = QStringLiteral("Hala Łódź");
+        const QString engineer = QStringLiteral("Jan Żak");
+        int pages = 0;
+        WhenModal<TFRaport>([&](TFRaport* dialog) {
+            QCOMPARE(dialog->SiteEdit->text(), QString());
+            dialog->SiteEdit->setFocus();
+            Type(dialog->SiteEdit, site);
+            Type(dialog->EngineerEdit, engineer);
+            Click(dialog, QStringLiteral("Podgląd"));
+        });
+        WhenModal<QPrintPreviewDialog>([&](QPrintPreviewDialog* preview) {
+            auto* widget = preview->findChild<QPrintPreviewWidget*>();
+            QVERIFY(widget);
+            QTRY_VERIFY(widget->pageCount() > 0);
+            pages = widget->pageCount();
+            preview->reject();
+        });
+        rig.window->Action(MainCommand::Report)->trigger();
+        Finish();
+        QVERIFY(pages >= 1);
+
+        SettingsFile file;
+        QVERIFY(!file.Load(rig.Paths().settingsFile));
+        QCOMPARE(file.Value(QStringLiteral("Raport"), QStringLiteral("Obiekt")), site);
+        QCOMPARE(file.Value(QStringLiteral("Raport"), QStringLiteral("Wykonawca")), engineer);
+
+        // The next run offers them again; "Anuluj" shows no preview.
+        TFMain next(rig.Paths());
+        next.Commands().LoadOptions(next.TableWindows());
+        QStringList offered;
+        WhenModal<TFRaport>([&](TFRaport* dialog) {
+            offered << dialog->SiteEdit->text() << dialog->EngineerEdit->text();
+            Click(dialog, QStringLiteral("Anuluj"));
+        });
+        next.Action(MainCommand::Report)->trigger();
+        Finish();
+        QCOMPARE(offered, (QStringList{site, engineer}));
+    }
+};
+
+QTEST_MAIN(TestDifferencesWindow)
+#include "test_differenceswindow.moc"
