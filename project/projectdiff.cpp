@@ -302,6 +302,8 @@ ProjectComparison DiffProjects(const Project& first, const Project& second, Comp
 }
 
 int TakeDifferences(Project& target, const Project& source, const std::vector<Difference>& chosen) {
+    // Taken values and what propagation makes of them go back with one undo.
+    UndoStep step(target, QStringLiteral("przyjęcie różnic"));
     int taken = 0;
     {
         EditHooksGuard quiet(target);

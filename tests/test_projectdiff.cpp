@@ -234,6 +234,15 @@ class TestProjectDiff : public QObject {
         QCOMPARE(after.differences.size(), size_t(1));
         QCOMPARE(after.differences[0].fieldText, QStringLiteral("Typ adresu"));
 
+        // One undo step takes every taken value back, the derived columns with them.
+        QCOMPARE(project.history.UndoName(), QStringLiteral("przyjęcie różnic"));
+        QVERIFY(project.history.Undo());
+        QCOMPARE(DiffProjects(project, panel, CompareSource::Panel).differences.size(), size_t(5));
+        QCOMPARE(FieldOf(project.Tabela, 40, Tabela::nazwa_strefy),
+                 FieldOf(Project().Tabela, 40, Tabela::nazwa_strefy));
+        QVERIFY(project.history.Redo());
+        QCOMPARE(DiffProjects(project, panel, CompareSource::Panel).differences.size(), size_t(1));
+
         // A value changed in the project since the comparison is not overwritten.
         Project edited;
         Project other;
