@@ -151,7 +151,7 @@ class TestKeyboard : public QObject {
                 inMenus << item;
             }
         }
-        QCOMPARE(titles, (QStringList{"&Plik", "&Centrala", "&Okno", "Po&moc"}));
+        QCOMPARE(titles, (QStringList{"&Plik", "&Edycja", "&Centrala", "&Okno", "Po&moc"}));
         for (MainCommand command :
              {MainCommand::NewProject, MainCommand::OpenProject, MainCommand::SaveProject,
               MainCommand::Options, MainCommand::GetAll, MainCommand::SendAll,
@@ -161,12 +161,27 @@ class TestKeyboard : public QObject {
             QVERIFY(inMenus.contains(button->defaultAction()));
             QVERIFY(!button->text().contains(QLatin1Char('&')));
         }
-        for (MainCommand command :
-             {MainCommand::GetClock, MainCommand::SendClock, MainCommand::SendPasswords,
-              MainCommand::GetLimits, MainCommand::SendLimits, MainCommand::GetStaffSettings,
-              MainCommand::SendStaffSettings, MainCommand::TileWindows, MainCommand::CascadeWindows,
-              MainCommand::KeyboardHelp, MainCommand::Help, MainCommand::About,
-              MainCommand::Quit}) {
+        for (MainCommand command : {MainCommand::GetClock,
+                                    MainCommand::SendClock,
+                                    MainCommand::SendPasswords,
+                                    MainCommand::GetLimits,
+                                    MainCommand::SendLimits,
+                                    MainCommand::GetStaffSettings,
+                                    MainCommand::SendStaffSettings,
+                                    MainCommand::TileWindows,
+                                    MainCommand::CascadeWindows,
+                                    MainCommand::KeyboardHelp,
+                                    MainCommand::Help,
+                                    MainCommand::About,
+                                    MainCommand::Quit,
+                                    MainCommand::ImportTables,
+                                    MainCommand::ExportTables,
+                                    MainCommand::Undo,
+                                    MainCommand::Redo,
+                                    MainCommand::Find,
+                                    MainCommand::CompareWithPanel,
+                                    MainCommand::CompareWithFile,
+                                    MainCommand::Report}) {
             QVERIFY(inMenus.contains(w.Action(command)));
         }
         QCOMPARE(w.Action(MainCommand::NewProject)->shortcut(), QKeySequence(QKeySequence::New));

@@ -288,7 +288,7 @@ class TestSheetCommands : public QObject {
         const QByteArray zone2 = FieldOf(p.Strefy, 2, Strefy::nazwa_strefy);
         QCOMPARE(FieldOf(p.Tabela, 499, Tabela::nr_str), QByteArray("2"));
         QCOMPARE(FieldOf(p.Tabela, 499, Tabela::nazwa_strefy), zone2);
-        QCOMPARE(rig.window->Action(MainCommand::Undo)->text(),
+        QCOMPARE(rig.window->Action(MainCommand::Undo)->text().remove(QLatin1Char('&')),
                  QStringLiteral("Cofnij: zmiana grupowa adresów"));
 
         BackToGrid(*rig.window, addresses);
@@ -310,7 +310,7 @@ class TestSheetCommands : public QObject {
         picker->setFocus();
         QTest::keyClick(picker, Qt::Key_Up); // a minute more
         QCOMPARE(p.globals.TAR, before.addSecs(60));
-        QCOMPARE(rig.window->Action(MainCommand::Undo)->text(),
+        QCOMPARE(rig.window->Action(MainCommand::Undo)->text().remove(QLatin1Char('&')),
                  QStringLiteral("Cofnij: zmiana czasu TAR"));
         QVERIFY(picker->hasFocus());
         Press(Qt::Key_Z, Qt::ControlModifier);
