@@ -49,7 +49,9 @@ bool RunTransferCommand(Session& session, int mode, std::span<const TableId> kep
         project.View(table).RestoreSelection();
     }
     step.reset();
-    if (mode == TransferModes::GetAll) {
+    // Only a full read that came through replaces the project; after a failed one the
+    // user's steps still apply to what is there.
+    if (mode == TransferModes::GetAll && session.TransferDone) {
         project.history.Clear();
     }
     return true;

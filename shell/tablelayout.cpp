@@ -29,7 +29,10 @@ TablePlaces TileTables(const QSize& area, const TableNeeds& needs) {
     int top = std::min(needs.devices.height(), height - lowest);
     top = std::max(top, std::min(needs.minimumHeight, height / 2));
 
-    const int panels = std::min(needs.subPanels.width(), right / 3);
+    // The subordinate panels have two narrow columns but a full control bar: what the
+    // zones leave over goes to them, up to a third of the width.
+    const int panels =
+        std::min(std::max(needs.subPanels.width(), right - needs.zones.width()), right / 3);
     TablePlaces places;
     places.addresses = QRect(0, 0, left, height);
     places.devices = QRect(left, 0, right, top);

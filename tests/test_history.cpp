@@ -307,7 +307,12 @@ class TestHistory : public QObject {
         QVERIFY(p.history.Undo());
         QCOMPARE(FieldOf(p.Strefy, 2, Strefy::nazwa_strefy), QByteArray("STREFA NR 02"));
         QCOMPARE(p.history.UndoName(), QStringLiteral("zmiana nazwy adresu 1"));
-        // ...a full read starts the history afresh.
+        // ...a full read that fails leaves the history as it was...
+        ui.runTransfer = [&] { s.ErrorKind = 2; };
+        QVERIFY(RunTransferCommand(s, TransferModes::GetAll, SelectionKeeping::AllFourWindows));
+        QCOMPARE(p.history.UndoName(), QStringLiteral("zmiana nazwy adresu 1"));
+        // ...and one that comes through starts it afresh.
+        ui.runTransfer = [&] { s.TransferDone = true; };
         QVERIFY(RunTransferCommand(s, TransferModes::GetAll, SelectionKeeping::AllFourWindows));
         QVERIFY(!p.history.CanUndo() && !p.history.CanRedo());
         QVERIFY(changed.count() > 0);

@@ -335,6 +335,8 @@ class TestKeyboard : public QObject {
         QCOMPARE(places.addresses.height(), 930);
         QCOMPARE(places.addresses.width() + places.devices.width(), 1920);
         QCOMPARE(places.zones.width() + places.subPanels.width(), places.devices.width());
+        // Width the zones do not need goes to the subordinate panels' control bar.
+        QCOMPARE(places.subPanels.width(), places.devices.width() / 3);
         // Too narrow for all: shared in proportion, nothing outside the area.
         const TablePlaces narrow = TileTables(QSize(800, 500), needs);
         QVERIFY(QRect(0, 0, 800, 500).contains(narrow.subPanels));
