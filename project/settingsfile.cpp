@@ -126,7 +126,8 @@ void SettingsFile::Parse(const QByteArray& bytes) {
         const QString value = Cp1250::Decode(line.mid(equals + 1)).trimmed();
         // A line that could not be written back as it was read (a carriage return inside
         // it) is dropped here, or every later save of the settings would fail on it.
-        if (!Writable(key) || !Writable(value)) {
+        // So is an entry whose name is all blanks (a no-break space trimmed away only here).
+        if (key.isEmpty() || !Writable(key) || !Writable(value)) {
             continue;
         }
         SetValue(current->name, key, value);

@@ -133,6 +133,8 @@ class TestSettingsFile : public QObject {
         QTest::newRow("carriage return in a value") << QByteArray("Foo=a\rb");
         QTest::newRow("carriage return in a key") << QByteArray("Fo\ro=ab");
         QTest::newRow("carriage return before an equals sign") << QByteArray("Foo=x\r=y");
+        // Blanks as Windows-1250 has them (0xA0): no name is left once they are trimmed.
+        QTest::newRow("key of blanks only") << QByteArray(" \xa0=x");
     }
     void linesThatCannotBeWrittenBackAreDropped() {
         QFETCH(QByteArray, line);
