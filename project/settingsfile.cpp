@@ -99,14 +99,16 @@ std::optional<QString> SettingsFile::Save(const QString& path) const {
 void SettingsFile::Parse(const QByteArray& bytes) {
     sections_.clear();
     Section* current = nullptr;
-    for (QByteArray line : bytes.split('\n')) {
-        line = line.trimmed(); // also drops the CR of a CR LF
-        if (line.isEmpty() || line.startsWith(';')) {
+    for (const QByteArray& bytesOfLine : bytes.split('\n')) {
+        // Trimmed as text, as the writer sees it: a no-break space (0xA0) before "[" or
+        // around a name must not make a line read one way here and another after a save.
+        const QString line = Cp1250::Decode(bytesOfLine).trimmed(); // also drops a CR LF's CR
+        if (line.isEmpty() || line.startsWith(QLatin1Char(';'))) {
             continue;
         }
-        if (line.startsWith('[')) {
-            const qsizetype end = line.indexOf(']');
-            const QString name = Cp1250::Decode(line.mid(1, end < 0 ? -1 : end - 1)).trimmed();
+        if (line.startsWith(QLatin1Char('['))) {
+            const qsizetype end = line.indexOf(QLatin1Char(']'));
+            const QString name = line.mid(1, end < 0 ? -1 : end - 1).trimmed();
             if (!Writable(name)) {
                 current = nullptr; // its entries belong to no section that can be kept
                 continue;
@@ -118,15 +120,15 @@ void SettingsFile::Parse(const QByteArray& bytes) {
             }
             continue;
         }
-        const qsizetype equals = line.indexOf('=');
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
         if (!current || equals <= 0) {
             continue; // not an entry of any section
         }
-        const QString key = Cp1250::Decode(line.left(equals)).trimmed();
-        const QString value = Cp1250::Decode(line.mid(equals + 1)).trimmed();
+        const QString key = line.left(equals).trimmed();
+        const QString value = line.mid(equals + 1).trimmed();
         // A line that could not be written back as it was read (a carriage return inside
-        // it) is dropped here, or every later save of the settings would fail on it.
-        // So is an entry whose name is all blanks (a no-break space trimmed away only here).
+        // it, a name of blanks only) is dropped here, or every later save of the settings
+        // would fail on it or change it.
         if (key.isEmpty() || !Writable(key) || !Writable(value)) {
             continue;
         }

@@ -153,6 +153,18 @@ class TestSettingsFile : public QObject {
                                             "[Tabela adresow]\r\nLeft=7\r\n"));
     }
 
+    // A no-break space before "[" is trimmed as any blank: the line is a section here and
+    // after a save alike (it used to be a name "[Foo" here and a section after a save).
+    void noBreakSpaceBeforeABracketStartsASection() {
+        SettingsFile s;
+        s.Parse("[Opcje]\r\n\xa0[Foo]\r\nLeft=3\r\n");
+        QCOMPARE(s.Sections(), (QStringList{QStringLiteral("Opcje"), QStringLiteral("Foo")}));
+        SettingsFile again;
+        again.Parse(s.Format().value_or(QByteArray()));
+        QCOMPARE(again.Sections(), s.Sections());
+        QCOMPARE(again.Value(QStringLiteral("Foo"), QStringLiteral("Left")), QStringLiteral("3"));
+    }
+
     // A section whose name could not be written back goes with its entries.
     void sectionThatCannotBeWrittenBackIsDropped() {
         SettingsFile s;
