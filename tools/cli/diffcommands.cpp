@@ -98,6 +98,16 @@ int Attempts(const QString& command, const Parsed& parsed, int* attempts) {
     return kExitOk;
 }
 
+// The port, trace and attempts of a command that talks to the panel.
+int Link(const QString& command, const Parsed& parsed, LinkArguments* link) {
+    link->port = parsed.values.value(QStringLiteral("--port"));
+    link->trace = parsed.flags.contains(QStringLiteral("--trace"));
+    if (link->port.isEmpty()) {
+        return UsageError(command + QStringLiteral(": podaj port (--port)"));
+    }
+    return Attempts(command, parsed, &link->attempts);
+}
+
 } // namespace
 
 int CommandDiff(const QStringList& args) {
@@ -138,12 +148,7 @@ int CommandVerify(const QStringList& args) {
         return UsageError(command + QStringLiteral(": podaj jeden plik projektu"));
     }
     LinkArguments link;
-    link.port = parsed.values.value(QStringLiteral("--port"));
-    link.trace = parsed.flags.contains(QStringLiteral("--trace"));
-    if (link.port.isEmpty()) {
-        return UsageError(command + QStringLiteral(": podaj port (--port)"));
-    }
-    if (const int status = Attempts(command, parsed, &link.attempts)) {
+    if (const int status = Link(command, parsed, &link)) {
         return status;
     }
     const QString save = parsed.values.value(QStringLiteral("--save"));
@@ -203,18 +208,13 @@ int CommandSendChanges(const QStringList& args) {
         return UsageError(command + QStringLiteral(": podaj jeden plik projektu"));
     }
     LinkArguments link;
-    link.port = parsed.values.value(QStringLiteral("--port"));
-    link.trace = parsed.flags.contains(QStringLiteral("--trace"));
-    if (link.port.isEmpty()) {
-        return UsageError(command + QStringLiteral(": podaj port (--port)"));
+    if (const int status = Link(command, parsed, &link)) {
+        return status;
     }
     const QString since = parsed.values.value(QStringLiteral("--since"));
     if (since.isEmpty()) {
         return UsageError(command +
                           QStringLiteral(": --what changed wymaga --since PLIK_CENTRALI.prc"));
-    }
-    if (const int status = Attempts(command, parsed, &link.attempts)) {
-        return status;
     }
     Session project;
     if (const int status = LoadInto(project, parsed.positional[0])) {
