@@ -1,9 +1,10 @@
 #pragma once
 
 // Driving modal dialogs from a test: a dialog's exec() runs its own event loop, so the
-// test arranges beforehand what to do once the dialog is up, then starts the command that
-// shows it. Also typing (Polish letters included), finding buttons by caption and choosing
-// a file in Qt's file dialog.
+// test arranges beforehand what to do once the dialog is up (WhenModal, or Watch for a
+// run of them), then starts the command that shows it; Finish, from cleanup(), fails the
+// test when an arranged dialog never came or was left open. Also typing (Polish letters
+// included), finding buttons by caption and choosing a file in Qt's file dialog.
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -12,6 +13,7 @@
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
@@ -47,11 +49,16 @@ inline void CloseAllModals() {
     }
 }
 
+// When a dialog counts as up: shown, or also the active window with its focus set (keys
+// typed into it must wait for that).
+enum class Ready { Shown, Focused };
+
 // Runs act on the next visible dialog of type T that is the active modal window, from
 // inside its exec(). When none comes within timeoutMs, the miss is recorded (see Finish)
 // and whatever modal windows stand are closed, so that a test never hangs.
 template <typename T>
-void WhenModal(std::function<void(T*)> act, const QString& what = QString(), int timeoutMs = 8000) {
+void WhenModal(std::function<void(T*)> act, const QString& what = QString(), int timeoutMs = 8000,
+               Ready ready = Ready::Shown) {
     auto* timer = new QTimer;
     auto clock = std::make_shared<QElapsedTimer>();
     clock->start();
@@ -59,16 +66,18 @@ void WhenModal(std::function<void(T*)> act, const QString& what = QString(), int
     const QString name =
         what.isEmpty() ? QString::fromLatin1(T::staticMetaObject.className()) : what;
     timer->setObjectName(name);
-    QObject::connect(timer, &QTimer::timeout, [timer, clock, act, timeoutMs, name] {
+    QObject::connect(timer, &QTimer::timeout, [timer, clock, act, timeoutMs, name, ready] {
         auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-        const bool ready = dialog && dialog->isVisible();
-        if (!ready && clock->elapsed() < timeoutMs) {
+        const bool up = dialog && dialog->isVisible() &&
+                        (ready == Ready::Shown || (QApplication::activeWindow() == dialog &&
+                                                   QApplication::focusWidget()));
+        if (!up && clock->elapsed() < timeoutMs) {
             return;
         }
         timer->stop();
         Shared().pending.removeAll(timer);
         timer->deleteLater();
-        if (ready) {
+        if (up) {
             QPointer<T> guard(dialog);
             act(dialog);
             // Every arranged answer closes its dialog; one left standing would hang the test.
@@ -83,6 +92,81 @@ void WhenModal(std::function<void(T*)> act, const QString& what = QString(), int
     });
     timer->start(5);
 }
+
+// WhenModal for a dialog driven with keys: act runs once it is active and has its focus.
+template <typename T>
+void WhenActive(std::function<void(T*)> act, const QString& what = QString(),
+                int timeoutMs = 8000) {
+    WhenModal<T>(std::move(act), what, timeoutMs, Ready::Focused);
+}
+
+// All the text a dialog shows: its labels, and a message box's text.
+inline QString DialogText(QWidget* dialog) {
+    QStringList parts;
+    if (auto* box = qobject_cast<QMessageBox*>(dialog)) {
+        parts << box->text();
+    }
+    for (QLabel* label : dialog->findChildren<QLabel*>()) {
+        if (label->isVisible() && !label->text().isEmpty()) {
+            parts << label->text();
+        }
+    }
+    parts.removeDuplicates();
+    return parts.join(QLatin1Char('\n'));
+}
+
+// Clicks the enabled button with this caption ("&" ignored) with the mouse, from the event
+// loop, so that a dialog the click opens runs its own loop outside the caller; false when
+// there is none.
+inline bool ClickLater(QWidget* dialog, const QString& caption) {
+    for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>()) {
+        if (button->isVisible() && button->isEnabled() &&
+            button->text().remove(QLatin1Char('&')) == caption) {
+            QTimer::singleShot(0, button, [button] { QTest::mouseClick(button, Qt::LeftButton); });
+            return true;
+        }
+    }
+    return false;
+}
+
+// For a command that shows several modal windows, or the same one again (a transfer
+// window and the questions and messages around it): every active modal window is offered
+// to the handler at each tick until it returns true for it, which it does once it has
+// pressed a button or closed it; false lets a window be (the transfer window, which closes
+// itself, is seen again at every tick). A window answered but still standing a while later
+// is recorded as left open (Finish fails) and closed, so that a test never hangs.
+class Watch : public QObject {
+  public:
+    using Handler = std::function<bool(QWidget* modal)>;
+
+    explicit Watch(Handler handler, int intervalMs = 10) : handler_(std::move(handler)) {
+        connect(&timer_, &QTimer::timeout, this, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || !modal->isVisible()) {
+                return;
+            }
+            if (modal != answered_) {
+                if (handler_(modal)) {
+                    answered_ = modal; // not offered again while it closes
+                    answeredAt_.start();
+                }
+            } else if (answeredAt_.elapsed() > kCloseMs) {
+                Shared().missed << QString::fromLatin1(modal->metaObject()->className()) +
+                                       QStringLiteral(" (left open)");
+                answered_ = nullptr;
+                CloseAllModals();
+            }
+        });
+        timer_.start(intervalMs);
+    }
+
+  private:
+    static constexpr int kCloseMs = 3000;
+    Handler handler_;
+    QTimer timer_;
+    QPointer<QWidget> answered_;
+    QElapsedTimer answeredAt_;
+};
 
 // Fails when an arranged dialog never came; drops what still waits. Call from cleanup().
 inline void Finish() {

@@ -83,27 +83,3 @@ inline QList<int> SelectedKeysOf(const TableWindow& w) {
     return QList<int>(keys.begin(), keys.end());
 }
 
-// Runs action; meanwhile answers the first modal dialog (a message box) by recording
-// its title and text and pressing its default button.
-struct ModalSeen {
-    bool shown = false;
-    QString title;
-    QString text;
-};
-inline ModalSeen AnswerModal(const std::function<void()>& action) {
-    ModalSeen seen;
-    QTimer timer;
-    timer.setInterval(10);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            seen.shown = true;
-            seen.title = box->windowTitle();
-            seen.text = box->text();
-            box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok)->click() : box->accept();
-        }
-    });
-    timer.start();
-    action();
-    timer.stop();
-    return seen;
-}

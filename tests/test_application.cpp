@@ -1,6 +1,6 @@
 #include "application.h"
 #include "linktrace.h"
-#include "modaldriver.h"
+#include "modaltesting.h"
 #include "settingsbar.h"
 #include "shelltesting.h"
 #include "simprocess.h"
@@ -23,6 +23,9 @@ class TestApplication : public QObject {
     Q_OBJECT
 
   private slots:
+    // A dialog a test answered but left open, or one it waited for in vain, fails it.
+    void cleanup() { ModalTesting::Finish(); }
+
     void exceptionShownAndLoopGoesOn_data() {
         QTest::addColumn<bool>("standard");
         QTest::addColumn<QString>("message");
@@ -33,14 +36,14 @@ class TestApplication : public QObject {
         QFETCH(bool, standard);
         QFETCH(QString, message);
         QStringList boxes;
-        ModalDriver driver([&](QWidget* modal) {
+        ModalTesting::Watch driver([&](QWidget* modal) {
             auto* box = qobject_cast<QMessageBox*>(modal);
             if (!box) {
                 return false;
             }
             boxes << box->windowTitle() + QLatin1Char('|') + box->text() +
                          (box->icon() == QMessageBox::Critical ? "|error" : "|?");
-            return ClickButton(box, box->buttons().value(0)->text().remove(QLatin1Char('&')));
+            return ModalTesting::ClickLater(box, box->buttons().value(0)->text().remove(QLatin1Char('&')));
         });
         QTimer::singleShot(0, this, [standard, message] {
             if (standard) {

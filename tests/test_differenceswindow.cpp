@@ -7,7 +7,6 @@
 #include "commissioningreport.h"
 #include "differenceswindow.h"
 #include "frame.h"
-#include "modaldriver.h"
 #include "modaltesting.h"
 #include "model.h"
 #include "paneltable.h"
@@ -124,6 +123,9 @@ class TestDifferencesWindow : public QObject {
     Q_OBJECT
 
   private slots:
+    // A dialog a test answered but left open, or one it waited for in vain, fails it.
+    void cleanup() { ModalTesting::Finish(); }
+
     // Against another file: the list per table with its counts, the differing cells
     // marked, sorting by a column, the table filter, and "Przyjmij z pliku" taking the
     // selected difference only, as one change.
@@ -242,7 +244,7 @@ class TestDifferencesWindow : public QObject {
         QStringList questions;
         int transferWindows = 0;
         QPointer<QWidget> lastTransferWindow;
-        ModalDriver driver([&](QWidget* modal) {
+        Watch driver([&](QWidget* modal) {
             if (modal->metaObject()->className() == QByteArray("TFOkienko")) {
                 // Offered again at every look while it runs: counted once.
                 if (modal != lastTransferWindow) {
@@ -252,7 +254,7 @@ class TestDifferencesWindow : public QObject {
                 return false;
             }
             questions << DialogText(modal);
-            return ClickButton(modal, QStringLiteral("TAK"));
+            return ClickLater(modal, QStringLiteral("TAK"));
         });
         QTest::keyClick(rig.window.get(), Qt::Key_F9);
         QTRY_VERIFY(rig.window->Comparisons().Window());
@@ -331,12 +333,12 @@ class TestDifferencesWindow : public QObject {
         rig.project().ProjectChanged = false;
         rig.session().options.Port = rig.dir.filePath(QStringLiteral("no-such-port"));
         QStringList errors;
-        ModalDriver driver([&](QWidget* modal) {
+        Watch driver([&](QWidget* modal) {
             if (modal->metaObject()->className() == QByteArray("TFOkienko")) {
                 return false;
             }
             errors << DialogText(modal);
-            return ClickButton(modal, QStringLiteral("OK"));
+            return ClickLater(modal, QStringLiteral("OK"));
         });
         QVERIFY(!rig.window->Comparisons().CompareWithPanel());
         QCOMPARE(errors.size(), 1);

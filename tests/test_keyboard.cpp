@@ -4,6 +4,7 @@
 // everything to the simulator) without one mouse event.
 
 #include "helpwindow.h"
+#include "modaltesting.h"
 #include "model.h"
 #include "projectfile.h"
 #include "projecttesting.h"
@@ -18,6 +19,7 @@
 #include "tfstrefy.h"
 #include "tftabela.h"
 #include "tfzmiany.h"
+#include "typing.h"
 
 #include <QFileDialog>
 #include <QMdiArea>
@@ -75,32 +77,6 @@ void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QTest::keyClick(target, key, modifiers);
 }
 
-void Keys(const QString& text) {
-    for (QChar c : text) {
-        QWidget* target = KeyTarget();
-        QVERIFY(target);
-        QTest::keyClick(target, char(c.unicode()));
-    }
-}
-
-// Runs `act` once, from the event loop, when a modal window of type T is active: keys
-// typed into a modal dialog must come from inside its own loop.
-template <typename T> void WhenActive(std::function<void(T*)> act) {
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-        // Keys go to it once it is the active window with its focus set.
-        if (dialog && dialog->isVisible() && QApplication::activeWindow() == dialog &&
-            QApplication::focusWidget()) {
-            timer->stop();
-            timer->deleteLater();
-            act(dialog);
-        }
-    });
-    timer->start();
-}
-
 // What a window manager does when a dialog closes: the main window is active again.
 void BackTo(QWidget* window) {
     window->activateWindow();
@@ -128,6 +104,9 @@ class TestKeyboard : public QObject {
     Q_OBJECT
 
   private slots:
+    // A dialog a test answered but left open, or one it waited for in vain, fails it.
+    void cleanup() { ModalTesting::Finish(); }
+
     // The menu bar shows the same actions as the toolbar; every item has a mnemonic of
     // its own within its menu, the frequent ones a shortcut the menu shows.
     void menuBarFromTheCommands() {
@@ -251,7 +230,7 @@ class TestKeyboard : public QObject {
         QVERIFY(rig.active);
         rig.session().options.PytajWy = 1;
         bool startedOnNo = false;
-        WhenActive<TFPrzedWyslaniem>([&](TFPrzedWyslaniem* d) {
+        ModalTesting::WhenActive<TFPrzedWyslaniem>([&](TFPrzedWyslaniem* d) {
             startedOnNo = QApplication::focusWidget() == d->Nie;
             Key(Qt::Key_Return); // "NIE": nothing is sent
         });
@@ -264,7 +243,7 @@ class TestKeyboard : public QObject {
         // The save-changes question: Tab to "NIE ZAPISUJ", Enter goes on without saving.
         rig.project().ProjectChanged = true;
         rig.project().globals.TAR = QTime(0, 7, 0);
-        WhenActive<TFZmiany>([](TFZmiany* d) {
+        ModalTesting::WhenActive<TFZmiany>([](TFZmiany* d) {
             while (QApplication::focusWidget() != d->NieZapisuj) {
                 Key(Qt::Key_Tab);
             }
@@ -282,7 +261,7 @@ class TestKeyboard : public QObject {
         TFMain w(AppPaths::InFolder(dir.path()));
         w.CreateTableWindows();
         // The start-up chooser from the keyboard: Enter on "Utwórz nowy projekt".
-        WhenActive<TFOdczytZapis>([](TFOdczytZapis* d) {
+        ModalTesting::WhenActive<TFOdczytZapis>([](TFOdczytZapis* d) {
             QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(d->Nowy));
             Key(Qt::Key_Return);
         });
@@ -364,13 +343,13 @@ class TestKeyboard : public QObject {
         for (int i = 0; i < 6; ++i) {
             Key(Qt::Key_Right);
         }
-        Keys(QStringLiteral("klatka a"));
+        Type(QStringLiteral("klatka a"));
         Key(Qt::Key_Return);
         QTRY_COMPARE(FieldOf(rig.project().Tabela, 0, Tabela::nazwa_adr), QByteArray("KLATKA A"));
 
         const QString file = rig.dir.filePath(QStringLiteral("klawiatura.prc"));
-        WhenActive<QFileDialog>([&](QFileDialog*) {
-            Keys(file);
+        ModalTesting::WhenActive<QFileDialog>([&](QFileDialog*) {
+            Type(file);
             Key(Qt::Key_Return);
         });
         Key(Qt::Key_S, Qt::ControlModifier);
@@ -379,7 +358,7 @@ class TestKeyboard : public QObject {
         BackTo(rig.window.get());
 
         bool startedOnNo = false;
-        WhenActive<TFPrzedWyslaniem>([&](TFPrzedWyslaniem* d) {
+        ModalTesting::WhenActive<TFPrzedWyslaniem>([&](TFPrzedWyslaniem* d) {
             startedOnNo = QApplication::focusWidget() == d->Nie;
             Key(Qt::Key_Backtab, Qt::ShiftModifier);
             QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(d->Tak));

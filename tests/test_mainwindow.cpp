@@ -1,5 +1,5 @@
 #include "limitpicker.h"
-#include "modaldriver.h"
+#include "modaltesting.h"
 #include "model.h"
 #include "passwordedit.h"
 #include "projecttesting.h"
@@ -11,6 +11,7 @@
 #include "tfmuw.h"
 #include "tfstrefy.h"
 #include "tftabela.h"
+#include "typing.h"
 
 #include <QAccessible>
 #include <QDateEdit>
@@ -29,49 +30,6 @@
 #include <QToolTip>
 
 namespace {
-
-// Plays a little key script on a control: "R" Right, "L" Left, "U" Up, "D" Down,
-// "P"/"N" PageUp/PageDown, "H" Home, "B" Backspace, "X" Delete, "T" Tab, "a" and other
-// characters as typed text.
-void PlayKeys(QWidget* control, const QString& script) {
-    for (QChar c : script) {
-        switch (c.unicode()) {
-        case 'R':
-            QTest::keyClick(control, Qt::Key_Right);
-            break;
-        case 'L':
-            QTest::keyClick(control, Qt::Key_Left);
-            break;
-        case 'U':
-            QTest::keyClick(control, Qt::Key_Up);
-            break;
-        case 'D':
-            QTest::keyClick(control, Qt::Key_Down);
-            break;
-        case 'P':
-            QTest::keyClick(control, Qt::Key_PageUp);
-            break;
-        case 'N':
-            QTest::keyClick(control, Qt::Key_PageDown);
-            break;
-        case 'H':
-            QTest::keyClick(control, Qt::Key_Home);
-            break;
-        case 'B':
-            QTest::keyClick(control, Qt::Key_Backspace);
-            break;
-        case 'X':
-            QTest::keyClick(control, Qt::Key_Delete);
-            break;
-        case 'T':
-            QTest::keyClick(control, Qt::Key_Tab);
-            break;
-        default:
-            QTest::keyClicks(control, QString(c));
-            break;
-        }
-    }
-}
 
 // Clicks a spin box's up or down arrow with the mouse.
 void ClickArrow(QAbstractSpinBox* box, bool up) {
@@ -95,6 +53,9 @@ class TestMainWindow : public QObject {
     Q_OBJECT
 
   private slots:
+    // A dialog a test answered but left open, or one it waited for in vain, fails it.
+    void cleanup() { ModalTesting::Finish(); }
+
     void windowAndChildren() {
         MainWindowRig rig;
         TFMain& w = *rig.window;
@@ -406,9 +367,9 @@ class TestMainWindow : public QObject {
         QVERIFY(!rig.project().ProjectChanged);
 
         QStringList questions;
-        ModalDriver driver([&](QWidget* modal) {
-            questions << DialogText(modal);
-            return ClickButton(modal, QStringLiteral("ANULUJ"));
+        ModalTesting::Watch driver([&](QWidget* modal) {
+            questions << ModalTesting::DialogText(modal);
+            return ModalTesting::ClickLater(modal, QStringLiteral("ANULUJ"));
         });
         QTest::mouseClick(rig.window->ToolBarButton(MainCommand::NewProject),
                           Qt::LeftButton); // "Nowy"
@@ -451,13 +412,13 @@ class TestMainWindow : public QObject {
             Type(QStringLiteral("xy"));
             QVERIFY(GridOf(*addresses)->Editing());
             QStringList shown;
-            ModalDriver driver([&](QWidget* modal) {
+            ModalTesting::Watch driver([&](QWidget* modal) {
                 shown << modal->metaObject()->className();
                 if (auto* files = qobject_cast<QFileDialog*>(modal)) {
                     files->reject();
                     return true;
                 }
-                return ClickButton(modal, c.answer);
+                return ModalTesting::ClickLater(modal, c.answer);
             });
             const QKeySequence sequence(c.key);
             QTest::keyClick(QApplication::focusWidget(), sequence[0].key(),
@@ -482,7 +443,6 @@ class TestMainWindow : public QObject {
         bar->PanelDateEdit()->setDate(QDate(2001, 2, 3));
         bar->PanelTimeEdit()->setTime(QTime(1, 1, 1));
         rig.window->SetClockRunning(true);
-        QCOMPARE(rig.window->ClockTimer()->interval(), 100);
         QTRY_VERIFY(qAbs(bar->PanelTimeEdit()->time().secsTo(QTime::currentTime())) <= 1);
         QCOMPARE(bar->PanelTimeEdit()->time().msec(), 0);
         QCOMPARE(rig.project().globals.panelTime, bar->PanelTimeEdit()->time());

@@ -4,6 +4,7 @@
 
 #include "codec.h"
 #include "frame.h"
+#include "modaltesting.h"
 #include "model.h"
 #include "projectfile.h"
 #include "projecttesting.h"
@@ -163,12 +164,17 @@ class TestTableTransfers : public QObject {
         TFStrefy w(session);
         ShowAndActivate(w);
         w.Grid()->clearSelection();
-        const ModalSeen seen = AnswerModal([&] {
-            QTest::mouseClick(get ? w.GetSelectedButton() : w.SendSelectedButton(), Qt::LeftButton);
+        QString title;
+        QString text;
+        ModalTesting::WhenModal<QMessageBox>([&](QMessageBox* box) {
+            title = box->windowTitle();
+            text = box->text();
+            ModalTesting::Click(box->button(QMessageBox::Ok));
         });
-        QVERIFY(seen.shown);
-        QCOMPARE(seen.title, QStringLiteral("KVN80"));
-        QCOMPARE(seen.text, QStringLiteral("Nie zaznaczono wierszy."));
+        QTest::mouseClick(get ? w.GetSelectedButton() : w.SendSelectedButton(), Qt::LeftButton);
+        ModalTesting::Finish();
+        QCOMPARE(title, QStringLiteral("KVN80"));
+        QCOMPARE(text, QStringLiteral("Nie zaznaczono wierszy."));
         QVERIFY(ui.questions.isEmpty());
         QCOMPARE(ui.transfers, 0);
     }

@@ -1,5 +1,5 @@
 #include "limitpicker.h"
-#include "modaldriver.h"
+#include "modaltesting.h"
 #include "model.h"
 #include "projectfile.h"
 #include "settingsbar.h"
@@ -96,6 +96,9 @@ class TestTransferWindow : public QObject {
     Q_OBJECT
 
   private slots:
+    // A dialog a test answered but left open, or one it waited for in vain, fails it.
+    void cleanup() { ModalTesting::Finish(); }
+
     // A send of the limits: the window shows each job's caption and fills the job gauge,
     // stays 200 ms with the gauge full, closes, and the project is as it was.
     void sendShowsProgressAndClosesAfterPause() {
@@ -111,15 +114,15 @@ class TestTransferWindow : public QObject {
         QElapsedTimer clock;
         clock.start();
         QPointer<TFOkienko> current;
-        ModalDriver driver(
+        ModalTesting::Watch driver(
             [&](QWidget* modal) {
                 if (auto* window = qobject_cast<TFOkienko*>(modal)) {
                     current = window;
                     Record(window, seen, clock);
                     return false;
                 }
-                seen.dialogs << DialogText(modal);
-                return ClickButton(modal, QStringLiteral("OK"));
+                seen.dialogs << ModalTesting::DialogText(modal);
+                return ModalTesting::ClickLater(modal, QStringLiteral("OK"));
             },
             2);
         QTimer gone;
@@ -162,12 +165,12 @@ class TestTransferWindow : public QObject {
         rig.session().options.Port = sim.PortPath();
         rig.session().options.PytajPo = 1;
         QStringList questions;
-        ModalDriver driver([&](QWidget* modal) {
+        ModalTesting::Watch driver([&](QWidget* modal) {
             if (qobject_cast<TFOkienko*>(modal)) {
                 return false;
             }
-            questions << DialogText(modal);
-            return ClickButton(modal, QStringLiteral("TAK"));
+            questions << ModalTesting::DialogText(modal);
+            return ModalTesting::ClickLater(modal, QStringLiteral("TAK"));
         });
         QTest::mouseClick(rig.window->GlobalSettingsBar()->LimitsGetButton(), Qt::LeftButton);
         QCOMPARE(questions,
@@ -193,13 +196,13 @@ class TestTransferWindow : public QObject {
         Observed seen;
         QElapsedTimer clock;
         clock.start();
-        ModalDriver driver([&](QWidget* modal) {
+        ModalTesting::Watch driver([&](QWidget* modal) {
             if (auto* window = qobject_cast<TFOkienko*>(modal)) {
                 Record(window, seen, clock);
                 return false;
             }
-            seen.dialogs << DialogText(modal);
-            return ClickButton(modal, QStringLiteral("OK"));
+            seen.dialogs << ModalTesting::DialogText(modal);
+            return ModalTesting::ClickLater(modal, QStringLiteral("OK"));
         });
         QTest::mouseClick(rig.window->GlobalSettingsBar()->StaffGetButton(), Qt::LeftButton);
         QCOMPARE(seen.captions.value(0), QStringLiteral("Pobieranie czasu konfiguracji presonelu"));
@@ -236,24 +239,24 @@ class TestTransferWindow : public QObject {
         int attemptAtNo = 0;
         TFOkienko* transfer = nullptr;
         qint64 cancelledAt = -1;
-        ModalDriver driver([&](QWidget* modal) {
+        ModalTesting::Watch driver([&](QWidget* modal) {
             if (auto* window = qobject_cast<TFOkienko*>(modal)) {
                 transfer = window;
                 // Press "Anuluj" 300 ms into the run, and again after a "NIE".
                 if (clock.elapsed() > 300 * (cancelClicks + 1) && cancelClicks < 2) {
                     ++cancelClicks;
                     cancelledAt = clock.elapsed();
-                    ClickButton(window, QStringLiteral("Anuluj"));
+                    ModalTesting::ClickLater(window, QStringLiteral("Anuluj"));
                 }
                 return false;
             }
-            questions << DialogText(modal);
+            questions << ModalTesting::DialogText(modal);
             if (questions.size() == 1) {
                 captionAtNo = transfer->Panel1->text();
                 attemptAtNo = transfer->Engine().attempt;
-                return ClickButton(modal, QStringLiteral("NIE"));
+                return ModalTesting::ClickLater(modal, QStringLiteral("NIE"));
             }
-            return ClickButton(modal, QStringLiteral("TAK"));
+            return ModalTesting::ClickLater(modal, QStringLiteral("TAK"));
         });
         QTest::mouseClick(rig.window->GlobalSettingsBar()->LimitsGetButton(), Qt::LeftButton);
         // Well before the 3 s a silent panel costs: the run was cut short.
@@ -300,12 +303,12 @@ class TestTransferWindow : public QObject {
         rig.session().options.PytajPo = 0;
         const QByteArray before = FormatProjectFile(rig.project());
         QStringList messages;
-        ModalDriver driver([&](QWidget* modal) {
+        ModalTesting::Watch driver([&](QWidget* modal) {
             if (qobject_cast<TFOkienko*>(modal)) {
                 return false;
             }
-            messages << DialogText(modal);
-            return ClickButton(modal, QStringLiteral("OK"));
+            messages << ModalTesting::DialogText(modal);
+            return ModalTesting::ClickLater(modal, QStringLiteral("OK"));
         });
         QTest::mouseClick(rig.window->ToolBarButton(MainCommand::GetAll), Qt::LeftButton);
         // The message keeps its words; below it, what became of the data (and, for the
@@ -331,12 +334,12 @@ class TestTransferWindow : public QObject {
         MainWindowRig rig;
         rig.session().options.PytajPo = 1;
         int windows = 0;
-        ModalDriver driver([&](QWidget* modal) {
+        ModalTesting::Watch driver([&](QWidget* modal) {
             if (qobject_cast<TFOkienko*>(modal)) {
                 ++windows;
                 return false;
             }
-            return ClickButton(modal, QStringLiteral("NIE"));
+            return ModalTesting::ClickLater(modal, QStringLiteral("NIE"));
         });
         QTest::mouseClick(rig.window->ToolBarButton(MainCommand::GetAll), Qt::LeftButton);
         QCOMPARE(windows, 0);

@@ -4,6 +4,7 @@
 #include "model.h"
 #include "settingsbar.h"
 #include "shelltesting.h"
+#include "typing.h"
 
 #include <QDateEdit>
 #include <QLineEdit>
@@ -35,18 +36,6 @@ void Enter(QWidget* picker, Start start) {
     const QPoint at = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
     QTest::mouseClick(edit, Qt::LeftButton, {}, at);
     QCOMPARE(edit->cursorPosition() == pos || edit->hasSelectedText(), true);
-}
-
-void Type(QWidget* picker, const QString& keys) {
-    for (QChar c : keys) {
-        if (c == QLatin1Char('T')) {
-            QTest::keyClick(picker, Qt::Key_Tab);
-        } else if (c == QLatin1Char('R')) {
-            QTest::keyClick(picker, Qt::Key_Right);
-        } else {
-            QTest::keyClicks(picker, QString(c));
-        }
-    }
 }
 
 } // namespace
@@ -100,7 +89,7 @@ class TestTypedTimes : public QObject {
         rig.project().ProjectChanged = false;
         LimitPicker* picker = rig.window->GlobalSettingsBar()->LimitPickerAt(which);
         Enter(picker, Start(start));
-        Type(picker, keys);
+        PlayKeys(picker, keys);
         QCOMPARE(picker->Value(), after);
         QCOMPARE(rig.project().globals.Limit(which), after);
         QVERIFY(rig.project().ProjectChanged);
@@ -142,7 +131,7 @@ class TestTypedTimes : public QObject {
                                   ? static_cast<QDateTimeEdit*>(bar->PanelTimeEdit())
                                   : bar->PanelDateEdit();
         Enter(edit, Start(start));
-        Type(edit, keys);
+        PlayKeys(edit, keys);
         QCOMPARE(EditOf(edit)->text(), shown);
         if (picker == QLatin1String("auto")) {
             QCOMPARE(rig.project().globals.autoChangeTime.toString(QStringLiteral("HH:mm:ss")),

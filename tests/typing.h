@@ -25,3 +25,46 @@ inline void Type(QWidget* widget, const QString& text) {
 inline void Type(const QString& text) {
     Type(nullptr, text);
 }
+
+// Plays a little key script on a control: "R" Right, "L" Left, "U" Up, "D" Down,
+// "P"/"N" PageUp/PageDown, "H" Home, "B" Backspace, "X" Delete, "T" Tab, "a" and other
+// characters as typed text.
+inline void PlayKeys(QWidget* control, const QString& script) {
+    for (QChar c : script) {
+        switch (c.unicode()) {
+        case 'R':
+            QTest::keyClick(control, Qt::Key_Right);
+            break;
+        case 'L':
+            QTest::keyClick(control, Qt::Key_Left);
+            break;
+        case 'U':
+            QTest::keyClick(control, Qt::Key_Up);
+            break;
+        case 'D':
+            QTest::keyClick(control, Qt::Key_Down);
+            break;
+        case 'P':
+            QTest::keyClick(control, Qt::Key_PageUp);
+            break;
+        case 'N':
+            QTest::keyClick(control, Qt::Key_PageDown);
+            break;
+        case 'H':
+            QTest::keyClick(control, Qt::Key_Home);
+            break;
+        case 'B':
+            QTest::keyClick(control, Qt::Key_Backspace);
+            break;
+        case 'X':
+            QTest::keyClick(control, Qt::Key_Delete);
+            break;
+        case 'T':
+            QTest::keyClick(control, Qt::Key_Tab);
+            break;
+        default:
+            QTest::keyClicks(control, QString(c));
+            break;
+        }
+    }
+}
