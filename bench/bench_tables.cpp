@@ -1,7 +1,9 @@
 // Times the table windows on a full project, all four open and shown (offscreen): an
 // address edited in its grid until every grid has repainted (post, after-post hook, zone
 // propagation, re-sort, re-filter, repaint), and a filter change and a sort change of the
-// addresses window until it has repainted.
+// addresses window until it has repainted. The edit is timed twice: with every window
+// repainted whole, and as the running program shows it, where the event loop lays out and
+// paints only what the models announced changed.
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_tables [runs]
 
@@ -18,6 +20,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPaintEvent>
 
 #include <algorithm>
 #include <cstdio>
@@ -95,6 +98,40 @@ void Repaint(const std::vector<TableWindow*>& windows) {
     }
 }
 
+// Lets the event loop run the grids' delayed layouts and paint what is dirty, as it does in
+// the program between an edit and the next key.
+void Settle() {
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
+
+// Adds up the area the grids' viewports paint, to show how much of them an edit repaints.
+class PaintedArea : public QObject {
+  public:
+    explicit PaintedArea(const std::vector<TableWindow*>& windows) {
+        for (TableWindow* w : windows) {
+            w->Grid()->viewport()->installEventFilter(this);
+            whole_ += qint64(w->Grid()->viewport()->width()) * w->Grid()->viewport()->height();
+        }
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            for (const QRect& r : static_cast<QPaintEvent*>(event)->region()) {
+                painted_ += qint64(r.width()) * r.height();
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+    void Reset() { painted_ = 0; }
+    double PerCentOfWhole(int runs) const { return 100.0 * double(painted_) / double(whole_) / runs; }
+
+  private:
+    qint64 painted_ = 0;
+    qint64 whole_ = 0;
+};
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -138,6 +175,48 @@ int main(int argc, char** argv) {
         addresses.PostPendingEdit();
     });
     Report("  of which post and propagation alone", editOnly);
+
+    Settle();
+    PaintedArea area(windows);
+    const Figures editShown = Measure(runs, [&](int i) {
+        const int key = model->KeyAt((i * 13) % model->rowCount());
+        const int zone = 1 + (i % 2 == 0 ? 49 : 7);
+        model->setData(model->index(model->RowOfKey(key), 0), zone, Qt::EditRole);
+        addresses.PostPendingEdit();
+        Settle();
+    });
+    Report("edit address, only what changed repainted (event loop)", editShown);
+    std::printf("  grid area repainted per edit: %.1f %% of the four grids\n",
+                area.PerCentOfWhole(runs));
+    area.Reset();
+    // A name typed into a row on screen: no row moves and no other table follows, so one
+    // cell changes.
+    int nameColumn = 0;
+    while (model->FieldOf(nameColumn) != Tabela::nazwa_adr) {
+        ++nameColumn;
+    }
+    const auto* grid = static_cast<const TableGrid*>(addresses.Grid());
+    const std::pair<int, int> shownRows{grid->TopRow(), grid->VisibleRowCount()};
+    const Figures nameShown = Measure(runs, [&](int i) {
+        const int row = shownRows.first + (i * 3) % shownRows.second;
+        model->setData(model->index(row, nameColumn),
+                       QStringLiteral("NAZWA %1").arg(i % 2 == 0 ? 1 : 2), Qt::EditRole);
+        addresses.PostPendingEdit();
+        Settle();
+    });
+    Report("edit of an address name, only what changed repainted", nameShown);
+    std::printf("  grid area repainted per edit: %.1f %% of the four grids\n",
+                area.PerCentOfWhole(runs));
+    area.Reset();
+    const Figures paintShown = Measure(runs, [&](int) {
+        for (TableWindow* w : windows) {
+            w->Grid()->viewport()->update();
+        }
+        Settle();
+    });
+    Report("  for comparison: the four grids repainted whole (event loop)", paintShown);
+    std::printf("  grid area repainted per run: %.1f %% of the four grids\n",
+                area.PerCentOfWhole(runs));
 
     const Figures filter = Measure(runs, [&](int i) {
         addresses.FilterChoiceClick(i % 2 == 0 ? 0 : 1);

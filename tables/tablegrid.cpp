@@ -62,6 +62,39 @@ QSize TitleHeader::sectionSizeFromContents(int logicalIndex) const {
 
 // ---- grid ---------------------------------------------------------------------------
 
+void TableGrid::setModel(QAbstractItemModel* model) {
+    for (const QMetaObject::Connection& c : modelConnections_) {
+        disconnect(c);
+    }
+    modelConnections_.clear();
+    QTableView::setModel(model);
+    layoutPending_ = true;
+    if (!model) {
+        return;
+    }
+    // Whatever makes the view lay its rows out again.
+    const auto pending = [this] { layoutPending_ = true; };
+    modelConnections_ << connect(model, &QAbstractItemModel::layoutChanged, this, pending);
+    modelConnections_ << connect(model, &QAbstractItemModel::modelReset, this, pending);
+    modelConnections_ << connect(model, &QAbstractItemModel::rowsInserted, this, pending);
+    modelConnections_ << connect(model, &QAbstractItemModel::rowsRemoved, this, pending);
+    modelConnections_ << connect(model, &QAbstractItemModel::rowsMoved, this, pending);
+    modelConnections_ << connect(model, &QAbstractItemModel::columnsInserted, this, pending);
+    modelConnections_ << connect(model, &QAbstractItemModel::columnsRemoved, this, pending);
+    modelConnections_ << connect(model, &QAbstractItemModel::columnsMoved, this, pending);
+}
+
+void TableGrid::doItemsLayout() {
+    layoutPending_ = false;
+    QTableView::doItemsLayout();
+}
+
+void TableGrid::LayOutIfPending() {
+    if (layoutPending_) {
+        doItemsLayout();
+    }
+}
+
 TableGrid::TableGrid(QWidget* parent) : QTableView(parent) {
     setHorizontalHeader(new TitleHeader(this));
     // Narrow columns are the user's or the fitting's choice, not the style's.

@@ -55,6 +55,12 @@ class TableGrid : public QTableView {
     int TopRow() const;
     int VisibleRowCount() const;
 
+    void setModel(QAbstractItemModel* model) override;
+    void doItemsLayout() override;
+    // Lays the rows out now if the model's rows changed since the last layout; a layout
+    // repaints the whole grid, which a changed value alone does not need.
+    void LayOutIfPending();
+
   protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -69,4 +75,6 @@ class TableGrid : public QTableView {
     void PostPendingEdit();
 
     bool filtersTyped_ = true;
+    bool layoutPending_ = true;
+    QList<QMetaObject::Connection> modelConnections_;
 };

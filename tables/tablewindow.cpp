@@ -533,7 +533,7 @@ void TableWindow::RestoreGridPosition(const GridPosition& position) {
     grid_->selectionModel()->setCurrentIndex(model_->index(row, column),
                                              QItemSelectionModel::NoUpdate);
     // The row comes back at the same height in the grid, as far as the rows allow.
-    grid_->doItemsLayout();
+    grid_->LayOutIfPending();
     const int place = std::clamp(position.visibleRow, 0, grid_->VisibleRowCount() - 1);
     grid_->verticalScrollBar()->setValue(row - place);
 }

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPaintEvent>
 #include <QRadioButton>
 #include <QToolButton>
 #include <QToolTip>
@@ -531,6 +532,56 @@ class TestTableWindow : public QObject {
         }
         QCOMPARE(announced, expected);
         QCOMPARE(layouts, 0);
+    }
+
+    // A name typed and stored with Enter changes one cell: the grids repaint that row and
+    // nothing else (a whole-grid repaint at every post, through the zone propagation's
+    // place keeping, made typing lag on a full project).
+    void storedNameRepaintsOnlyItsRow() {
+        Session session;
+        TFStrefy zones(session);
+        TFTabela w(session);
+        ShowAndActivate(zones);
+        ShowAndActivate(w);
+        ClickCell(w, CellOf(w, 3, 6));
+        Type(QStringLiteral("czujka"));
+        QVERIFY(GridOf(w)->Editing());
+        QTest::qWait(50); // what the click and the editor left to paint
+        struct PaintLog : QObject {
+            QRegion addresses, zones;
+            QObject* addressViewport = nullptr;
+            bool eventFilter(QObject* watched, QEvent* event) override {
+                if (event->type() == QEvent::Paint) {
+                    (watched == addressViewport ? addresses : zones) +=
+                        static_cast<QPaintEvent*>(event)->region();
+                }
+                return false;
+            }
+        } painted;
+        painted.addressViewport = w.Grid()->viewport();
+        w.Grid()->viewport()->installEventFilter(&painted);
+        zones.Grid()->viewport()->installEventFilter(&painted);
+        Press(Qt::Key_Return);
+        QTRY_COMPARE(FieldOf(session.project.Tabela, 3, Tabela::nazwa_adr), QByteArray("CZUJKA"));
+        QTest::qWait(50);
+        QVERIFY(!painted.addresses.isEmpty());
+        // The edited row, and the one below in case the cursor moved on.
+        const int row = w.Model()->RowOfKey(3);
+        QRect rows = w.Grid()->visualRect(w.Model()->index(row, 0));
+        rows.setLeft(0);
+        rows.setRight(w.Grid()->viewport()->width());
+        rows.setBottom(rows.bottom() + rows.height());
+        QVERIFY2(QRegion(rows).contains(painted.addresses.boundingRect()) ||
+                     (painted.addresses - QRegion(rows)).isEmpty(),
+                 qPrintable(QStringLiteral("addresses grid painted %1,%2 %3x%4")
+                                .arg(painted.addresses.boundingRect().x())
+                                .arg(painted.addresses.boundingRect().y())
+                                .arg(painted.addresses.boundingRect().width())
+                                .arg(painted.addresses.boundingRect().height())));
+        QVERIFY2(painted.zones.isEmpty(),
+                 qPrintable(QStringLiteral("zones grid painted %1x%2")
+                                .arg(painted.zones.boundingRect().width())
+                                .arg(painted.zones.boundingRect().height())));
     }
 
     void layoutChangeIsASortOnlyWhenTheSameRowsStay() {
