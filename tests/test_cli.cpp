@@ -304,6 +304,9 @@ class TestCli : public QObject {
                      QStringLiteral("\nkvn80-cli: %1: %2\n").arg(device, SystemReason(ENOENT))),
                  qPrintable(run.err));
         QCOMPARE(run.err.count(port), 1);
+        QVERIFY2(run.err.contains(QStringLiteral("\nWysłano 0 z 4 pozycji; konfiguracja centrali "
+                                                 "nie została zmieniona\n")),
+                 qPrintable(run.err));
     }
 
     // Output that does not arrive is a failure: a full disk or a closed standard output.

@@ -121,40 +121,47 @@ class TestEndToEnd : public QObject {
         QTest::addColumn<QString>("what");
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("fate"); // what became of the data, below the message
         const QString noAnswer =
             QStringLiteral("Wystąpił bład podczas próby połączna z centralą. \n"
                            "Sprawdź czy wszystkie kable są dobrze połączone.");
         const QString wrongAnswer =
             QStringLiteral("Wystąpił bład podczas próby połączna z centralą.\n");
         QTest::newRow("silent") << QStringList{QStringLiteral("--fault"), QStringLiteral("silent")}
-                                << QStringLiteral("staff") << 2 << noAnswer;
+                                << QStringLiteral("staff") << 2 << noAnswer
+                                << "Wysłano 0 z 1 pozycji; centrala nie potwierdziła żadnej zmiany";
         QTest::newRow("bad checksum")
             << QStringList{QStringLiteral("--fault"), QStringLiteral("bad-crc")}
-            << QStringLiteral("limits") << 2 << noAnswer;
+            << QStringLiteral("limits") << 2 << noAnswer
+            << "Wysłano 0 z 4 pozycji; centrala nie potwierdziła żadnej zmiany";
         QTest::newRow("wrong echo")
             << QStringList{QStringLiteral("--fault"), QStringLiteral("wrong-echo")}
-            << QStringLiteral("limits") << 3 << wrongAnswer;
+            << QStringLiteral("limits") << 3 << wrongAnswer
+            << "Wysłano 0 z 4 pozycji; centrala nie potwierdziła żadnej zmiany";
         QTest::newRow("wrong reply to a read")
             << QStringList{QStringLiteral("--fault"), QStringLiteral("wrong-echo")}
-            << QStringLiteral("clock") << 3 << wrongAnswer;
+            << QStringLiteral("clock") << 3 << wrongAnswer << "Projekt pozostał bez zmian.";
         QTest::newRow("hang-up") << QStringList{QStringLiteral("--fault"),
                                                 QStringLiteral("hang-up"),
                                                 QStringLiteral("--fault-after"),
                                                 QStringLiteral("2")}
-                                 << QStringLiteral("limits") << 2 << noAnswer;
+                                 << QStringLiteral("limits") << 2 << noAnswer
+                                 << "Wysłano 2 z 4 pozycji; centrala ma teraz częściowo nową "
+                                    "konfigurację";
         QTest::newRow("wrong, then right")
             << QStringList{QStringLiteral("--fault"), QStringLiteral("wrong-echo"),
                            QStringLiteral("--fault-count"), QStringLiteral("1")}
-            << QStringLiteral("limits") << 0 << QString();
+            << QStringLiteral("limits") << 0 << QString() << QString();
         QTest::newRow("noise before the colon")
             << QStringList{QStringLiteral("--fault"), QStringLiteral("noise")}
-            << QStringLiteral("limits") << 0 << QString();
+            << QStringLiteral("limits") << 0 << QString() << QString();
     }
     void faultsGiveTheirErrorKinds() {
         QFETCH(QStringList, simArgs);
         QFETCH(QString, what);
         QFETCH(int, status);
         QFETCH(QString, message);
+        QFETCH(QString, fate);
         const QString project = Path(QStringLiteral("f.prc"));
         QCOMPARE(Cli({QStringLiteral("new"), project}).status, 0);
         const QByteArray before = ReadFile(project);
@@ -167,7 +174,11 @@ class TestEndToEnd : public QObject {
         QVERIFY2(run.status == status,
                  qPrintable(QStringLiteral("%1: %2").arg(run.status).arg(run.err)));
         if (!message.isEmpty()) {
-            QVERIFY2(run.err.contains(message), qPrintable(run.err));
+            QVERIFY2(run.err.contains(message + (message.endsWith(QLatin1Char('\n'))
+                                                     ? QString()
+                                                     : QStringLiteral("\n")) +
+                                      fate + QLatin1Char('\n')),
+                     qPrintable(run.err));
         }
         QCOMPARE(ReadFile(project), before);
         // No hang: a silent line costs 2 attempts of about 3 s each, nothing more.

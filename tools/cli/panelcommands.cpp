@@ -238,12 +238,22 @@ class CliUi : public SessionUi {
         if (display_) {
             display_->EndLine();
         }
-        // A send cut short is reported without a message of its own, by what became of
-        // the data only.
-        const QString message = ErrorMessage(session_.ErrorKind);
-        const QString text = message.isEmpty() ? session_.ErrorDetail : message;
-        if (!text.isEmpty()) {
-            PrintErr(text + QChar('\n'));
+        // The program's message, then what the dialog shows below it: what became of the
+        // data and, for a port, what fixes a refused one. The port and the system's reason
+        // are left to the command's own line, which names the device once. A send cut
+        // short has no message of its own, only what became of the data.
+        QStringList lines;
+        if (const QString message = ErrorMessage(session_.ErrorKind); !message.isEmpty()) {
+            lines << message;
+        }
+        for (const QString& line : session_.ErrorDetail.split(QLatin1Char('\n'))) {
+            if (!line.isEmpty() && !line.startsWith(QLatin1String("Port: ")) &&
+                !line.startsWith(QLatin1String("Przyczyna: "))) {
+                lines << line;
+            }
+        }
+        if (!lines.isEmpty()) {
+            PrintErr(lines.join(QLatin1Char('\n')) + QLatin1Char('\n'));
         }
     }
     bool ConfirmTransfer() override { return true; }
