@@ -393,81 +393,27 @@ QString SystemReason(int error) {
     return SystemErrorText(error);
 }
 
-#ifdef Q_OS_UNIX
-QString NotRegularFile(mode_t mode) {
-    const char* kind = S_ISDIR(mode)    ? "katalog"
-                       : S_ISCHR(mode)  ? "urządzenie znakowe"
-                       : S_ISBLK(mode)  ? "urządzenie blokowe"
-                       : S_ISFIFO(mode) ? "potok"
-                       : S_ISSOCK(mode) ? "gniazdo"
-                                        : "plik specjalny";
-    return QStringLiteral("nie jest zwykłym plikiem (%1)").arg(QString::fromUtf8(kind));
-}
-#endif
-
 QString TooLarge(qint64 size) {
     return QStringLiteral("plik ma %1 bajtów, a plik projektu nie może mieć więcej niż 1 MB")
         .arg(size);
 }
 
-// The whole file, when it is a regular file of at most kMaxProjectFileSize bytes. Anything
-// else is refused before it is read: a device or a fifo could give bytes without end, or
-// block the program waiting for a writer.
+// The whole file, when it is a regular file of at most kMaxProjectFileSize bytes.
 LoadResult ReadProjectBytes(const QString& path, QByteArray* bytes) {
-    QFile file;
-#ifdef Q_OS_UNIX
-    const QByteArray name = QFile::encodeName(path);
-    struct stat st {};
-    // Looked at before opening: opening a device can have effects of its own.
-    if (::stat(name.constData(), &st) != 0) {
-        return {LoadStatus::Unreadable, SystemReason(errno)};
+    const std::optional<FileReadRefusal> refusal =
+        ReadRegularFile(path, kMaxProjectFileSize, bytes);
+    if (!refusal) {
+        return {};
     }
-    if (!S_ISREG(st.st_mode)) {
-        return {LoadStatus::Rejected, NotRegularFile(st.st_mode)};
+    switch (refusal->kind) {
+    case FileReadRefusal::Kind::Unreadable:
+        return {LoadStatus::Unreadable, refusal->reason};
+    case FileReadRefusal::Kind::NotRegular:
+        return {LoadStatus::Rejected, refusal->reason};
+    case FileReadRefusal::Kind::TooLarge:
+        break;
     }
-    if (st.st_size > kMaxProjectFileSize) {
-        return {LoadStatus::Rejected, TooLarge(st.st_size)};
-    }
-    // Non-blocking, and checked again on the open file, in case the name was swapped.
-    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        return {LoadStatus::Unreadable, SystemReason(errno)};
-    }
-    if (::fstat(fd, &st) != 0) {
-        const QString reason = SystemReason(errno);
-        ::close(fd);
-        return {LoadStatus::Unreadable, reason};
-    }
-    if (!S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return {LoadStatus::Rejected, NotRegularFile(st.st_mode)};
-    }
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return {LoadStatus::Unreadable, file.errorString()};
-    }
-#else
-    const QFileInfo info(path);
-    if (info.exists() && !info.isFile()) {
-        return {LoadStatus::Rejected, QStringLiteral("nie jest zwykłym plikiem")};
-    }
-    if (info.size() > kMaxProjectFileSize) {
-        return {LoadStatus::Rejected, TooLarge(info.size())};
-    }
-    file.setFileName(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return {LoadStatus::Unreadable, file.errorString()};
-    }
-#endif
-    // One byte more than allowed tells a file that grew since it was looked at.
-    *bytes = file.read(kMaxProjectFileSize + 1);
-    if (file.error() != QFileDevice::NoError) {
-        return {LoadStatus::Unreadable, file.errorString()};
-    }
-    if (bytes->size() > kMaxProjectFileSize) {
-        return {LoadStatus::Rejected, TooLarge(bytes->size())};
-    }
-    return {};
+    return {LoadStatus::Rejected, TooLarge(refusal->size)};
 }
 
 } // namespace
@@ -645,7 +591,7 @@ QString OutputTarget(const QString& path, std::optional<QString>* refusal) {
             return current;
         }
         if (!S_ISLNK(st.st_mode)) {
-            *refusal = NotRegularFile(st.st_mode);
+            *refusal = NotRegularFileText(st.st_mode);
             return current;
         }
         if (links == kMaxLinks) {

@@ -61,23 +61,10 @@ std::optional<QString> ReadSmallFile(const QString& path, qint64 maxSize, QByteA
         return std::nullopt;
     }
     // A fifo or a device would block the start or never end; neither is a settings file.
-    if (!info.isFile()) {
-        return QStringLiteral("nie jest zwykłym plikiem");
-    }
-    if (info.size() > maxSize) {
-        return QStringLiteral("plik ma więcej niż %1 bajtów").arg(maxSize);
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return file.errorString();
-    }
-    *bytes = file.read(maxSize + 1);
-    if (file.error() != QFileDevice::NoError) {
-        return file.errorString();
-    }
-    if (bytes->size() > maxSize) {
-        bytes->clear();
-        return QStringLiteral("plik ma więcej niż %1 bajtów").arg(maxSize);
+    if (const auto refusal = ReadRegularFile(path, maxSize, bytes)) {
+        return refusal->kind == FileReadRefusal::Kind::TooLarge
+                   ? QStringLiteral("plik ma więcej niż %1 bajtów").arg(maxSize)
+                   : refusal->reason;
     }
     return std::nullopt;
 }

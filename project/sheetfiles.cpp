@@ -13,17 +13,9 @@ SheetFilesImport ImportSheetFiles(Project& project, const std::vector<SheetFile>
         return result;
     };
     for (const SheetFile& f : files) {
-        QFile file(f.path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            return refuse(f.path, file.errorString());
-        }
-        if (file.size() > kMaxImportFileSize) {
-            return refuse(f.path, QStringLiteral("plik większy niż %1 kB nie jest tabelą")
-                                      .arg(kMaxImportFileSize / 1024));
-        }
-        const QByteArray bytes = file.read(kMaxImportFileSize + 1);
-        if (file.error() != QFileDevice::NoError) {
-            return refuse(f.path, file.errorString());
+        QByteArray bytes;
+        if (const auto refusal = ReadTableFile(f.path, &bytes)) {
+            return refuse(f.path, refusal->reason);
         }
         ImportCheck check = CheckTableImport(project, f.table, bytes);
         if (!check.import) {

@@ -8,7 +8,9 @@
 #include <cstring>
 
 #ifdef Q_OS_UNIX
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 QString SystemErrorText(int errorNumber) {
@@ -86,5 +88,80 @@ std::optional<QString> MakeFolder(const QString& path) {
         return QStringLiteral("Nie można utworzyć katalogu");
     }
 #endif
+    return std::nullopt;
+}
+
+#ifdef Q_OS_UNIX
+QString NotRegularFileText(unsigned int mode) {
+    const char* kind = S_ISDIR(mode)    ? "katalog"
+                       : S_ISCHR(mode)  ? "urządzenie znakowe"
+                       : S_ISBLK(mode)  ? "urządzenie blokowe"
+                       : S_ISFIFO(mode) ? "potok"
+                       : S_ISSOCK(mode) ? "gniazdo"
+                                        : "plik specjalny";
+    return QStringLiteral("nie jest zwykłym plikiem (%1)").arg(QString::fromUtf8(kind));
+}
+#endif
+
+std::optional<FileReadRefusal> ReadRegularFile(const QString& path, qint64 maxSize,
+                                               QByteArray* bytes) {
+    using Kind = FileReadRefusal::Kind;
+    bytes->clear();
+    QFile file;
+#ifdef Q_OS_UNIX
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st {};
+    // Looked at before opening: opening a device can have effects of its own.
+    if (::stat(name.constData(), &st) != 0) {
+        return FileReadRefusal{Kind::Unreadable, SystemErrorText(errno)};
+    }
+    if (!S_ISREG(st.st_mode)) {
+        return FileReadRefusal{Kind::NotRegular, NotRegularFileText(st.st_mode)};
+    }
+    if (st.st_size > maxSize) {
+        return FileReadRefusal{Kind::TooLarge, {}, qint64(st.st_size)};
+    }
+    // Non-blocking, and checked again on the open file, in case the name was swapped.
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        return FileReadRefusal{Kind::Unreadable, SystemErrorText(errno)};
+    }
+    if (::fstat(fd, &st) != 0) {
+        const QString reason = SystemErrorText(errno);
+        ::close(fd);
+        return FileReadRefusal{Kind::Unreadable, reason};
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return FileReadRefusal{Kind::NotRegular, NotRegularFileText(st.st_mode)};
+    }
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return FileReadRefusal{Kind::Unreadable, file.errorString()};
+    }
+#else
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile()) {
+        return FileReadRefusal{Kind::NotRegular, QStringLiteral("nie jest zwykłym plikiem")};
+    }
+    if (info.size() > maxSize) {
+        return FileReadRefusal{Kind::TooLarge, {}, info.size()};
+    }
+    file.setFileName(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return FileReadRefusal{Kind::Unreadable, file.errorString()};
+    }
+#endif
+    // One byte more than allowed tells a file that grew since it was looked at.
+    *bytes = file.read(maxSize + 1);
+    if (file.error() != QFileDevice::NoError) {
+        bytes->clear();
+        return FileReadRefusal{Kind::Unreadable, file.errorString()};
+    }
+    if (bytes->size() > maxSize) {
+        const qint64 size = bytes->size();
+        bytes->clear();
+        return FileReadRefusal{Kind::TooLarge, {}, size};
+    }
     return std::nullopt;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <optional>
@@ -14,3 +15,22 @@ QString SystemErrorText(int errorNumber);
 // when one of them cannot be made (a folder above that cannot be written, a file in the
 // way), or nothing when the folder is there.
 std::optional<QString> MakeFolder(const QString& path);
+
+#ifdef Q_OS_UNIX
+// "nie jest zwykłym plikiem (potok)" and the like, for a file of this mode (st_mode).
+QString NotRegularFileText(unsigned int mode);
+#endif
+
+// Why a file was not read by ReadRegularFile.
+struct FileReadRefusal {
+    enum class Kind { Unreadable, NotRegular, TooLarge };
+    Kind kind;
+    QString reason;  // the system's reason, or what the file is instead of a regular file
+    qint64 size = 0; // TooLarge: the size found
+};
+
+// Reads a whole regular file of at most maxSize bytes. Anything else is refused before it
+// is read: a device or a fifo could give bytes without end, or block the program waiting
+// for a writer.
+std::optional<FileReadRefusal> ReadRegularFile(const QString& path, qint64 maxSize,
+                                               QByteArray* bytes);

@@ -414,3 +414,12 @@ int ApplyTableImports(Project& project, const std::vector<TableImport>& imports)
     zones.RestoreSelection();
     return changed;
 }
+
+std::optional<FileReadRefusal> ReadTableFile(const QString& path, QByteArray* bytes) {
+    std::optional<FileReadRefusal> refusal = ReadRegularFile(path, kMaxImportFileSize, bytes);
+    if (refusal && refusal->kind == FileReadRefusal::Kind::TooLarge) {
+        refusal->reason = QStringLiteral("plik większy niż %1 kB nie jest tabelą")
+                              .arg(kMaxImportFileSize / 1024);
+    }
+    return refusal;
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "csv.h"
+#include "systemerror.h"
 #include "tables.h"
 
 #include <QByteArray>
@@ -13,6 +14,10 @@ class Project;
 
 // A table of 500 rows is some 30 kB; a file far larger is not one.
 constexpr qint64 kMaxImportFileSize = 1024 * 1024;
+
+// Reads a table file to import: a regular file of at most kMaxImportFileSize bytes (a fifo
+// or a device is refused unread). The refusal's reason is the text to show.
+std::optional<FileReadRefusal> ReadTableFile(const QString& path, QByteArray* bytes);
 
 // Taking a table planned in a spreadsheet into the project. The file's first record holds
 // column titles as the grid shows them (any subset, any order, the key column required);

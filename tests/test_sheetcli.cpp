@@ -4,7 +4,10 @@
 #include "cp1250.h"
 
 #include <QTemporaryDir>
+#include <QDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 #include "testfiles.h"
 
@@ -151,6 +154,35 @@ class TestSheetCli : public QObject {
                                 "--out", Path("never.prc")});
         QCOMPARE(out.status, 4);
         QVERIFY(!QFile::exists(Path("never.prc")));
+    }
+
+    // A fifo or a device named as a table is refused unread: reading it would wait for a
+    // writer, or take bytes without end until memory runs out.
+    void aTableThatIsNoRegularFileIsRefusedAtOnce_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("fifo") << "fifo" << "nie jest zwykłym plikiem (potok)";
+        QTest::newRow("endless device") << "/dev/zero"
+                                        << "nie jest zwykłym plikiem (urządzenie znakowe)";
+        QTest::newRow("folder") << "folder" << "nie jest zwykłym plikiem (katalog)";
+    }
+    void aTableThatIsNoRegularFileIsRefusedAtOnce() {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        QCOMPARE(Cli({"new", Path("special.prc")}).status, 0);
+        const QByteArray before = ReadFile(Path("special.prc"));
+        const QString table = Path(QStringLiteral("special-%1.csv").arg(QTest::currentDataTag()));
+        if (kind == QLatin1String("fifo")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(table).constData(), 0600), 0);
+        } else if (kind == QLatin1String("folder")) {
+            QVERIFY(QDir().mkpath(table));
+        } else {
+            QVERIFY(QFile::link(kind, table));
+        }
+        const CliRun run = Cli({"import", Path("special.prc"), "--addresses", table}, 10000);
+        QCOMPARE(run.status, 4);
+        QVERIFY2(run.err.contains(table + QStringLiteral(": ") + reason), qPrintable(run.err));
+        QCOMPARE(ReadFile(Path("special.prc")), before);
     }
 
     void wrongCallsAreUsageErrors_data() {

@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 // Tables taken from and written to spreadsheet files as the program's commands do.
 class TestSheetFiles : public QObject {
     Q_OBJECT
@@ -49,6 +51,10 @@ class TestSheetFiles : public QObject {
         QTest::newRow("value") << QByteArray("Nr strefy;Typ strefy\n6;TYP9\n") << "wiersz 2";
         QTest::newRow("too large") << QByteArray(kMaxImportFileSize + 1, ';') << "kB";
         QTest::newRow("missing") << QByteArray() << "";
+        // Refused unread: a fifo would wait for a writer, a device give bytes without end.
+        QTest::newRow("fifo") << QByteArray("fifo") << "nie jest zwykłym plikiem (potok)";
+        QTest::newRow("endless device")
+            << QByteArray("/dev/zero") << "nie jest zwykłym plikiem (urządzenie znakowe)";
     }
     void refusalTakesNothing() {
         QFETCH(QByteArray, second);
@@ -56,7 +62,18 @@ class TestSheetFiles : public QObject {
         Project p;
         const auto before = RowsByKey(p.Tabela);
         const QString a = Write("a.csv", "Nr adresu;Nazwa adresu\n9;HOL\n");
-        const QString z = second.isEmpty() ? dir_.filePath("brak.csv") : Write("z.csv", second);
+        QString z;
+        if (second.isEmpty()) {
+            z = dir_.filePath("brak.csv");
+        } else if (second == "fifo") {
+            z = dir_.filePath("potok.csv");
+            QCOMPARE(::mkfifo(QFile::encodeName(z).constData(), 0600), 0);
+        } else if (second.startsWith("/dev/")) {
+            z = dir_.filePath("urzadzenie.csv");
+            QVERIFY(QFile::link(QString::fromLatin1(second), z));
+        } else {
+            z = Write("z.csv", second);
+        }
         const SheetFilesImport result =
             ImportSheetFiles(p, {{TableId::Tabela, a}, {TableId::Strefy, z}});
         QVERIFY(!result.imported);

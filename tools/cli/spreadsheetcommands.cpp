@@ -186,21 +186,10 @@ int CommandImport(const QStringList& args) {
     // Every file is read and checked before anything changes.
     std::vector<TableImport> imports;
     for (const TableFile& f : a->files) {
-        QFile file(f.path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            PrintErr(QStringLiteral("kvn80-cli: %1: %2\n").arg(f.path, file.errorString()));
-            return kExitIo;
-        }
-        if (file.size() > kMaxImportFileSize) {
-            PrintErr(QStringLiteral("kvn80-cli: %1: plik większy niż %2 kB nie jest tabelą\n")
-                         .arg(f.path)
-                         .arg(kMaxImportFileSize / 1024));
-            return kExitRejected;
-        }
-        const QByteArray bytes = file.readAll();
-        if (file.error() != QFileDevice::NoError) {
-            PrintErr(QStringLiteral("kvn80-cli: %1: %2\n").arg(f.path, file.errorString()));
-            return kExitIo;
+        QByteArray bytes;
+        if (const auto refusal = ReadTableFile(f.path, &bytes)) {
+            PrintErr(QStringLiteral("kvn80-cli: %1: %2\n").arg(f.path, refusal->reason));
+            return refusal->kind == FileReadRefusal::Kind::Unreadable ? kExitIo : kExitRejected;
         }
         ImportCheck check = CheckTableImport(session.project, f.table, bytes);
         if (!check.import) {
