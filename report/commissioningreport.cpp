@@ -3,8 +3,10 @@
 #include "codes.h"
 #include "cp1250.h"
 #include "model.h"
+#include "projectfile.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QBuffer>
 #include <QFileInfo>
 #include <QFont>
 #include <QFontMetricsF>
@@ -12,7 +14,6 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QTextDocument>
 
 #include <map>
@@ -333,13 +334,17 @@ int PrintReport(const Project& project, const ReportOptions& options, QPagedPain
 
 PdfResult WriteReportPdf(const Project& project, const ReportOptions& options,
                          const QString& path) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return {false, 0, file.errorString()};
+    // Laid out in memory, then written as every file of the program is: a fifo or a device
+    // refused, the old file replaced in one step, the system's reason in Polish.
+    if (const auto refusal = OutputRefusal(path)) {
+        return {false, 0, *refusal};
     }
+    QByteArray bytes;
     int pages = 0;
     {
-        QPdfWriter writer(&file);
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
         writer.setResolution(300);
         writer.setCreator(options.programVersion);
         writer.setTitle(QStringLiteral("Protokół konfiguracji centrali KVN80"));
@@ -347,11 +352,10 @@ PdfResult WriteReportPdf(const Project& project, const ReportOptions& options,
         pages = PrintReport(project, options, writer);
     }
     if (pages == 0) {
-        file.cancelWriting();
         return {false, 0, QStringLiteral("nie udało się przygotować stron raportu")};
     }
-    if (!file.commit()) {
-        return {false, 0, file.errorString()};
+    if (const auto reason = WriteFileAtomically(path, bytes)) {
+        return {false, 0, *reason};
     }
     return {true, pages, {}};
 }

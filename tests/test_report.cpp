@@ -211,10 +211,13 @@ class TestReport : public QObject {
                      .status,
                  4);
         QVERIFY(!QFile::exists(none));
-        QCOMPARE(Cli({QStringLiteral("report"), s.project.ProjectFileName, QStringLiteral("--pdf"),
-                      dir_.filePath(QStringLiteral("no/such/folder/r.pdf"))})
-                     .status,
-                 74);
+        const CliRun noFolder =
+            Cli({QStringLiteral("report"), s.project.ProjectFileName, QStringLiteral("--pdf"),
+                 dir_.filePath(QStringLiteral("no/such/folder/r.pdf"))});
+        QCOMPARE(noFolder.status, 74);
+        // The system's reason as the program gives it everywhere, in Polish.
+        QVERIFY2(noFolder.err.contains(QStringLiteral("r.pdf: Brak pliku lub katalogu")),
+                 qPrintable(noFolder.err));
     }
 };
 
