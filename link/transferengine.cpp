@@ -5,9 +5,11 @@
 #include "model.h"
 #include "panelport.h"
 #include "paneltable.h"
+#include "seriallink.h"
 #include "session.h"
 
 #include <QDebug>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 
@@ -410,7 +412,16 @@ void TransferEngine::Timer1Timer() {
 
 void TransferEngine::Fail(TransferOutcome outcome) {
     phase_ = TransferPhase::Failed;
-    session_.ReportError(ErrorKindOf(outcome), DataFate());
+    QStringList detail;
+    // The port was open when the run began: closed now, its device went away. Said
+    // apart from the missing replies, which the message blames on the cables.
+    if (!port_.Connected()) {
+        detail << QStringLiteral("Połączenie z portem %1 zostało przerwane w trakcie transmisji "
+                                 "(odłączony przewód lub przejściówka USB?)")
+                      .arg(QDir::toNativeSeparators(PortDeviceName(session_.options.Port)));
+    }
+    detail << DataFate();
+    session_.ReportError(ErrorKindOf(outcome), detail.join(QLatin1Char('\n')));
     FormClose(outcome);
 }
 

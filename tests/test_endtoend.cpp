@@ -146,7 +146,9 @@ class TestEndToEnd : public QObject {
                                                 QStringLiteral("--fault-after"),
                                                 QStringLiteral("2")}
                                  << QStringLiteral("limits") << 2 << noAnswer
-                                 << "Wysłano 2 z 4 pozycji; centrala ma teraz częściowo nową "
+                                 << "Połączenie z portem %1 zostało przerwane w trakcie "
+                                    "transmisji (odłączony przewód lub przejściówka USB?)\n"
+                                    "Wysłano 2 z 4 pozycji; centrala ma teraz częściowo nową "
                                     "konfigurację";
         QTest::newRow("wrong, then right")
             << QStringList{QStringLiteral("--fault"), QStringLiteral("wrong-echo"),
@@ -167,6 +169,9 @@ class TestEndToEnd : public QObject {
         const QByteArray before = ReadFile(project);
         SimProcess sim(simArgs);
         QVERIFY2(sim.Started(), qPrintable(sim.ErrorText()));
+        if (fate.contains(QLatin1String("%1"))) {
+            fate = fate.arg(sim.PortPath()); // the line that went away
+        }
         const bool read = what == QLatin1String("clock");
         const CliRun run = Cli({read ? QStringLiteral("read") : QStringLiteral("send"), project,
                                 QStringLiteral("--port"), sim.PortPath(), QStringLiteral("--what"),

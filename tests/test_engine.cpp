@@ -5,6 +5,7 @@
 #include "linktrace.h"
 #include "model.h"
 #include "projecttesting.h"
+#include "seriallink.h"
 #include "session.h"
 #include "testfiles.h"
 #include "transferengine.h"
@@ -203,6 +204,8 @@ class TestEngine : public QObject {
         QCOMPARE(rig.display.captions, expected);
         QCOMPARE(rig.session.project.globals.TAR, before);
         QVERIFY(!rig.port.Connected());
+        // The port stayed open through the run: only what became of the data is added.
+        QCOMPARE(rig.ui.errorDetails, QStringList{QStringLiteral("Projekt pozostał bez zmian.")});
     }
 
     void wrongAndDamagedAnswers_data() {
@@ -448,6 +451,12 @@ class TestEngine : public QObject {
         TickUntilDone(*engine);
         QVERIFY(engine->Closed());
         QCOMPARE(rig.ui.errors, QList<int>{2});
+        // Told apart from a silent panel: the device went away.
+        QVERIFY2(rig.ui.errorDetails.value(0).startsWith(
+                     QStringLiteral("Połączenie z portem %1 zostało przerwane w trakcie transmisji")
+                         .arg(PortDeviceName(rig.session.options.Port))),
+                 qPrintable(rig.ui.errorDetails.value(0)));
+        QVERIFY(rig.ui.errorDetails.value(0).endsWith(QStringLiteral("Projekt pozostał bez zmian.")));
         QCOMPARE(FieldOf(rig.session.project.Strefy, 1, Strefy::nazwa_strefy), before);
     }
 
@@ -462,6 +471,11 @@ class TestEngine : public QObject {
         QCOMPARE(engine->jobIndex, 2);
         QCOMPARE(rig.port.written.size(), 3);
         QCOMPARE(rig.ui.errors, QList<int>{2});
+        // The line went away with the panel, and two zones had reached it.
+        QVERIFY2(rig.ui.errorDetails.value(0).contains(QStringLiteral("zostało przerwane")),
+                 qPrintable(rig.ui.errorDetails.value(0)));
+        QVERIFY(rig.ui.errorDetails.value(0).endsWith(
+            QStringLiteral("\nWysłano 2 z 50 pozycji; centrala ma teraz częściowo nową konfigurację")));
     }
 
     void failedReadAppliesNothing() {
