@@ -1,6 +1,7 @@
 #include "shellcommands.h"
 
 #include "cp1250.h"
+#include "dialogstyle.h"
 #include "passwordfile.h"
 #include "projectfile.h"
 #include "tablewindow.h"
@@ -14,11 +15,13 @@
 #include "windowtitle.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace {
 
@@ -36,7 +39,7 @@ QWidget* PlacedWidget(TableWindow* window) {
 
 ShellCommands::ShellCommands(Session& session, QWidget* mainWindow, AppPaths paths)
     : PasswordFileName(paths.passwordFile), session_(session), mainWindow_(mainWindow),
-      paths_(std::move(paths)) {}
+      paths_(std::move(paths)), recovery_(QFileInfo(paths_.settingsFile).absolutePath()) {}
 
 ShellCommands::~ShellCommands() {
     delete openDialog_;
@@ -216,6 +219,69 @@ bool ShellCommands::ChooseStartupProject() {
         NewProject(session_.project);
     }
     return true;
+}
+
+// ---- recovery copy
+
+bool ShellCommands::OfferRecovery() {
+    if (!recovery_.Acquire()) {
+        return false; // another running program keeps the copy
+    }
+    const std::optional<RecoveryCopy::Found> found = recovery_.Find();
+    if (!found) {
+        return false;
+    }
+    const bool unnamed = found->projectFile.isEmpty() || found->projectFile == kUnnamedProject;
+    const QString what =
+        unnamed ? QStringLiteral("nowego projektu")
+                : QStringLiteral("projektu „%1”").arg(QDir::toNativeSeparators(found->projectFile));
+    QMessageBox box(QMessageBox::Question, Caption(),
+                    QStringLiteral("Program nie został ostatnio zamknięty jak zwykle. Zostały "
+                                   "niezapisane zmiany %1 (kopia z %2).\n\nCzy odzyskać te "
+                                   "zmiany?\nTAK: projekt otworzy się z nimi, nadal "
+                                   "niezapisany.\nNIE: kopia zostanie odłożona do pliku "
+                                   "„%3”.")
+                        .arg(what, found->written.toString(QStringLiteral("dd.MM.yyyy HH:mm")),
+                             QDir::toNativeSeparators(recovery_.AsidePath())),
+                    QMessageBox::NoButton, DialogParent());
+    QPushButton* yes = box.addButton(QStringLiteral("TAK"), QMessageBox::YesRole);
+    // An action role, not "no": Escape must not answer a question that sets work aside.
+    box.addButton(QStringLiteral("NIE"), QMessageBox::ActionRole);
+    box.setDefaultButton(yes);
+    DialogStyle::NameControls(&box);
+    box.exec();
+    if (box.clickedButton() != yes) {
+        recovery_.SetAside();
+        return false;
+    }
+    const LoadResult restored = recovery_.Restore(session_);
+    if (restored.status != LoadStatus::Loaded) {
+        const QString aside = recovery_.SetAside();
+        ShowMessage(QStringLiteral("Nie można odczytać kopii niezapisanych zmian: %1\nKopia "
+                                   "została odłożona do pliku „%2”.")
+                        .arg(restored.detail, QDir::toNativeSeparators(aside)));
+        return false;
+    }
+    return true;
+}
+
+std::optional<QString> ShellCommands::KeepRecoveryCopy() {
+    // During a transfer the project is being rewritten from the panel.
+    if (!recovery_.Held() || session_.TransferMode != 0) {
+        return std::nullopt;
+    }
+    if (session_.project.ProjectChanged) {
+        return recovery_.Write(session_.project);
+    }
+    if (recovery_.Exists()) {
+        recovery_.Remove();
+    }
+    return std::nullopt;
+}
+
+void ShellCommands::DropRecoveryCopy() {
+    recovery_.Remove();
+    recovery_.Release(); // the program is ending
 }
 
 // ---- questions

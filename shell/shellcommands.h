@@ -1,6 +1,7 @@
 #pragma once
 
 #include "apppaths.h"
+#include "recovery.h"
 #include "session.h"
 #include "settingsfile.h"
 
@@ -33,6 +34,17 @@ class ShellCommands {
     bool AskSaveChanges();
     // The start-up chooser, then the new or loaded project; false: the program ends.
     bool ChooseStartupProject();
+    // At the start: takes the recovery copy's lock and, when an earlier run left unsaved
+    // changes, asks whether to take them back. True when the project is the recovered one
+    // (its file name, still marked changed); "NIE" sets the copy aside.
+    bool OfferRecovery();
+    // While the program runs: writes the recovery copy of a changed project, removes it
+    // once the project is saved or its changes given up. The reason when it cannot be
+    // written.
+    std::optional<QString> KeepRecoveryCopy();
+    // On a close the user agreed to: the changes were saved or given up; no copy is kept
+    // from now on.
+    void DropRecoveryCopy();
     // The confirmation of session.QuestionKind (0 answers yes at once); "NIE" sets it to 0.
     bool ConfirmTransfer();
     // The error dialog for session.ErrorKind.
@@ -103,6 +115,7 @@ class ShellCommands {
     QPointer<QWidget> mainWindow_;
     AppPaths paths_;
     SettingsFile settings_;
+    RecoveryCopy recovery_;
     bool settingsLoaded_ = false;
     bool passwordFileRead_ = false;
     QPointer<QFileDialog> openDialog_;

@@ -146,6 +146,18 @@ TFMain::TFMain(AppPaths paths, QWidget* parent)
     connect(titleTimer, &QTimer::timeout, this, &TFMain::UpdateTitle);
     titleTimer->start();
 
+    // The recovery copy of unsaved changes, from the end of the start-up on.
+    recoveryTimer_ = new QTimer(this);
+    recoveryTimer_->setInterval(kRecoveryIntervalMs);
+    connect(recoveryTimer_, &QTimer::timeout, this, [this] {
+        const std::optional<QString> error = commands_.KeepRecoveryCopy();
+        if (error && *error != recoveryError_) {
+            statusBar()->showMessage(
+                QStringLiteral("Kopia niezapisanych zmian nie została zapisana: %1").arg(*error));
+        }
+        recoveryError_ = error.value_or(QString());
+    });
+
     clockTimer_ = new QTimer(this);
     clockTimer_->setInterval(kClockIntervalMs);
     connect(clockTimer_, &QTimer::timeout, this, &TFMain::ShowClockTime);
@@ -835,7 +847,10 @@ bool TFMain::RunStartup(const QString& projectFile) {
     if (!commands_.CheckStartupPassword()) {
         return false;
     }
-    const bool opened = !projectFile.isEmpty() && commands_.OpenProjectFile(projectFile);
+    // Unsaved changes a crash or a power cut left behind come before any other project.
+    const bool recovered = commands_.OfferRecovery();
+    const bool opened =
+        recovered || (!projectFile.isEmpty() && commands_.OpenProjectFile(projectFile));
     if (!opened) {
         if (!commands_.ChooseStartupProject()) {
             return false;
@@ -848,7 +863,12 @@ bool TFMain::RunStartup(const QString& projectFile) {
     ApplyPasswordMasking();
     ApplySendGetVisibility();
     RefreshSettingsControls();
-    session_.project.ProjectChanged = false;
+    session_.project.ProjectChanged = recovered;
+    if (recovered) {
+        session_.project.history.Clear(); // no step leads back to a saved state
+    }
+    UpdateTitle();
+    recoveryTimer_->start();
     return true;
 }
 
@@ -980,6 +1000,7 @@ void TFMain::closeEvent(QCloseEvent* event) {
     CommitPendingEdits();
     commands_.SaveOptions(TableWindows());
     if (commands_.AskSaveChanges()) {
+        commands_.DropRecoveryCopy(); // saved, or given up by the user's own answer
         event->accept();
     } else {
         event->ignore();

@@ -145,6 +145,9 @@ class TFMain : public QMainWindow, public SessionUi {
     SettingsBar* GlobalSettingsBar() const { return settingsBar_; }
     QMdiArea* TableArea() const { return mdiArea_; }
     QTimer* ClockTimer() const { return clockTimer_; }
+    // Writes the recovery copy of unsaved changes; runs from the end of the start-up.
+    QTimer* RecoveryTimer() const { return recoveryTimer_; }
+    static constexpr int kRecoveryIntervalMs = 30000;
     bool FirstShowDone() const { return firstShowDone_; }
 
   protected:
@@ -201,6 +204,8 @@ class TFMain : public QMainWindow, public SessionUi {
     SettingsBar* settingsBar_ = nullptr;
     QMdiArea* mdiArea_ = nullptr;
     QTimer* clockTimer_ = nullptr;
+    QTimer* recoveryTimer_ = nullptr;
+    QString recoveryError_; // the last one shown, so that it is not shown at every tick
     bool firstShowDone_ = false;
     TFTabela* addressWindow_ = nullptr;
     TFStrefy* zoneWindow_ = nullptr;

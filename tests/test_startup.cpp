@@ -1,8 +1,10 @@
+#include "limitpicker.h"
 #include "modaltesting.h"
 #include "model.h"
 #include "passwordedit.h"
 #include "passwordfile.h"
 #include "projectfile.h"
+#include "recovery.h"
 #include "settingsbar.h"
 #include "tablewindow.h"
 #include "tfcheckpass.h"
@@ -20,6 +22,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QScreen>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -30,6 +33,20 @@
 using namespace ModalTesting;
 
 namespace {
+
+QByteArray ReadCopy(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void SetAddressName(Project& project, int address, const QByteArray& name) {
+    TableStore& t = project.Tabela;
+    QVERIFY(t.Locate(address));
+    t.Edit();
+    t.SetText(Tabela::nazwa_adr, name);
+    QVERIFY(t.Post());
+    QVERIFY(project.ProjectChanged);
+}
 
 void WriteText(const QString& path, const QByteArray& text) {
     QFile file(path);
@@ -135,6 +152,112 @@ class TestStartup : public QObject {
             QVERIFY(window.HintsShown());
         }
         // Close without a question: nothing changed.
+        window.close();
+    }
+
+    // Unsaved changes a crash left behind are offered at the next start, before anything
+    // else: "TAK" opens them under the project's own name, still unsaved; "NIE" sets the
+    // copy aside and the start goes on as usual.
+    void unsavedChangesOfACrashAreOffered_data() {
+        QTest::addColumn<QString>("projectName"); // empty: a project never saved
+        QTest::addColumn<bool>("take");
+        QTest::newRow("saved project, TAK") << "budynek.prc" << true;
+        QTest::newRow("new project, TAK") << "" << true;
+        QTest::newRow("NIE") << "budynek.prc" << false;
+    }
+    void unsavedChangesOfACrashAreOffered() {
+        QFETCH(QString, projectName);
+        QFETCH(bool, take);
+        QTemporaryDir dir;
+        const AppPaths paths = AppPaths::InFolder(dir.path());
+        Project edited;
+        if (!projectName.isEmpty()) {
+            edited.ProjectFileName = dir.filePath(projectName);
+        }
+        edited.globals.TAR = QTime(0, 12, 30);
+        edited.ProjectChanged = true;
+        const QByteArray unsaved = FormatProjectFile(edited);
+        {
+            RecoveryCopy crashed(dir.path());
+            QVERIFY(crashed.Acquire());
+            QCOMPARE(crashed.Write(edited), std::nullopt);
+        }
+
+        TFMain window(paths);
+        window.CreateTableWindows();
+        QString question;
+        WhenModal<QMessageBox>([&](QMessageBox* box) {
+            question = box->text();
+            QVERIFY(!window.isVisible());
+            Click(box, take ? QStringLiteral("TAK") : QStringLiteral("NIE"));
+        });
+        if (!take) {
+            WhenModal<TFOdczytZapis>([](TFOdczytZapis* d) { Click(d->Nowy); });
+        }
+        QVERIFY(window.FirstShow());
+        Finish();
+        QVERIFY2(question.contains(projectName.isEmpty() ? QStringLiteral("nowego projektu")
+                                                         : projectName),
+                 qPrintable(question));
+        const QString aside = dir.filePath(QStringLiteral("Tervio-odzysk-poprzednia.prc"));
+        if (!take) {
+            QVERIFY(!window.session().project.ProjectChanged);
+            QCOMPARE(window.session().project.ProjectFileName, QStringLiteral("beznazwy"));
+            QFile setAside(aside);
+            QVERIFY(setAside.open(QIODevice::ReadOnly));
+            QCOMPARE(setAside.readAll(), unsaved); // at hand, not lost
+            window.close();
+            return;
+        }
+        QCOMPARE(FormatProjectFile(window.session().project), unsaved);
+        QCOMPARE(window.session().project.ProjectFileName, edited.ProjectFileName);
+        QVERIFY(window.session().project.ProjectChanged);
+        QVERIFY2(window.windowTitle().endsWith(QLatin1Char('*')), qPrintable(window.windowTitle()));
+        QCOMPARE(window.GlobalSettingsBar()->LimitPickerAt(0)->text(), QStringLiteral("12:30"));
+        QVERIFY(!QFile::exists(aside));
+
+        // Giving the changes up on close removes the copy.
+        WhenModal<TFZmiany>([](TFZmiany* d) { Click(d->NieZapisuj); });
+        QVERIFY(window.close());
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("Tervio-odzysk.prc"))));
+    }
+
+    // While the program runs the copy follows the unsaved changes and goes once they are
+    // saved; a second program started meanwhile neither offers nor writes it.
+    void recoveryCopyFollowsUnsavedChanges() {
+        QTemporaryDir dir;
+        const AppPaths paths = AppPaths::InFolder(dir.path());
+        const QString copy = dir.filePath(QStringLiteral("Tervio-odzysk.prc"));
+        TFMain window(paths);
+        window.CreateTableWindows();
+        WhenModal<TFOdczytZapis>([](TFOdczytZapis* d) { Click(d->Nowy); });
+        QVERIFY(window.FirstShow());
+        QVERIFY(window.RecoveryTimer()->isActive());
+        window.RecoveryTimer()->setInterval(20);
+        QTest::qWait(100);
+        QVERIFY(!QFile::exists(copy)); // nothing unsaved yet
+
+        SetAddressName(window.session().project, 3, "KOTLOWNIA");
+        QTRY_VERIFY(QFile::exists(copy));
+        QTRY_COMPARE(ReadCopy(copy), FormatProjectFile(window.session().project));
+
+        {
+            TFMain second(paths);
+            second.CreateTableWindows();
+            WhenModal<TFOdczytZapis>([](TFOdczytZapis* d) { Click(d->Nowy); });
+            QVERIFY(second.FirstShow()); // the chooser only: no question about the copy
+            Finish();
+            second.RecoveryTimer()->setInterval(20);
+            SetAddressName(second.session().project, 4, "PIWNICA");
+            QTest::qWait(150);
+            QCOMPARE(ReadCopy(copy), FormatProjectFile(window.session().project));
+            second.session().project.ProjectChanged = false;
+        }
+
+        window.session().project.ProjectFileName = dir.filePath(QStringLiteral("zapisany.prc"));
+        QVERIFY(SaveProject(window.session().project).ok);
+        QVERIFY(!window.session().project.ProjectChanged);
+        QTRY_VERIFY(!QFile::exists(copy));
         window.close();
     }
 

@@ -1,0 +1,110 @@
+#include "model.h"
+#include "projectfile.h"
+#include "projecttesting.h"
+#include "recovery.h"
+#include "session.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestRecovery : public QObject {
+    Q_OBJECT
+
+    static void Change(Project& p) {
+        // A name with the panel's own bytes (Windows-1250 "Ł" and "Ś"), and a zone.
+        QVERIFY(EditRow(p.Tabela, 7, [](TableStore& s) {
+            s.SetText(Tabela::nazwa_adr, "\xa3" "AZIENKA \x8c");
+            s.SetInteger(Tabela::nr_str, 4);
+        }));
+        QVERIFY(p.ProjectChanged);
+    }
+
+  private slots:
+    // The copy gives back the project as it was, under its own file name and still
+    // marked changed; undo cannot lead back to a state that counts as saved.
+    void restoreGivesBackTheUnsavedProject_data() {
+        QTest::addColumn<QString>("projectFile");
+        QTest::newRow("saved before") << QStringLiteral("/dokumenty/Łęczyca hala.prc");
+        QTest::newRow("never saved") << QString();
+    }
+    void restoreGivesBackTheUnsavedProject() {
+        QFETCH(QString, projectFile);
+        QTemporaryDir dir;
+        Project edited;
+        edited.ProjectFileName = projectFile;
+        Change(edited);
+        const QByteArray expected = FormatProjectFile(edited);
+        {
+            RecoveryCopy copy(dir.path());
+            QVERIFY(copy.Acquire());
+            QVERIFY(!copy.Find()); // nothing left by an earlier run
+            QCOMPARE(copy.Write(edited), std::nullopt);
+            // The program ends without removing it, as a crash would.
+        }
+        RecoveryCopy next(dir.path());
+        QVERIFY(next.Acquire());
+        const auto found = next.Find();
+        QVERIFY(found);
+        QCOMPARE(found->projectFile, projectFile);
+        QVERIFY(qAbs(found->written.secsTo(QDateTime::currentDateTime())) < 60);
+
+        Session session;
+        session.project.ProjectFileName = QStringLiteral("/inny.prc");
+        QCOMPARE(next.Restore(session).status, LoadStatus::Loaded);
+        QCOMPARE(FormatProjectFile(session.project), expected);
+        QCOMPARE(session.project.ProjectFileName, projectFile);
+        QVERIFY(session.project.ProjectChanged);
+        QVERIFY(!session.project.history.CanUndo());
+        QVERIFY(EditRow(session.project.Tabela, 9,
+                        [](TableStore& s) { s.SetText(Tabela::nazwa_adr, "HOL"); }));
+        QVERIFY(session.project.history.Undo());
+        QVERIFY(session.project.ProjectChanged);
+
+        next.Remove();
+        QVERIFY(!next.Find());
+        QVERIFY(!next.Exists());
+    }
+
+    // One running program keeps the copy; a second one neither writes nor offers it,
+    // and takes it over once the first has ended.
+    void oneProgramKeepsTheCopy() {
+        QTemporaryDir dir;
+        Project p;
+        Change(p);
+        auto first = std::make_unique<RecoveryCopy>(dir.path());
+        QVERIFY(first->Acquire());
+        QCOMPARE(first->Write(p), std::nullopt);
+        RecoveryCopy second(dir.path());
+        QVERIFY(!second.Acquire());
+        QVERIFY(!second.Find());
+        QVERIFY(second.Write(p).has_value());
+        second.Remove();
+        QVERIFY(first->Exists());
+        first.reset();
+        QVERIFY(second.Acquire());
+        QVERIFY(second.Find());
+    }
+
+    // A copy that cannot be read back leaves the project as it was.
+    void damagedCopyChangesNothing() {
+        QTemporaryDir dir;
+        Project p;
+        Change(p);
+        RecoveryCopy copy(dir.path());
+        QVERIFY(copy.Acquire());
+        QCOMPARE(copy.Write(p), std::nullopt);
+        QFile file(dir.filePath(QStringLiteral("Tervio-odzysk.prc")));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("#ver:1.7\r\n00:00:40\r\n");
+        file.close();
+        Session session;
+        const QByteArray before = FormatProjectFile(session.project);
+        QCOMPARE(copy.Restore(session).status, LoadStatus::Rejected);
+        QCOMPARE(FormatProjectFile(session.project), before);
+        QVERIFY(!session.project.ProjectChanged);
+    }
+};
+
+QTEST_MAIN(TestRecovery)
+#include "test_recovery.moc"
