@@ -72,12 +72,15 @@ std::optional<QString> RecoveryCopy::Write(const Project& project) {
     if (bytes == lastWritten_ && Exists()) {
         return std::nullopt;
     }
-    if (const auto reason = WriteFileAtomically(copyPath_, bytes)) {
+    // The copy holds the level passwords, as a project file does, but lies beside the
+    // settings where nobody chose to keep it: its owner alone reads it.
+    const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    if (const auto reason = WriteFileAtomically(copyPath_, bytes, ownerOnly)) {
         return reason;
     }
     const QByteArray note = project.ProjectFileName.toUtf8() + '\n' +
                             QDateTime::currentDateTime().toString(Qt::ISODate).toUtf8() + '\n';
-    if (const auto reason = WriteFileAtomically(notePath_, note)) {
+    if (const auto reason = WriteFileAtomically(notePath_, note, ownerOnly)) {
         return reason;
     }
     lastWritten_ = bytes;

@@ -40,6 +40,14 @@ class TestRecovery : public QObject {
             QVERIFY(copy.Acquire());
             QVERIFY(!copy.Find()); // nothing left by an earlier run
             QCOMPARE(copy.Write(edited), std::nullopt);
+            // It holds the level passwords: its owner alone reads it.
+            const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                QFileDevice::ReadOther | QFileDevice::WriteOther;
+            for (const char* name : {"Tervio-odzysk.prc", "Tervio-odzysk.txt"}) {
+                const auto permissions = QFile::permissions(dir.filePath(QLatin1String(name)));
+                QVERIFY(permissions & QFileDevice::ReadOwner);
+                QVERIFY(!(permissions & others));
+            }
             // The program ends without removing it, as a crash would.
         }
         RecoveryCopy next(dir.path());
