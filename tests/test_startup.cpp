@@ -189,6 +189,8 @@ class TestStartup : public QObject {
         WhenModal<QMessageBox>([&](QMessageBox* box) {
             question = box->text();
             QVERIFY(!window.isVisible());
+            QTest::keyClick(box, Qt::Key_Escape); // answers neither
+            QVERIFY(box->isVisible());
             Click(box, take ? QStringLiteral("TAK") : QStringLiteral("NIE"));
         });
         if (!take) {
