@@ -5,6 +5,7 @@
 #include "model.h"
 #include "projectfile.h"
 #include "propagation.h"
+#include "recovery.h"
 #include "session.h"
 #include "tableimport.h"
 #include "tablesheet.h"
@@ -79,6 +80,19 @@ int main(int argc, char** argv) {
     row("  of which formatting", MedianMs(runs, [&] { FormatProjectFile(p); }));
     row("  of which writing (with fsync)",
         MedianMs(runs, [&] { WriteFileAtomically(p.ProjectFileName, FormatProjectFile(p)); }));
+    {
+        // The recovery copy a running program writes every 30 s while changes are unsaved
+        // (on the GUI thread): each run a changed project, so that it is really written.
+        RecoveryCopy copy(dir.path());
+        copy.Acquire();
+        int minute = 0;
+        row("recovery copy of a changed project", MedianMs(runs, [&] {
+                p.globals.TAR = QTime(0, minute, 0);
+                minute = (minute + 1) % 40;
+                copy.Write(p);
+            }));
+        copy.Remove();
+    }
     row("PropagateZoneInfo", MedianMs(runs, [&] { PropagateZoneInfo(p); }));
     int zone = 1;
     row("edit of one address (post + propagation)", MedianMs(runs, [&] {
