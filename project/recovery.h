@@ -2,6 +2,7 @@
 
 #include "projectfile.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 
@@ -14,9 +15,10 @@ class Session;
 
 // A copy of a project with unsaved changes, written now and then while the program runs,
 // so that a crash or a power cut on site costs at most the last minutes of work. It lives
-// next to the settings file; the first running program that takes its lock keeps it (a
-// second one keeps none, and leaves the first one's copy alone). It is removed once the
-// changes are saved or given up, and offered at the next start while it is still there.
+// next to the settings file as one file: a header with the project's file name and the
+// time, then the project as a project file. The first running program that takes its lock
+// keeps it (a second one keeps none, and leaves the first one's copy alone). It is removed
+// once the changes are saved or given up, and offered at the next start while it is there.
 class RecoveryCopy {
   public:
     explicit RecoveryCopy(const QString& folder);
@@ -24,9 +26,14 @@ class RecoveryCopy {
     RecoveryCopy(const RecoveryCopy&) = delete;
     RecoveryCopy& operator=(const RecoveryCopy&) = delete;
 
-    // Takes the folder's lock; false when another running program holds it.
+    // Takes the folder's lock, making the folder first when it is missing (an installed
+    // program's first run). False when another running program holds it, or when the lock
+    // cannot be made at all (LockProblem then says why).
     bool Acquire();
     bool Held() const;
+    // Why no copy can be kept in this folder (it cannot be written); empty when the lock
+    // was taken, or is held by another running program.
+    QString LockProblem() const { return lockProblem_; }
 
     // A copy left by an earlier run: the project's file (empty for one never saved) and
     // when the copy was written. Nothing when there is none or the lock is not held.
@@ -36,8 +43,8 @@ class RecoveryCopy {
     };
     std::optional<Found> Find() const;
 
-    // Writes the project, replacing the last copy in one step; the reason when it cannot.
-    // A project unchanged since the last copy is not written again.
+    // Writes the project with its file name, replacing the last copy in one step; the
+    // reason when it cannot. Nothing is written when both are as in the last copy.
     std::optional<QString> Write(const Project& project);
 
     // Replaces the session's project with the copy: its own file name again, marked
@@ -49,17 +56,28 @@ class RecoveryCopy {
     void Remove();
     // Gives the lock up, for a program that is ending.
     void Release();
-    // Moves the copy aside, to the file returned, replacing one set aside before: a copy
-    // the user did not take back stays at hand. Empty when there was none to move.
-    QString SetAside();
+    // Writes the copy's project as a project file to AsidePath() (replacing one set aside
+    // before) and removes the copy: a copy the user did not take back stays at hand. The
+    // reason when it cannot; the copy is then left as it was.
+    std::optional<QString> SetAside();
     QString AsidePath() const { return asidePath_; }
+    QString CopyPath() const { return copyPath_; }
     bool Exists() const;
 
   private:
-    QString copyPath_; // the project, as a project file
-    QString notePath_; // its file name and when it was written
+    struct Contents {
+        QString projectFile;
+        QDateTime written;
+        QByteArray project; // the project file's bytes
+    };
+    // The copy as written, or the reason it cannot be read.
+    std::optional<Contents> Read(QString* reason) const;
+
+    QString folder_;
+    QString copyPath_;
     QString lockPath_;
     QString asidePath_;
     std::unique_ptr<QLockFile> lock_;
-    QByteArray lastWritten_;
+    QString lockProblem_;
+    QByteArray lastWritten_; // the whole copy, header included
 };

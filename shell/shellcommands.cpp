@@ -225,7 +225,7 @@ bool ShellCommands::ChooseStartupProject() {
 
 bool ShellCommands::OfferRecovery() {
     if (!recovery_.Acquire()) {
-        return false; // another running program keeps the copy
+        return false; // another running program keeps the copy, or none can be kept here
     }
     const std::optional<RecoveryCopy::Found> found = recovery_.Find();
     if (!found) {
@@ -250,33 +250,58 @@ bool ShellCommands::OfferRecovery() {
     box.setDefaultButton(yes);
     DialogStyle::NameControls(&box);
     box.exec();
-    if (box.clickedButton() != yes) {
-        recovery_.SetAside();
-        return false;
+    QString unreadable;
+    if (box.clickedButton() == yes) {
+        const LoadResult restored = recovery_.Restore(session_);
+        if (restored.status == LoadStatus::Loaded) {
+            lastRecoveryWrite_.invalidate();
+            return true;
+        }
+        unreadable = QStringLiteral("Nie można odczytać kopii niezapisanych zmian: %1\n")
+                         .arg(restored.detail);
     }
-    const LoadResult restored = recovery_.Restore(session_);
-    if (restored.status != LoadStatus::Loaded) {
-        const QString aside = recovery_.SetAside();
-        ShowMessage(QStringLiteral("Nie można odczytać kopii niezapisanych zmian: %1\nKopia "
-                                   "została odłożona do pliku „%2”.")
-                        .arg(restored.detail, QDir::toNativeSeparators(aside)));
-        return false;
+    if (const auto failure = recovery_.SetAside()) {
+        // The copy stays where it is, and this run keeps none that would replace it.
+        recovery_.Release();
+        ShowMessage(unreadable + QStringLiteral("Kopii nie można odłożyć (%1): zostaje w pliku "
+                                                "„%2”, a do zamknięcia programu nowa kopia "
+                                                "nie będzie zapisywana.")
+                                     .arg(*failure, QDir::toNativeSeparators(recovery_.CopyPath())));
+    } else if (!unreadable.isEmpty()) {
+        ShowMessage(unreadable + QStringLiteral("Kopia została odłożona do pliku „%1”.")
+                                     .arg(QDir::toNativeSeparators(recovery_.AsidePath())));
     }
-    return true;
+    return false;
 }
 
 std::optional<QString> ShellCommands::KeepRecoveryCopy() {
-    // During a transfer the project is being rewritten from the panel.
-    if (!recovery_.Held() || session_.TransferMode != 0) {
+    if (!recovery_.Held()) {
+        // Held by another running program: nothing to say. A folder that cannot hold
+        // the lock: no copy can be kept, which the user should know.
+        if (recovery_.LockProblem().isEmpty()) {
+            return std::nullopt;
+        }
+        return recovery_.LockProblem();
+    }
+    if (!session_.project.ProjectChanged) {
+        // Saved, or given up ("Nowy", "Otwórz" after "NIE ZAPISUJ"): gone at once, so that
+        // a crash now does not offer what the user let go.
+        if (recovery_.Exists()) {
+            recovery_.Remove();
+        }
+        lastRecoveryWrite_.invalidate();
         return std::nullopt;
     }
-    if (session_.project.ProjectChanged) {
-        return recovery_.Write(session_.project);
+    // During a transfer the project is being rewritten from the panel.
+    if (session_.TransferMode != 0) {
+        return std::nullopt;
     }
-    if (recovery_.Exists()) {
-        recovery_.Remove();
+    // The first change is copied at once, later ones every kRecoveryWriteMs at most.
+    if (lastRecoveryWrite_.isValid() && lastRecoveryWrite_.elapsed() < kRecoveryWriteMs) {
+        return std::nullopt;
     }
-    return std::nullopt;
+    lastRecoveryWrite_.start();
+    return recovery_.Write(session_.project);
 }
 
 void ShellCommands::DropRecoveryCopy() {

@@ -5,6 +5,7 @@
 #include "session.h"
 #include "settingsfile.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QString>
 
@@ -38,10 +39,11 @@ class ShellCommands {
     // changes, asks whether to take them back. True when the project is the recovered one
     // (its file name, still marked changed); "NIE" sets the copy aside.
     bool OfferRecovery();
-    // While the program runs: writes the recovery copy of a changed project, removes it
-    // once the project is saved or its changes given up. The reason when it cannot be
-    // written.
+    // While the program runs, every few seconds: copies a changed project (at once after
+    // the first change, then every kRecoveryWriteMs at most), removes the copy once the
+    // project is saved or its changes given up. The reason when no copy can be written.
     std::optional<QString> KeepRecoveryCopy();
+    static constexpr int kRecoveryWriteMs = 30000;
     // On a close the user agreed to: the changes were saved or given up; no copy is kept
     // from now on.
     void DropRecoveryCopy();
@@ -116,6 +118,7 @@ class ShellCommands {
     AppPaths paths_;
     SettingsFile settings_;
     RecoveryCopy recovery_;
+    QElapsedTimer lastRecoveryWrite_;
     bool settingsLoaded_ = false;
     bool passwordFileRead_ = false;
     QPointer<QFileDialog> openDialog_;

@@ -145,9 +145,9 @@ class TFMain : public QMainWindow, public SessionUi {
     SettingsBar* GlobalSettingsBar() const { return settingsBar_; }
     QMdiArea* TableArea() const { return mdiArea_; }
     QTimer* ClockTimer() const { return clockTimer_; }
-    // Writes the recovery copy of unsaved changes; runs from the end of the start-up.
+    // Keeps the recovery copy of unsaved changes; runs from the end of the start-up.
     QTimer* RecoveryTimer() const { return recoveryTimer_; }
-    static constexpr int kRecoveryIntervalMs = 30000;
+    static constexpr int kRecoveryIntervalMs = 2000;
     bool FirstShowDone() const { return firstShowDone_; }
 
   protected:

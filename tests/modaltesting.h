@@ -134,38 +134,58 @@ inline bool ClickLater(QWidget* dialog, const QString& caption) {
 // to the handler at each tick until it returns true for it, which it does once it has
 // pressed a button or closed it; false lets a window be (the transfer window, which closes
 // itself, is seen again at every tick). A window answered but still standing a while later
-// is recorded as left open (Finish fails) and closed, so that a test never hangs.
+// is recorded as left open, one let be for two minutes as never answered (Finish fails);
+// either is closed, so that a test never hangs. A dialog shown again is offered again.
 class Watch : public QObject {
   public:
     using Handler = std::function<bool(QWidget* modal)>;
 
     explicit Watch(Handler handler, int intervalMs = 10) : handler_(std::move(handler)) {
         connect(&timer_, &QTimer::timeout, this, [this] {
+            if (answered_ && !answered_->isVisible()) {
+                answered_ = nullptr;
+            }
             QWidget* modal = QApplication::activeModalWidget();
             if (!modal || !modal->isVisible()) {
                 return;
             }
-            if (modal != answered_) {
-                if (handler_(modal)) {
-                    answered_ = modal; // not offered again while it closes
-                    answeredAt_.start();
+            if (modal == answered_) {
+                if (answeredAt_.elapsed() > kCloseMs) {
+                    Give(modal, QStringLiteral(" (left open)"));
                 }
-            } else if (answeredAt_.elapsed() > kCloseMs) {
-                Shared().missed << QString::fromLatin1(modal->metaObject()->className()) +
-                                       QStringLiteral(" (left open)");
-                answered_ = nullptr;
-                CloseAllModals();
+                return;
+            }
+            if (handler_(modal)) {
+                answered_ = modal; // not offered again while it closes
+                answeredAt_.start();
+                return;
+            }
+            if (modal != letBe_) {
+                letBe_ = modal;
+                letBeAt_.start();
+            } else if (letBeAt_.elapsed() > kLetBeMs) {
+                Give(modal, QStringLiteral(" (never answered)"));
             }
         });
         timer_.start(intervalMs);
     }
 
   private:
+    void Give(QWidget* modal, const QString& why) {
+        Shared().missed << QString::fromLatin1(modal->metaObject()->className()) + why;
+        answered_ = nullptr;
+        letBe_ = nullptr;
+        CloseAllModals();
+    }
+
     static constexpr int kCloseMs = 3000;
+    static constexpr int kLetBeMs = 120000;
     Handler handler_;
     QTimer timer_;
     QPointer<QWidget> answered_;
     QElapsedTimer answeredAt_;
+    QPointer<QWidget> letBe_;
+    QElapsedTimer letBeAt_;
 };
 
 // Fails when an arranged dialog never came; drops what still waits. Call from cleanup().

@@ -8,6 +8,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 class TestRecovery : public QObject {
     Q_OBJECT
 
@@ -43,11 +46,10 @@ class TestRecovery : public QObject {
             // It holds the level passwords: its owner alone reads it.
             const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
                                 QFileDevice::ReadOther | QFileDevice::WriteOther;
-            for (const char* name : {"Tervio-odzysk.prc", "Tervio-odzysk.txt"}) {
-                const auto permissions = QFile::permissions(dir.filePath(QLatin1String(name)));
-                QVERIFY(permissions & QFileDevice::ReadOwner);
-                QVERIFY(!(permissions & others));
-            }
+            const auto permissions =
+                QFile::permissions(dir.filePath(QStringLiteral("Tervio-odzysk.prc")));
+            QVERIFY(permissions & QFileDevice::ReadOwner);
+            QVERIFY(!(permissions & others));
             // The program ends without removing it, as a crash would.
         }
         RecoveryCopy next(dir.path());
@@ -61,7 +63,8 @@ class TestRecovery : public QObject {
         session.project.ProjectFileName = QStringLiteral("/inny.prc");
         QCOMPARE(next.Restore(session).status, LoadStatus::Loaded);
         QCOMPARE(FormatProjectFile(session.project), expected);
-        QCOMPARE(session.project.ProjectFileName, projectFile);
+        QCOMPARE(session.project.ProjectFileName,
+                 projectFile.isEmpty() ? QStringLiteral("beznazwy") : projectFile);
         QVERIFY(session.project.ProjectChanged);
         QVERIFY(!session.project.history.CanUndo());
         QVERIFY(EditRow(session.project.Tabela, 9,
@@ -72,6 +75,64 @@ class TestRecovery : public QObject {
         next.Remove();
         QVERIFY(!next.Find());
         QVERIFY(!next.Exists());
+    }
+
+    // The file name belongs to the copy: saved under another name and changed again with
+    // the same values, the copy names the new file, never the old one.
+    void copyFollowsANewFileName() {
+        QTemporaryDir dir;
+        Project p;
+        p.ProjectFileName = QStringLiteral("/projekty/a.prc");
+        Change(p);
+        RecoveryCopy copy(dir.path());
+        QVERIFY(copy.Acquire());
+        QCOMPARE(copy.Write(p), std::nullopt);
+        p.ProjectFileName = QStringLiteral("/projekty/b.prc");
+        QCOMPARE(copy.Write(p), std::nullopt);
+        QCOMPARE(copy.Find()->projectFile, QStringLiteral("/projekty/b.prc"));
+    }
+
+    // "NIE": the copy becomes a plain project file beside it, which opens as any other.
+    void setAsideLeavesAProjectFile() {
+        QTemporaryDir dir;
+        Project p;
+        Change(p);
+        RecoveryCopy copy(dir.path());
+        QVERIFY(copy.Acquire());
+        QCOMPARE(copy.Write(p), std::nullopt);
+        QCOMPARE(copy.SetAside(), std::nullopt);
+        QVERIFY(!copy.Exists());
+        QFile aside(copy.AsidePath());
+        QVERIFY(aside.open(QIODevice::ReadOnly));
+        const QByteArray bytes = aside.readAll();
+        QCOMPARE(bytes, FormatProjectFile(p));
+        QVERIFY(ParseProjectFile(bytes).data);
+    }
+
+    // A program that died holding the lock (killed, or the power gone) leaves its lock
+    // file behind: the next program takes it over and finds the copy.
+    void lockOfAProgramThatDiedIsTakenOver() {
+        QTemporaryDir dir;
+        Project p;
+        Change(p);
+        const QByteArray expected = FormatProjectFile(p);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            // No destructors: the lock file stays, as after a crash.
+            RecoveryCopy copy(dir.path());
+            ::_exit(copy.Acquire() && !copy.Write(p) ? 0 : 1);
+        }
+        QVERIFY(child > 0);
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        QVERIFY(QFile::exists(dir.filePath(QStringLiteral("Tervio-odzysk.lock"))));
+        RecoveryCopy next(dir.path());
+        QVERIFY(next.Acquire());
+        QVERIFY(next.Find());
+        Session session;
+        QCOMPARE(next.Restore(session).status, LoadStatus::Loaded);
+        QCOMPARE(FormatProjectFile(session.project), expected);
     }
 
     // One running program keeps the copy; a second one neither writes nor offers it,

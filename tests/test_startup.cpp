@@ -6,6 +6,7 @@
 #include "projectfile.h"
 #include "recovery.h"
 #include "settingsbar.h"
+#include "systemerror.h"
 #include "tablewindow.h"
 #include "tfcheckpass.h"
 #include "tferror.h"
@@ -24,6 +25,7 @@
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QScreen>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -241,7 +243,8 @@ class TestStartup : public QObject {
 
         SetAddressName(window.session().project, 3, "KOTLOWNIA");
         QTRY_VERIFY(QFile::exists(copy));
-        QTRY_COMPARE(ReadCopy(copy), FormatProjectFile(window.session().project));
+        QTRY_VERIFY(ReadCopy(copy).endsWith(FormatProjectFile(window.session().project)));
+        const QByteArray firstCopy = ReadCopy(copy);
 
         {
             TFMain second(paths);
@@ -252,7 +255,7 @@ class TestStartup : public QObject {
             second.RecoveryTimer()->setInterval(20);
             SetAddressName(second.session().project, 4, "PIWNICA");
             QTest::qWait(150);
-            QCOMPARE(ReadCopy(copy), FormatProjectFile(window.session().project));
+            QCOMPARE(ReadCopy(copy), firstCopy);
             second.session().project.ProjectChanged = false;
         }
 
@@ -260,6 +263,38 @@ class TestStartup : public QObject {
         QVERIFY(SaveProject(window.session().project).ok);
         QVERIFY(!window.session().project.ProjectChanged);
         QTRY_VERIFY(!QFile::exists(copy));
+        window.close();
+    }
+
+    // A settings folder that cannot be made (a file stands where it should be) holds no
+    // copy, which the status line tells once the project has unsaved changes. A folder
+    // that is only missing is made, as at an installed program's first run.
+    void recoveryCopyThatCannotBeKeptIsTold() {
+        QTemporaryDir dir;
+        {
+            RecoveryCopy firstRun(dir.filePath(QStringLiteral("nowy/kvn80")));
+            QVERIFY(firstRun.Acquire());
+        }
+        QFile blocker(dir.filePath(QStringLiteral("plik")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        const AppPaths paths = AppPaths::InFolder(dir.filePath(QStringLiteral("plik/kvn80")));
+        TFMain window(paths);
+        window.CreateTableWindows();
+        WhenModal<TFOdczytZapis>([](TFOdczytZapis* d) { Click(d->Nowy); });
+        QVERIFY(window.FirstShow());
+        Finish();
+        window.RecoveryTimer()->setInterval(20);
+        SetAddressName(window.session().project, 3, "KOTLOWNIA");
+        QTRY_VERIFY2(window.statusBar()->currentMessage().startsWith(
+                         QStringLiteral("Kopia niezapisanych zmian nie została zapisana: ")),
+                     qPrintable(window.statusBar()->currentMessage()));
+        QVERIFY2(window.statusBar()->currentMessage().contains(SystemErrorText(ENOTDIR)),
+                 qPrintable(window.statusBar()->currentMessage()));
+        window.session().project.ProjectChanged = false;
+        // The settings cannot be written either: that message, then the close.
+        QStringList messages;
+        AnswerMessage(&messages);
         window.close();
     }
 
