@@ -226,6 +226,37 @@ class TestStartup : public QObject {
         QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("Tervio-odzysk.prc"))));
     }
 
+    // A copy whose project cannot be read is said so when taken back, and its project part
+    // set aside for whoever wants to look at it; the start goes on as usual.
+    void damagedCopyIsSaidSoAndSetAside() {
+        QTemporaryDir dir;
+        const AppPaths paths = AppPaths::InFolder(dir.path());
+        const QByteArray damaged = "#kvn80-odzysk\n\n2026-12-13T10:00:00\n#ver:1.7\r\n00:00:40\r\n";
+        WriteText(dir.filePath(QStringLiteral("Tervio-odzysk.prc")), damaged);
+        TFMain window(paths);
+        window.CreateTableWindows();
+        QString message;
+        WhenModal<QMessageBox>([&](QMessageBox* question) {
+            WhenModal<QMessageBox>([&](QMessageBox* box) {
+                message = box->text();
+                Click(box->button(QMessageBox::Ok));
+            });
+            Click(question, QStringLiteral("TAK"));
+        });
+        WhenModal<TFOdczytZapis>([](TFOdczytZapis* d) { Click(d->Nowy); });
+        QVERIFY(window.FirstShow());
+        Finish();
+        QVERIFY2(message.startsWith(QStringLiteral("Nie można odczytać kopii niezapisanych zmian: ")),
+                 qPrintable(message));
+        QVERIFY2(message.contains(QStringLiteral("Kopia została odłożona do pliku")),
+                 qPrintable(message));
+        QVERIFY(!window.session().project.ProjectChanged);
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("Tervio-odzysk.prc"))));
+        QCOMPARE(ReadCopy(dir.filePath(QStringLiteral("Tervio-odzysk-poprzednia.prc"))),
+                 damaged.mid(damaged.indexOf("#ver")));
+        window.close();
+    }
+
     // While the program runs the copy follows the unsaved changes and goes once they are
     // saved; a second program started meanwhile neither offers nor writes it.
     void recoveryCopyFollowsUnsavedChanges() {
