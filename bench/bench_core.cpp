@@ -10,6 +10,8 @@
 #include "tableimport.h"
 #include "tablesheet.h"
 
+#include "benchtiming.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -21,18 +23,6 @@
 #include <vector>
 
 namespace {
-
-double MedianMs(int runs, const std::function<void()>& work) {
-    std::vector<qint64> ns;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        work();
-        ns.push_back(t.nsecsElapsed());
-    }
-    std::sort(ns.begin(), ns.end());
-    return double(ns[ns.size() / 2]) / 1e6;
-}
 
 void Fill(Project& p) {
     EditHooksGuard quiet(p); // one propagation at the end, not one per row

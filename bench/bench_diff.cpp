@@ -6,6 +6,8 @@
 #include "projectdiff.h"
 #include "propagation.h"
 
+#include "benchtiming.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
@@ -15,18 +17,6 @@
 #include <vector>
 
 namespace {
-
-double MedianMs(int runs, const std::function<void()>& work) {
-    std::vector<qint64> ns;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        work();
-        ns.push_back(t.nsecsElapsed());
-    }
-    std::sort(ns.begin(), ns.end());
-    return double(ns[ns.size() / 2]) / 1e6;
-}
 
 template <typename Set> void EachRow(TableStore& t, Set set) {
     t.SetFiltered(false);

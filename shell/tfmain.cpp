@@ -150,13 +150,14 @@ TFMain::TFMain(AppPaths paths, QWidget* parent)
     recoveryTimer_ = new QTimer(this);
     recoveryTimer_->setInterval(kRecoveryIntervalMs);
     connect(recoveryTimer_, &QTimer::timeout, this, [this] {
+        const auto message = [](const QString& reason) {
+            return QStringLiteral("Kopia niezapisanych zmian nie została zapisana: %1").arg(reason);
+        };
         const std::optional<QString> error = commands_.KeepRecoveryCopy();
-        const QString shown =
-            QStringLiteral("Kopia niezapisanych zmian nie została zapisana: %1").arg(recoveryError_);
         if (error && *error != recoveryError_) {
-            statusBar()->showMessage(
-                QStringLiteral("Kopia niezapisanych zmian nie została zapisana: %1").arg(*error));
-        } else if (!error && !recoveryError_.isEmpty() && statusBar()->currentMessage() == shown) {
+            statusBar()->showMessage(message(*error));
+        } else if (!error && !recoveryError_.isEmpty() &&
+                   statusBar()->currentMessage() == message(recoveryError_)) {
             statusBar()->clearMessage(); // copies are written again
         }
         recoveryError_ = error.value_or(QString());

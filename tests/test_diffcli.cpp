@@ -8,6 +8,7 @@
 #include "projectfile.h"
 #include "projecttesting.h"
 #include "session.h"
+#include "simlog.h"
 #include "simprocess.h"
 #include "testfiles.h"
 
@@ -25,29 +26,6 @@ QStringList CsvRows(const QString& csv) {
         rows << lines[i].split(QChar(',')).join(QChar('|'));
     }
     return rows;
-}
-
-// The request frames the simulator's log shows it received, from byte `from` on.
-QList<QByteArray> Requests(const QString& logPath, qsizetype from = 0) {
-    QList<QByteArray> frames;
-    for (const QByteArray& line : ReadFile(logPath).mid(from).split('\n')) {
-        const qsizetype rx = line.indexOf(" RX ");
-        if (rx >= 0) {
-            frames << line.mid(rx + 4);
-        }
-    }
-    return frames;
-}
-
-// The set request of one row, as a full send makes it.
-QByteArray RowRequest(Project& project, TableId table, int key) {
-    TableStore& store = project.Table(table);
-    store.SetFiltered(false);
-    if (!store.Locate(key)) {
-        return {};
-    }
-    const PanelTable& panel = PanelTableOf(table);
-    return BuildRequestFrame(panel.setCommand, panel.encode(store));
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "projecttesting.h"
 #include "settingsfile.h"
 #include "shelltesting.h"
+#include "simlog.h"
 #include "simprocess.h"
 #include "testfiles.h"
 #include "tfraport.h"
@@ -58,28 +59,6 @@ void PanelChanges(Project& p) {
     p.globals.staffPresent = true;
     EditRow(p.Tabela, 12, [](TableStore& t) { t.SetText(Tabela::nazwa_adr, "KORYTARZ"); });
     EditRow(p.Strefy, 2, [](TableStore& t) { t.SetInteger(Strefy::typ_str, 1); });
-}
-
-// The request frames the simulator's log shows it received, from byte `from` on.
-QList<QByteArray> Requests(const QString& logPath, qsizetype from = 0) {
-    QList<QByteArray> frames;
-    for (const QByteArray& line : ReadFile(logPath).mid(from).split('\n')) {
-        const qsizetype rx = line.indexOf(" RX ");
-        if (rx >= 0) {
-            frames << line.mid(rx + 4);
-        }
-    }
-    return frames;
-}
-
-QByteArray RowRequest(Project& project, TableId table, int key) {
-    TableStore& store = project.Table(table);
-    store.SetFiltered(false);
-    if (!store.Locate(key)) {
-        return {};
-    }
-    const PanelTable& panel = PanelTableOf(table);
-    return BuildRequestFrame(panel.setCommand, panel.encode(store));
 }
 
 // The rows the list shows, top to bottom: "table|item|field|first|second|state".

@@ -108,6 +108,19 @@ int Link(const QString& command, const Parsed& parsed, LinkArguments* link) {
     return Attempts(command, parsed, &link->attempts);
 }
 
+// A command on one project file that talks to the panel: its flags and options, the file,
+// then the port, trace and attempts.
+int ParseLinkCommand(const QString& command, const QStringList& args, const QStringList& flagNames,
+                     const QStringList& valueNames, Parsed* parsed, LinkArguments* link) {
+    if (const int status = Parse(command, args, flagNames, valueNames, parsed)) {
+        return status;
+    }
+    if (parsed->positional.size() != 1) {
+        return UsageError(command + QStringLiteral(": podaj jeden plik projektu"));
+    }
+    return Link(command, *parsed, link);
+}
+
 } // namespace
 
 int CommandDiff(const QStringList& args) {
@@ -138,17 +151,11 @@ int CommandDiff(const QStringList& args) {
 int CommandVerify(const QStringList& args) {
     const QString command = QStringLiteral("verify");
     Parsed parsed;
-    if (const int status = Parse(
+    LinkArguments link;
+    if (const int status = ParseLinkCommand(
             command, args, {QStringLiteral("--csv"), QStringLiteral("--trace")},
             {QStringLiteral("--port"), QStringLiteral("--save"), QStringLiteral("--attempts")},
-            &parsed)) {
-        return status;
-    }
-    if (parsed.positional.size() != 1) {
-        return UsageError(command + QStringLiteral(": podaj jeden plik projektu"));
-    }
-    LinkArguments link;
-    if (const int status = Link(command, parsed, &link)) {
+            &parsed, &link)) {
         return status;
     }
     const QString save = parsed.values.value(QStringLiteral("--save"));
@@ -198,17 +205,11 @@ bool IsSendOfChanges(const QStringList& args) {
 int CommandSendChanges(const QStringList& args) {
     const QString command = QStringLiteral("send");
     Parsed parsed;
-    if (const int status = Parse(command, args, {QStringLiteral("--trace")},
-                                 {QStringLiteral("--port"), QStringLiteral("--what"),
-                                  QStringLiteral("--since"), QStringLiteral("--attempts")},
-                                 &parsed)) {
-        return status;
-    }
-    if (parsed.positional.size() != 1) {
-        return UsageError(command + QStringLiteral(": podaj jeden plik projektu"));
-    }
     LinkArguments link;
-    if (const int status = Link(command, parsed, &link)) {
+    if (const int status = ParseLinkCommand(command, args, {QStringLiteral("--trace")},
+                                            {QStringLiteral("--port"), QStringLiteral("--what"),
+                                             QStringLiteral("--since"), QStringLiteral("--attempts")},
+                                            &parsed, &link)) {
         return status;
     }
     const QString since = parsed.values.value(QStringLiteral("--since"));
