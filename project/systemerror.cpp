@@ -165,3 +165,36 @@ std::optional<FileReadRefusal> ReadRegularFile(const QString& path, qint64 maxSi
     }
     return std::nullopt;
 }
+
+namespace {
+// The real path a file has or would have: its folder's real path and its own name.
+QString WouldBePath(const QString& path) {
+    const QFileInfo info(path);
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    if (folder.isEmpty())
+        return QDir::cleanPath(info.absoluteFilePath());
+    return QDir(folder).filePath(info.fileName());
+}
+} // namespace
+
+bool IsSameFile(const QString& a, const QString& b) {
+    if (a.isEmpty() || b.isEmpty())
+        return false;
+#ifdef Q_OS_UNIX
+    struct stat sa {};
+    struct stat sb {};
+    const bool hasA = ::stat(QFile::encodeName(a).constData(), &sa) == 0;
+    const bool hasB = ::stat(QFile::encodeName(b).constData(), &sb) == 0;
+    if (hasA && hasB)
+        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    if (hasA != hasB)
+        return false;
+    return WouldBePath(a) == WouldBePath(b);
+#else
+    const QString pa = QFileInfo(a).canonicalFilePath();
+    const QString pb = QFileInfo(b).canonicalFilePath();
+    if (!pa.isEmpty() || !pb.isEmpty())
+        return pa.compare(pb, Qt::CaseInsensitive) == 0;
+    return WouldBePath(a).compare(WouldBePath(b), Qt::CaseInsensitive) == 0;
+#endif
+}

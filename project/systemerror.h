@@ -34,3 +34,9 @@ struct FileReadRefusal {
 // for a writer.
 std::optional<FileReadRefusal> ReadRegularFile(const QString& path, qint64 maxSize,
                                                QByteArray* bytes);
+
+// Whether two paths name one file, however spelt ("same.csv", "./same.csv", a link to it,
+// another folder path to it). An existing file is matched by device and inode, so a hard
+// link counts too; a file not yet there by the real path of its folder and its name, so
+// that two outputs still to be written are caught as well.
+bool IsSameFile(const QString& a, const QString& b);

@@ -888,6 +888,36 @@ class TestProjectFile : public QObject {
         QCOMPARE(QDir(Path(QStringLiteral("clean"))).entryList(QDir::Files | QDir::Hidden),
                  QStringList{QStringLiteral("p.prc")});
     }
+
+    // An output must never replace one of the inputs, whatever the spelling.
+    void sameFileWhateverTheSpelling() {
+        QDir(dir_.path()).mkdir(QStringLiteral("sub"));
+        const QString real = Path(QStringLiteral("sub/p.prc"));
+        WriteFile(real, "x");
+        QVERIFY(QFile::link(real, Path(QStringLiteral("link.prc"))));
+        QVERIFY(QFile::link(Path(QStringLiteral("sub")), Path(QStringLiteral("subLink"))));
+        QVERIFY(::link(QFile::encodeName(real).constData(),
+                       QFile::encodeName(Path(QStringLiteral("hard.prc"))).constData()) == 0);
+        WriteFile(Path(QStringLiteral("other.prc")), "x");
+
+        QVERIFY(IsSameFile(real, Path(QStringLiteral("sub/../sub/./p.prc"))));
+        QVERIFY(IsSameFile(real, Path(QStringLiteral("link.prc"))));
+        QVERIFY(IsSameFile(real, Path(QStringLiteral("subLink/p.prc"))));
+        QVERIFY(IsSameFile(real, Path(QStringLiteral("hard.prc"))));
+        QVERIFY(!IsSameFile(real, Path(QStringLiteral("other.prc"))));
+        QVERIFY(!IsSameFile(real, Path(QStringLiteral("sub/new.prc"))));
+        // Two outputs still to be written.
+        QVERIFY(IsSameFile(Path(QStringLiteral("sub/new.csv")),
+                           Path(QStringLiteral("subLink/./new.csv"))));
+        QVERIFY(!IsSameFile(Path(QStringLiteral("sub/new.csv")), Path(QStringLiteral("new.csv"))));
+        // Relative to the working folder.
+        const QString before = QDir::currentPath();
+        QDir::setCurrent(Path(QStringLiteral("sub")));
+        const bool relative = IsSameFile(QStringLiteral("p.prc"), real) &&
+                              IsSameFile(QStringLiteral("same.csv"), QStringLiteral("./same.csv"));
+        QDir::setCurrent(before);
+        QVERIFY(relative);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestProjectFile)
