@@ -1,9 +1,14 @@
 #include "causeeffect.h"
 
+#include "cp1250.h"
+#include "delaytext.h"
 #include "model.h"
 #include "tables.h"
 
+#include <QStringList>
+
 #include <algorithm>
+#include <map>
 
 namespace {
 
@@ -135,8 +140,195 @@ QString SwitchOffText(int wylaczanie) {
                            : QStringLiteral("zasilanie");
 }
 
-QString DelayText(int seconds) {
-    return QStringLiteral("%1:%2")
-        .arg(seconds / 60, 2, 10, QLatin1Char('0'))
-        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+QString NumberRanges(const std::vector<int>& numbers) {
+    QStringList parts;
+    for (size_t i = 0; i < numbers.size();) {
+        size_t j = i;
+        while (j + 1 < numbers.size() && numbers[j + 1] == numbers[j] + 1) {
+            ++j;
+        }
+        parts << (i == j ? QString::number(numbers[i])
+                         : QStringLiteral("%1–%2").arg(numbers[i]).arg(numbers[j]));
+        i = j + 1;
+    }
+    return parts.join(QStringLiteral(", "));
+}
+
+namespace {
+
+// A name as the user typed it: the panel's padding is not part of it.
+QString Typed(const QByteArray& stored) {
+    QByteArray name = stored;
+    while (name.endsWith(' ')) {
+        name.chop(1);
+    }
+    return Cp1250::Decode(name);
+}
+
+QString ZoneCode(int zone) {
+    return QStringLiteral("STR: %1").arg(zone, 2, 10, QLatin1Char('0'));
+}
+
+QString Joined(const QString& code, const QString& name) {
+    return name.isEmpty() ? code : code + QLatin1Char(' ') + name;
+}
+
+QString SlotText(const std::vector<int>& numbers) {
+    QStringList names;
+    for (int s : numbers) {
+        names << QStringLiteral("El z-w UW %1").arg(s);
+    }
+    return names.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+QString MatrixColumn::Head() const {
+    return Joined(QStringLiteral("UW ") + label, name);
+}
+
+QString MatrixRow::Code() const {
+    return zone ? ZoneCode(number) : QStringLiteral("ADR: %1").arg(number, 3, 10, QLatin1Char('0'));
+}
+
+QString MatrixRow::Head() const {
+    return Joined(Code(), name);
+}
+
+QString MatrixRow::Hint() const {
+    if (zone) {
+        return live ? QStringLiteral("%1: adresy w systemie %2 (%3)")
+                          .arg(Head(), NumberRanges(addresses))
+                          .arg(addresses.size())
+                    : QStringLiteral("%1: brak adresów w systemie, strefa nic nie steruje")
+                          .arg(Head());
+    }
+    const QString where =
+        addressZone >= 1 && addressZone < NO_ZONE
+            ? QStringLiteral("strefa ") + Joined(ZoneCode(addressZone).mid(5), addressZoneName)
+            : QStringLiteral("bez strefy");
+    return live ? QStringLiteral("%1: %2").arg(Head(), where)
+                : QStringLiteral("%1: %2, poza systemem, nic nie steruje").arg(Head(), where);
+}
+
+QString DriveMark(Drive drive) {
+    switch (drive) {
+    case Drive::Element:
+        return QStringLiteral("X");
+    case Drive::InZone:
+        return QStringLiteral("(X)");
+    case Drive::None:
+        break;
+    }
+    return {};
+}
+
+QString DriveLegend() {
+    return QStringLiteral("X: strefa lub adres jest elementem załączającym urządzenia; "
+                          "(X): adres w systemie należy do strefy, która nim jest.");
+}
+
+QString CauseEffectMatrix::LinkText(int row, int column) const {
+    const MatrixRow& r = rows[size_t(row)];
+    const MatrixColumn& c = columns[size_t(column)];
+    const MatrixLink& link = At(row, column);
+    QString text;
+    switch (link.drive) {
+    case Drive::None:
+        return QStringLiteral("%1 nie steruje %2").arg(r.Head(), c.Head());
+    case Drive::Element:
+        text = QStringLiteral("%1 steruje %2 (%3)")
+                   .arg(r.Head(), c.Head(), SlotText(link.elementSlots));
+        break;
+    case Drive::InZone:
+        text = QStringLiteral("%1 steruje %2 przez strefę %3 (%4)")
+                   .arg(r.Head(), c.Head(), ZoneCode(link.viaZone), SlotText(link.elementSlots));
+        break;
+    }
+    if (!r.live) {
+        text += r.zone ? QStringLiteral(", ale strefa nie ma adresów w systemie")
+                       : QStringLiteral(", ale adres jest poza systemem");
+    }
+    return text + QStringLiteral("; załączanie: %1; wyłączanie: %2; T_D %3")
+                      .arg(c.switchOn, c.switchOff, c.delay);
+}
+
+CauseEffectMatrix BuildCauseEffectMatrix(const Project& project) {
+    CauseEffectMatrix m;
+    const std::vector<DeviceEffect> devices = CauseAndEffect(project);
+    // Rows: every zone and address named by a device, zones first.
+    std::map<std::pair<bool, int>, size_t> rowOf; // (address, number): zones sort first
+    for (const DeviceEffect& d : devices) {
+        MatrixColumn c;
+        c.nr_uw = d.nr_uw;
+        c.label = d.label;
+        c.name = Typed(d.name);
+        c.zalaczanie = d.zalaczanie;
+        c.switchOn = SwitchOnText(d.zalaczanie);
+        c.switchOff = SwitchOffText(d.wylaczanie);
+        c.delay = DelayText::Format(d.czasTdSeconds * 1000);
+        m.columns.push_back(std::move(c));
+        for (const CauseElement& e : d.elements) {
+            rowOf.emplace(std::make_pair(!e.zone, e.number), 0);
+        }
+    }
+    for (auto& [key, index] : rowOf) {
+        const auto [isAddress, number] = key;
+        index = m.rows.size();
+        MatrixRow r;
+        r.zone = !isAddress;
+        r.number = number;
+        if (r.zone) {
+            if (const Row* row = project.Strefy.RowWithKey(number)) {
+                r.name = Typed(project.Strefy.FieldText(*row, Strefy::nazwa_strefy));
+            }
+        } else if (const Row* row = project.Tabela.RowWithKey(number)) {
+            r.name = Typed(project.Tabela.FieldText(*row, Tabela::nazwa_adr));
+            r.addressZone = project.Tabela.FieldText(*row, Tabela::nr_str).toInt();
+            if (const Row* zoneRow = project.Strefy.RowWithKey(r.addressZone)) {
+                r.addressZoneName = Typed(project.Strefy.FieldText(*zoneRow, Strefy::nazwa_strefy));
+            }
+        }
+        m.rows.push_back(std::move(r));
+    }
+    m.links.resize(m.rows.size() * m.columns.size());
+    auto link = [&](size_t row, size_t column) -> MatrixLink& {
+        return m.links[row * m.columns.size() + column];
+    };
+    for (size_t c = 0; c < devices.size(); ++c) {
+        for (const CauseElement& e : devices[c].elements) {
+            const size_t row = rowOf.at({!e.zone, e.number});
+            MatrixRow& r = m.rows[row];
+            r.live = e.live;
+            if (e.zone) {
+                r.addresses = e.addresses;
+            }
+            MatrixLink& direct = link(row, c);
+            direct.drive = Drive::Element;
+            direct.elementSlots.push_back(e.slot);
+        }
+    }
+    // An address row drives through each zone element its zone is, unless it is an
+    // element of the same device itself.
+    for (size_t c = 0; c < devices.size(); ++c) {
+        for (const CauseElement& e : devices[c].elements) {
+            if (!e.zone) {
+                continue;
+            }
+            for (int address : e.addresses) {
+                const auto found = rowOf.find({true, address});
+                if (found == rowOf.end()) {
+                    continue;
+                }
+                MatrixLink& through = link(found->second, c);
+                if (through.drive == Drive::Element) {
+                    continue;
+                }
+                through.drive = Drive::InZone;
+                through.viaZone = e.number;
+                through.elementSlots.push_back(e.slot);
+            }
+        }
+    }
+    return m;
 }

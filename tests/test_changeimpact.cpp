@@ -100,7 +100,68 @@ class TestChangeImpact : public QObject {
         QCOMPARE(SwitchOnText(2), QStringLiteral("alarm 2-go stopnia"));
         QCOMPARE(SwitchOnText(3), QStringLiteral("elementy w alarmie 2-go stopnia"));
         QCOMPARE(SwitchOffText(1), QStringLiteral("koniec warunku załączenia"));
-        QCOMPARE(DelayText(130), QStringLiteral("02:10"));
+    }
+
+    // Rows: the zones and addresses the devices in the system name; a zone element drives
+    // through every address in the system in it; an address named itself is marked so.
+    void matrixOfTheDevicesInTheSystem() {
+        Project p;
+        MakeSite(p);
+        Set(p.MUW, 1, MUW::el_zal_2, 1000 + 11); // in zone 3, which 01 follows too
+        Set(p.MUW, 1, MUW::el_zal_4, 1000 + 12); // out of the system
+        Set(p.MUW, 2, MUW::el_zal_2, 1000 + 10); // in zone 3
+        Set(p.MUW, 4, MUW::el_zal_3, 199 + 9);   // a zone without addresses
+        SetText(p.Strefy, 3, Strefy::nazwa_strefy, "PARTER");
+        QVERIFY(EditRow(p.MUW, 2, [](TableStore& t) { t.SetText(MUW::czas_t_d, "00:02:10"); }));
+        const CauseEffectMatrix m = BuildCauseEffectMatrix(p);
+        QStringList heads;
+        for (const MatrixColumn& c : m.columns) {
+            heads << c.Head() + QStringLiteral(" / ") + c.switchOn + QStringLiteral(" / ") +
+                         c.switchOff + QStringLiteral(" / ") + c.delay;
+        }
+        QCOMPARE(heads,
+                 (QStringList{
+                     "UW 01 URZ WY NR 01 / elementy w alarmie 2-go stopnia / zasilanie / 00:00",
+                     "UW 02 URZ WY NR 02 / elementy w alarmie 2-go stopnia / zasilanie / 02:10",
+                     "UW 04 URZ WY NR 04 / alarm 2-go stopnia / zasilanie / 00:00",
+                 }));
+        QStringList grid;
+        for (int r = 0; r < int(m.rows.size()); ++r) {
+            QStringList cells{m.rows[size_t(r)].Head()};
+            for (int c = 0; c < int(m.columns.size()); ++c) {
+                cells << DriveMark(m.At(r, c).drive);
+            }
+            grid << cells.join(QLatin1Char('|'));
+        }
+        QCOMPARE(grid, (QStringList{
+                           "STR: 03 PARTER|X||",
+                           "STR: 09 STREFA NR 09|||X",
+                           "ADR: 010 ADRES NR 010|(X)|X|",
+                           "ADR: 011 ADRES NR 011|X||",
+                           "ADR: 012 ADRES NR 012|X||",
+                           "ADR: 020 ADRES NR 020||X|",
+                       }));
+        QCOMPARE(m.rows[0].Hint(), QStringLiteral("STR: 03 PARTER: adresy w systemie 10–11 (2)"));
+        QCOMPARE(m.rows[1].Hint(),
+                 QStringLiteral("STR: 09 STREFA NR 09: brak adresów w systemie, strefa nic nie "
+                                "steruje"));
+        QCOMPARE(m.rows[2].Hint(), QStringLiteral("ADR: 010 ADRES NR 010: strefa 03 PARTER"));
+        QCOMPARE(m.rows[4].Hint(), QStringLiteral("ADR: 012 ADRES NR 012: strefa 03 PARTER, poza "
+                                                  "systemem, nic nie steruje"));
+        QCOMPARE(m.LinkText(2, 0),
+                 QStringLiteral("ADR: 010 ADRES NR 010 steruje UW 01 URZ WY NR 01 przez strefę "
+                                "STR: 03 (El z-w UW 1); załączanie: elementy w alarmie 2-go "
+                                "stopnia; wyłączanie: zasilanie; T_D 00:00"));
+        QCOMPARE(m.LinkText(3, 0).left(52),
+                 QStringLiteral("ADR: 011 ADRES NR 011 steruje UW 01 URZ WY NR 01 (El"));
+        QVERIFY(m.LinkText(4, 0).contains(QStringLiteral("ale adres jest poza systemem")));
+        QCOMPARE(m.LinkText(5, 0),
+                 QStringLiteral("ADR: 020 ADRES NR 020 nie steruje UW 01 URZ WY NR 01"));
+
+        // No device in the system: an empty matrix.
+        Project none;
+        const CauseEffectMatrix empty = BuildCauseEffectMatrix(none);
+        QVERIFY(empty.columns.empty() && empty.rows.empty() && empty.links.empty());
     }
 
     void retestList_data() {
