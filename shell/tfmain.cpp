@@ -1,5 +1,6 @@
 #include "tfmain.h"
 
+#include "causeeffectwindow.h"
 #include "dialogstyle.h"
 #include "globaledits.h"
 #include "helpwindow.h"
@@ -294,6 +295,9 @@ void TFMain::BuildActions() {
          &TFMain::CompareWithFile},
         {MainCommand::Report, "&Raport", "Podgląd i wydruk raportu uruchomienia",
          QStyle::SP_CustomBase, QKeySequence::Print, &TFMain::Report},
+        {MainCommand::CauseEffect, "S&terowania",
+         "Macierz sterowań: strefy i adresy, które załączają urządzenia wykonawcze",
+         QStyle::SP_CustomBase, QKeySequence(Qt::CTRL | Qt::Key_5), &TFMain::ShowCauseEffect},
     };
     static_assert(std::size(designs) == kMainCommandCount);
     // The commands that run a transfer.
@@ -405,8 +409,9 @@ void TFMain::BuildMenuBar() {
     }
 
     QMenu* windows = bar->addMenu(QStringLiteral("&Okno"));
-    for (MainCommand command : {MainCommand::ShowAddresses, MainCommand::ShowZones,
-                                MainCommand::ShowDevices, MainCommand::ShowSubPanels}) {
+    for (MainCommand command :
+         {MainCommand::ShowAddresses, MainCommand::ShowZones, MainCommand::ShowDevices,
+          MainCommand::ShowSubPanels, MainCommand::CauseEffect}) {
         windows->addAction(Action(command));
     }
     windows->addSeparator();
@@ -522,6 +527,29 @@ void TFMain::CompareWithFile() {
 void TFMain::Report() {
     CommitPendingEdits();
     comparisons_.ReportCommand();
+}
+
+void TFMain::ShowCauseEffect() {
+    CommitPendingEdits();
+    if (!causeEffectWindow_) {
+        causeEffectWindow_ = new CauseEffectWindow(session_, this);
+        causeEffectWindow_->showDevice = [this](int nr_uw, int field) {
+            ShowDeviceRow(nr_uw, field);
+        };
+    }
+    causeEffectWindow_->show();
+    causeEffectWindow_->raise();
+    causeEffectWindow_->activateWindow();
+    causeEffectWindow_->Grid()->setFocus(Qt::ShortcutFocusReason);
+}
+
+void TFMain::ShowDeviceRow(int nr_uw, int field) {
+    activateWindow();
+    raise();
+    ShowTableWindow(deviceWindow_);
+    if (deviceWindow_) {
+        deviceWindow_->ShowRow(nr_uw, field);
+    }
 }
 
 void TFMain::RunOptions() {

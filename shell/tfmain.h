@@ -10,6 +10,7 @@
 #include <array>
 #include <vector>
 
+class CauseEffectWindow;
 class HelpWindow;
 class ImmediateHints;
 class QAction;
@@ -58,8 +59,9 @@ enum class MainCommand {
     CompareWithPanel,
     CompareWithFile,
     Report,
+    CauseEffect,
 };
-inline constexpr int kMainCommandCount = int(MainCommand::Report) + 1;
+inline constexpr int kMainCommandCount = int(MainCommand::CauseEffect) + 1;
 
 // The main window: the project commands, the panel's global settings and the commands
 // that send or read them, and the four table windows as child windows. It owns the
@@ -125,6 +127,11 @@ class TFMain : public QMainWindow, public SessionUi {
     void SetClockRunning(bool on);
     bool HintsShown() const;
 
+    // "Sterowania": the cause-and-effect window, made at the first use, and bringing a
+    // device's row forward from it.
+    CauseEffectWindow* CauseEffect() const { return causeEffectWindow_; }
+    void ShowDeviceRow(int nr_uw, int field);
+
     // SessionUi
     void ShowErrorDialog() override;
     bool ConfirmTransfer() override;
@@ -183,6 +190,7 @@ class TFMain : public QMainWindow, public SessionUi {
     void CompareWithPanel();
     void CompareWithFile();
     void Report();
+    void ShowCauseEffect();
     // A command that talks to the panel, and the controls refreshed afterwards.
     void PanelCommand(int mode);
     void ShowClockTime();
@@ -212,4 +220,5 @@ class TFMain : public QMainWindow, public SessionUi {
     TFMUW* deviceWindow_ = nullptr;
     TFCP* subPanelWindow_ = nullptr;
     HelpWindow* helpWindow_ = nullptr;
+    CauseEffectWindow* causeEffectWindow_ = nullptr;
 };

@@ -7,10 +7,12 @@
 // With no settings file (a folder of its own) the window takes the screen and tiles the
 // table windows. Saves DIR/pierwszy-start.png (the screen), then the screen with each menu
 // dropped down: DIR/menu-plik.png, menu-edycja.png, menu-centrala.png,
-// menu-okno.png, menu-pomoc.png.
+// menu-okno.png, menu-pomoc.png; then "Okno > Sterowania" as DIR/sterowania.png.
 
+#include "causeeffectwindow.h"
 #include "tfmain.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QMenu>
@@ -51,6 +53,12 @@ int main(int argc, char** argv) {
         // The window's upper left part, where the menus drop down.
         screen->grabWindow(0, 0, 0, 900, 560).save(shots.filePath(QString::fromLatin1(names[i])));
         menu->hide();
+    }
+    window.Action(MainCommand::CauseEffect)->trigger();
+    if (QWidget* matrix = window.CauseEffect()) {
+        matrix->resize(1000, 560);
+        QTest::qWait(300);
+        matrix->grab().save(shots.filePath(QStringLiteral("sterowania.png")));
     }
     return 0;
 }

@@ -1,4 +1,6 @@
+#include "causeeffectwindow.h"
 #include "importdialog.h"
+#include "projecttesting.h"
 #include "shelltesting.h"
 #include "tablegrid.h"
 #include "tablemodel.h"
@@ -275,6 +277,32 @@ class TestAccessibility : public QObject {
         }
         QVERIFY2(editors >= 3, qPrintable(QString::number(editors)));
         FailOn(offenders);
+    }
+
+    // "Sterowania": its controls named, and a cell read out as what it means (a mark alone
+    // says nothing), with the link as its description.
+    void causeEffectWindow() {
+        MainWindowRig rig;
+        Project& p = rig.project();
+        EditRow(p.Tabela, 5, [](TableStore& t) { t.SetInteger(Tabela::w_systemie, 1); });
+        EditRow(p.MUW, 1, [](TableStore& t) {
+            t.SetInteger(MUW::w_systemie, 1);
+            t.SetInteger(MUW::el_zal_1, 1005);
+        });
+        rig.window->Action(MainCommand::CauseEffect)->trigger();
+        CauseEffectWindow* w = rig.window->CauseEffect();
+        QVERIFY(w && QTest::qWaitForWindowExposed(w));
+        int checked = 0;
+        FailOn(NamelessControls(w, &checked));
+        QVERIFY(checked >= 3);
+        QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(w->Grid());
+        QVERIFY(grid && grid->tableInterface());
+        QAccessibleInterface* cell = grid->tableInterface()->cellAt(3, 0); // ADR: 005, UW 01
+        QVERIFY(cell);
+        QCOMPARE(cell->text(QAccessible::Name), QStringLiteral("steruje"));
+        QVERIFY(cell->text(QAccessible::Description)
+                    .startsWith(QStringLiteral(
+                        "ADR: 005 ADRES NR 005 steruje UW 01 URZ WY NR 01 (El z-w UW 1)")));
     }
 
     // Each dialog, shown as the program shows it (its controls are named when shown).

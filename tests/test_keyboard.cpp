@@ -160,7 +160,8 @@ class TestKeyboard : public QObject {
                                     MainCommand::Find,
                                     MainCommand::CompareWithPanel,
                                     MainCommand::CompareWithFile,
-                                    MainCommand::Report}) {
+                                    MainCommand::Report,
+                                    MainCommand::CauseEffect}) {
             QVERIFY(inMenus.contains(w.Action(command)));
         }
         QCOMPARE(w.Action(MainCommand::NewProject)->shortcut(), QKeySequence(QKeySequence::New));
