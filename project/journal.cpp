@@ -656,7 +656,8 @@ QString ProjectSource::Describe() const {
     return file;
 }
 
-std::optional<QByteArray> ReadProjectSource(const ProjectSource& source, QString* problem) {
+std::optional<QByteArray> ReadProjectSource(const ProjectSource& source, QString* problem,
+                                            JournalEntry* kept) {
     if (problem) {
         problem->clear();
     }
@@ -708,6 +709,9 @@ std::optional<QByteArray> ReadProjectSource(const ProjectSource& source, QString
                 path, QStringLiteral("wpis nr %1 nie zawiera konfiguracji").arg(entry->number));
         }
         return std::nullopt;
+    }
+    if (kept) {
+        *kept = *entry;
     }
     return journal.Configuration(entry->configurationHash, problem);
 }

@@ -146,5 +146,6 @@ struct ProjectSource {
 ProjectSource ParseProjectSource(const QString& spec);
 
 // The bytes of the project a source names (a project file's bytes), or the reason they
-// cannot be had.
-std::optional<QByteArray> ReadProjectSource(const ProjectSource& source, QString* problem);
+// cannot be had; the journal entry that kept them, for a source in the journal.
+std::optional<QByteArray> ReadProjectSource(const ProjectSource& source, QString* problem,
+                                            JournalEntry* entry = nullptr);

@@ -1,14 +1,20 @@
 // Cause and effect from the project, and what a change asks to be tested again.
 
+#include "baseline.h"
 #include "causeeffect.h"
 #include "changeimpact.h"
+#include "fingerprint.h"
+#include "journal.h"
 #include "model.h"
+#include "projectfile.h"
 #include "projecttesting.h"
 #include "propagation.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
+#include <memory>
 #include <set>
 
 namespace {
@@ -65,7 +71,39 @@ QStringList Listed(const ChangeImpact& impact) {
 class TestChangeImpact : public QObject {
     Q_OBJECT
 
+    // Baselines to load: "handed.prc"; the journal of "site.prc" with that project saved
+    // (entry 1), then with zone 3 renamed (entry 2), and the hand-over mark naming entry 1,
+    // which keeps no project file itself (entry 3).
+    QTemporaryDir sources_;
+    std::unique_ptr<Project> handed_;
+    std::unique_ptr<Project> renamed_;
+
   private slots:
+    void initTestCase() {
+        // The project handed over: zone 3 driving device 01; then zone 3 renamed.
+        handed_ = std::make_unique<Project>();
+        Project& handed = *handed_;
+        MakeSite(handed);
+        handed.ProjectFileName = sources_.filePath(QStringLiteral("handed.prc"));
+        QVERIFY(SaveProject(handed).ok);
+        const QByteArray handedBytes = FormatProjectFile(handed);
+        renamed_ = std::make_unique<Project>();
+        Project& renamed = *renamed_;
+        MakeSite(renamed);
+        SetText(renamed.Strefy, 3, Strefy::nazwa_strefy, "PARTER");
+        Journal journal;
+        QVERIFY(!journal.Attach(Journal::PathFor(sources_.filePath(QStringLiteral("site.prc")))));
+        JournalEntry save;
+        save.time = QDateTime(QDate(2026, 11, 2), QTime(9, 15), Qt::UTC);
+        QVERIFY(!journal.Add(save, handedBytes));
+        save.time = QDateTime(QDate(2026, 12, 1), QTime(14, 0), Qt::UTC);
+        QVERIFY(!journal.Add(save, FormatProjectFile(renamed)));
+        JournalEntry mark;
+        mark.event = JournalEvent::HandOver;
+        mark.marks = 1;
+        QVERIFY(!journal.Add(mark, "#ver:1.7\r\nnot a project"));
+    }
+
     void causeAndEffectOfTheDevicesInTheSystem() {
         Project p;
         MakeSite(p);
@@ -275,6 +313,67 @@ class TestChangeImpact : public QObject {
             QVERIFY(s.number >= 0 && s.number < unaffected);
         }
         QCOMPARE(int(distinct.size()), size);
+    }
+
+    // The baseline of a change: a project file, a journal entry or the hand-over mark, each
+    // loaded into a project of its own with its time and fingerprint; or why it cannot be.
+    void baselineFromEachSource_data() {
+        QTest::addColumn<QString>("spec");
+        QTest::addColumn<QString>("description"); // the file's name stands for %1
+        QTest::addColumn<QString>("problem");     // empty: loaded
+        QTest::newRow("file") << "handed.prc"
+                              << "%1/handed.prc"
+                              << "";
+        QTest::newRow("journal entry") << "site.prc@2"
+                                       << "%1/site.prc, wpis 2 dziennika (Zapis)"
+                                       << "";
+        QTest::newRow("hand-over mark") << "site.prc@odbior"
+                                        << "%1/site.prc, stan odbioru z dziennika (wpis 1)"
+                                        << "";
+        QTest::newRow("no such file") << "missing.prc"
+                                      << ""
+                                      << "Brak pliku lub katalogu";
+        QTest::newRow("no such entry") << "site.prc@9"
+                                       << ""
+                                       << "brak wpisu nr 9";
+        QTest::newRow("no journal") << "handed.prc@odbior"
+                                    << ""
+                                    << "handed.dziennik";
+        QTest::newRow("entry kept no project file") << "site.prc@3"
+                                                    << ""
+                                                    << "wpis 3 dziennika";
+    }
+    void baselineFromEachSource() {
+        QFETCH(QString, spec);
+        QFETCH(QString, description);
+        QFETCH(QString, problem);
+        const QTemporaryDir& dir = sources_;
+        const Project& handed = *handed_;
+        const Project& renamed = *renamed_;
+        QString why;
+        const std::optional<Baseline> b =
+            LoadBaseline(ParseProjectSource(dir.filePath(spec)), &why);
+        if (!problem.isEmpty()) {
+            QVERIFY(!b);
+            QVERIFY2(why.contains(problem), qPrintable(why));
+            return;
+        }
+        QVERIFY2(b, qPrintable(why));
+        QCOMPARE(b->description, description.arg(dir.path()));
+        const bool second = spec.endsWith(QLatin1String("@2"));
+        QCOMPARE(b->fingerprint, ConfigurationFingerprint(second ? renamed : handed));
+        QCOMPARE(FieldOf(b->project->Strefy, 3, Strefy::nazwa_strefy),
+                 second ? QByteArray("PARTER") : QByteArray("STREFA NR 03"));
+        // The derived columns stand as after a load: the impact sees zone 3's addresses.
+        QCOMPARE(FieldOf(b->project->Tabela, 10, Tabela::nazwa_strefy),
+                 FieldOf(b->project->Strefy, 3, Strefy::nazwa_strefy));
+        if (spec.contains(QLatin1Char('@'))) {
+            QCOMPARE(b->time, (second ? QDateTime(QDate(2026, 12, 1), QTime(14, 0), Qt::UTC)
+                                      : QDateTime(QDate(2026, 11, 2), QTime(9, 15), Qt::UTC))
+                                  .toLocalTime());
+        } else {
+            QCOMPARE(b->time, QFileInfo(handed.ProjectFileName).lastModified());
+        }
     }
 
     // The same seed draws the same list, on any computer and in any later version: the
