@@ -1,6 +1,10 @@
 // Times the comparison of two projects on a full project: every address named, in a zone
-// and in the system, every zone and device named, a switching element on every device.
+// and in the system, every zone and device named, a switching element on every device;
+// then the impact of a change and the cause-and-effect matrix, with devices that follow
+// three zones and an address each.
 
+#include "causeeffect.h"
+#include "changeimpact.h"
 #include "comparisonrecord.h"
 #include "model.h"
 #include "projectdiff.h"
@@ -77,5 +81,39 @@ int main(int argc, char** argv) {
     row("LastComparison::Current (snapshot check)",
         MedianMs(runs, [&] { count += full.lastComparison.Current(full) ? 1 : 0; }));
     std::printf("differences in the changed copy: %zu\n", comparison.differences.size());
+
+    // Devices driven by zones: each zone's addresses count.
+    auto zoned = [](Project& p) {
+        EditHooksGuard quiet(p);
+        EachRow(p.MUW, [](TableStore& t) {
+            const int n = *t.AsInteger(0);
+            t.SetInteger(MUW::el_zal_2, 199 + n);
+            t.SetInteger(MUW::el_zal_3, 219 + n);
+            t.SetInteger(MUW::el_zal_4, 229 + n);
+        });
+    };
+    zoned(full);
+    zoned(changed);
+    Project retyped;
+    Fill(retyped, 0);
+    zoned(retyped);
+    {
+        EditHooksGuard quiet(retyped);
+        retyped.Strefy.Locate(3);
+        retyped.Strefy.Edit();
+        retyped.Strefy.SetInteger(Strefy::typ_str, 0);
+        retyped.Strefy.Post();
+    }
+    row("ImpactOfChange, 10 addresses renamed",
+        MedianMs(runs, [&] { count += ImpactOfChange(full, changed, 1).affected.size(); }));
+    row("ImpactOfChange, a zone's type changed",
+        MedianMs(runs, [&] { count += ImpactOfChange(full, retyped, 1).affected.size(); }));
+    row("BuildCauseEffectMatrix, 20 devices",
+        MedianMs(runs, [&] { count += BuildCauseEffectMatrix(full).links.size(); }));
+    const ChangeImpact impact = ImpactOfChange(full, changed, 1);
+    const CauseEffectMatrix matrix = BuildCauseEffectMatrix(full);
+    std::printf("impact of the 10 names: %zu items to test again, %d unaffected, %zu drawn\n",
+                impact.affected.size(), impact.unaffected, impact.sample.size());
+    std::printf("matrix: %zu devices, %zu rows\n", matrix.columns.size(), matrix.rows.size());
     return count == 0 ? 1 : 0;
 }

@@ -112,6 +112,10 @@ class ItemList {
     bool Has(RetestItem::Kind kind, int number) const {
         return items_.count({int(kind), number}) > 0;
     }
+    const RetestItem* Find(RetestItem::Kind kind, int number) const {
+        const auto found = items_.find({int(kind), number});
+        return found == items_.end() ? nullptr : &found->second;
+    }
     std::vector<RetestItem> Items() const {
         std::vector<RetestItem> list;
         for (const auto& [key, item] : items_) {
@@ -226,14 +230,9 @@ ChangeImpact ImpactOfChange(const Project& baseline, const Project& project, qui
         if (a == after.end()) {
             continue;
         }
-        RetestItem zoneItem;
-        for (const RetestItem& i : items.Items()) {
-            if (i.kind == RetestItem::Kind::Zone && i.number == z) {
-                zoneItem = i;
-            }
-        }
+        const QStringList reasons = items.Find(RetestItem::Kind::Zone, z)->reasons;
         for (int address : a->second) {
-            for (const QString& reason : zoneItem.reasons) {
+            for (const QString& reason : reasons) {
                 items.Add(RetestItem::Kind::Address, address, addressTitle(address), reason);
             }
         }

@@ -540,6 +540,19 @@ void TableStore::PlaceCursorOn(int rowId, int fallbackPosition) {
 int TableStore::RowIdWithKey(qint32 key) const {
     const int keyField = schema_.keyField;
     const FieldType type = schema_.fields[size_t(keyField)].type;
+    // The tables are built in key order from their first key: the row is usually found at
+    // once where that order puts it.
+    if (!rows_.empty()) {
+        if (const auto first = CellInteger(rows_[0][size_t(keyField)], type)) {
+            const qint64 guess = qint64(key) - *first;
+            if (guess >= 0 && guess < qint64(rows_.size())) {
+                const auto value = CellInteger(rows_[size_t(guess)][size_t(keyField)], type);
+                if (value && *value == key) {
+                    return int(guess);
+                }
+            }
+        }
+    }
     for (size_t i = 0; i < rows_.size(); ++i) {
         const auto value = CellInteger(rows_[i][size_t(keyField)], type);
         if (value && *value == key) {

@@ -270,6 +270,13 @@ class TestTableStore : public QObject {
         }
         QCOMPARE(posts, 4);
         QCOMPARE(ViewKeys(t), (QList<int>{1, 2, 3, 4}));
+        // Stored in another order than their keys (a file saved sorted by another column),
+        // the rows are still found by key.
+        for (int key : {1, 2, 3, 4}) {
+            QVERIFY(t.RowWithKey(key));
+            QCOMPARE((*t.RowWithKey(key))[CP::nr_cp].number, key);
+        }
+        QVERIFY(!t.RowWithKey(0) && !t.RowWithKey(5));
         t.SetIndex("i_w_systemie");
         QCOMPARE(ViewKeys(t), (QList<int>{2, 4, 1, 3}));
         t.Insert();
