@@ -49,6 +49,11 @@ QString Whole(const QString& text) {
     return Escaped(text).replace(QLatin1Char(' '), QStringLiteral("&nbsp;"));
 }
 
+// Broken between words only, never at a hyphen ("2-go"): a word joiner holds the parts.
+QString Words(const QString& text) {
+    return Escaped(text).replace(QStringLiteral("-"), QStringLiteral("-\u2060"));
+}
+
 QString Percent(double part, double whole) {
     return QString::number(std::max(1.0, 100.0 * part / whole), 'f', 1) + QLatin1Char('%');
 }
@@ -74,8 +79,9 @@ std::vector<std::vector<int>> MatrixColumnGroups(const CauseEffectMatrix& matrix
 
 QString CauseEffectSection(const Project& project, const QFontMetricsF& metrics, double width) {
     const CauseEffectMatrix m = BuildCauseEffectMatrix(project);
-    QString html = QStringLiteral("<h3 style=\"margin-top: 10px; margin-bottom: 4px;\">"
-                                  "Macierz sterowań</h3>");
+    // A sheet of its own: its heading never stays alone at the foot of a page.
+    QString html = QStringLiteral("<h3 style=\"margin-top: 0px; margin-bottom: 4px; "
+                                  "page-break-before: always;\">Macierz sterowań</h3>");
     auto paragraph = [](const QString& text) {
         return QStringLiteral("<p style=\"margin-top: 2px; margin-bottom: 2px;\">%1</p>")
             .arg(Escaped(text));
@@ -98,8 +104,9 @@ QString CauseEffectSection(const Project& project, const QFontMetricsF& metrics,
         for (int c : group) {
             groupWidth += ColumnNeed(metrics, m.columns[size_t(c)]);
         }
-        // The table is as wide as its columns need, at most the page's width.
-        const double tableWidth = std::min(width, groupWidth);
+        // A few devices get room to spare, so that their conditions take fewer lines; the
+        // table is never wider than the page.
+        const double tableWidth = std::min(width, groupWidth * 1.5);
         html += QStringLiteral("<table width=\"%1\" border=\"1\" cellspacing=\"0\" "
                                "cellpadding=\"1\" style=\"border-collapse: collapse; "
                                "border-color: #808080; font-size: %2pt; margin-top: 4px;\">"
@@ -124,7 +131,7 @@ QString CauseEffectSection(const Project& project, const QFontMetricsF& metrics,
             html += QStringLiteral("<tr bgcolor=\"#f4f4f4\"><td>%1</td>").arg(Escaped(title));
             for (int c : group) {
                 html += cell.arg(Percent(ColumnNeed(metrics, m.columns[size_t(c)]), groupWidth),
-                                 Escaped(m.columns[size_t(c)].*text));
+                                 Words(m.columns[size_t(c)].*text));
             }
             html += QStringLiteral("</tr>");
         }

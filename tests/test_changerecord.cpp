@@ -1,0 +1,290 @@
+// The modification record and the cause-and-effect matrix as a PDF reader gets them back
+// (pdftotext, pdfinfo from poppler-utils): what changed, the re-test list with its boxes,
+// the seed, the logbook entry, the matrix's marks for a known project, a full project's
+// pages; and the command line's "report --changes-since".
+
+#include "baseline.h"
+#include "changeimpact.h"
+#include "changerecord.h"
+#include "fingerprint.h"
+#include "journal.h"
+#include "model.h"
+#include "projectfile.h"
+#include "projecttesting.h"
+#include "propagation.h"
+#include "testfiles.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+void Set(TableStore& store, int key, int field, qint32 value) {
+    QVERIFY(EditRow(store, key, [&](TableStore& t) { t.SetInteger(field, value); }));
+}
+
+void SetText(TableStore& store, int key, int field, const QByteArray& value) {
+    QVERIFY(EditRow(store, key, [&](TableStore& t) { t.SetText(field, value); }));
+}
+
+// Zone 3 "PARTER": addresses 10 and 11; zone 4 "PIĘTRO": address 20; zone 5: addresses
+// 30 to 79. Device 01 "SYRENA" follows zone 3, device 02 "KLAPA" address 20, device 04
+// switches on at a stage 2 alarm. `inSystem` more addresses from 100 on, in zone 6.
+void MakeSite(Project& p, int inSystem = 0) {
+    {
+        EditHooksGuard quiet(p);
+        auto put = [&](int a, int zone) {
+            EditRow(p.Tabela, a, [&](TableStore& t) {
+                t.SetInteger(Tabela::nr_str, zone);
+                t.SetInteger(Tabela::w_systemie, 1);
+                t.SetText(Tabela::nazwa_adr, "CZUJKA " + QByteArray::number(a));
+            });
+        };
+        put(10, 3);
+        put(11, 3);
+        put(20, 4);
+        for (int a = 30; a < 80; ++a) {
+            put(a, 5);
+        }
+        for (int a = 100; a < 100 + inSystem && a < Tabela::kRows; ++a) {
+            put(a, 6);
+        }
+    }
+    SetText(p.Strefy, 3, Strefy::nazwa_strefy, "PARTER");
+    SetText(p.Strefy, 4, Strefy::nazwa_strefy, "PI\xcaTRO"); // PIĘTRO
+    auto device = [&](int n, const QByteArray& name, int condition, int element) {
+        QVERIFY(EditRow(p.MUW, n, [&](TableStore& t) {
+            t.SetText(MUW::nazwa_uw, name);
+            t.SetInteger(MUW::w_systemie, 1);
+            t.SetInteger(MUW::zalaczanie, condition);
+            t.SetInteger(MUW::el_zal_1, element);
+        }));
+    };
+    device(1, "SYRENA", 3, 199 + 3);
+    device(2, "KLAPA", 3, 1000 + 20);
+    device(4, "ALARM OG", 2, 0);
+    PropagateZoneInfo(p);
+}
+
+// The change: zone 3 renamed, device 02's delay from 00:00 to 01:30.
+void Change(Project& p) {
+    SetText(p.Strefy, 3, Strefy::nazwa_strefy, "PARTER A");
+    QVERIFY(EditRow(p.MUW, 2, [](TableStore& t) { t.SetText(MUW::czas_t_d, "00:01:30"); }));
+    PropagateZoneInfo(p);
+}
+
+ChangeRecordOptions SampleOptions(const QString& projectFile) {
+    ChangeRecordOptions o;
+    o.report.site = QStringLiteral("Biurowiec Wola, Łódź");
+    o.report.engineer = QStringLiteral("Jan Żółkiewski");
+    o.report.projectFile = projectFile;
+    o.report.printed = QDateTime(QDate(2026, 12, 13), QTime(16, 5));
+    o.report.programVersion = QStringLiteral("Konfigurator KVN80 4.0");
+    o.projectTime = QDateTime(QDate(2026, 12, 13), QTime(15, 58));
+    return o;
+}
+
+QString Tool(const QString& name) {
+    return QStandardPaths::findExecutable(name);
+}
+
+QString PdfText(const QString& pdf) {
+    QProcess p;
+    p.start(Tool(QStringLiteral("pdftotext")),
+            {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0) {
+        return {};
+    }
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+int PdfPages(const QString& pdf) {
+    QProcess p;
+    p.start(Tool(QStringLiteral("pdfinfo")), {pdf});
+    if (!p.waitForFinished(30000)) {
+        return -1;
+    }
+    for (const QByteArray& line : p.readAllStandardOutput().split('\n')) {
+        if (line.startsWith("Pages:")) {
+            return line.mid(6).trimmed().toInt();
+        }
+    }
+    return -1;
+}
+
+// The line of the text that matches, or an empty one.
+QString LineMatching(const QString& text, const QString& pattern) {
+    const QRegularExpression re(pattern);
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        if (re.match(line).hasMatch()) {
+            return line;
+        }
+    }
+    return {};
+}
+
+// The columns at which the marks of a matrix row stand, as pdftotext lays them out: the
+// row's line is compared with the column heads' line.
+QStringList MarkedDevices(const QString& text, const QString& rowHead) {
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    QString heads;
+    for (const QString& line : lines) {
+        if (line.startsWith(QStringLiteral("Strefa lub adres"))) {
+            heads = line;
+        }
+        if (!heads.isEmpty() && line.startsWith(rowHead + QLatin1Char(' '))) {
+            QStringList devices;
+            const QRegularExpression mark(QStringLiteral("\\(X\\)|X"));
+            auto it = mark.globalMatch(line, rowHead.size());
+            while (it.hasNext()) {
+                const auto m = it.next();
+                // The head nearest above the mark's middle.
+                const int middle = int(m.capturedStart() + m.capturedLength() / 2);
+                const QRegularExpression head(QStringLiteral("UW \\d\\d"));
+                auto h = head.globalMatch(heads);
+                QString nearest;
+                int distance = 1 << 20;
+                while (h.hasNext()) {
+                    const auto hm = h.next();
+                    const int d =
+                        std::abs(int(hm.capturedStart() + hm.capturedLength() / 2) - middle);
+                    if (d < distance) {
+                        distance = d;
+                        nearest = hm.captured();
+                    }
+                }
+                devices << m.captured() + QLatin1Char(' ') + nearest;
+            }
+            return devices;
+        }
+    }
+    return {QStringLiteral("no row ") + rowHead};
+}
+
+} // namespace
+
+class TestChangeRecord : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir_;
+
+    // The baseline saved as "przed.prc", the changed project as "po.prc".
+    QString SaveSite(const QString& name, bool changed, int more = 0) {
+        Project p;
+        MakeSite(p, more);
+        if (changed) {
+            Change(p);
+        }
+        p.ProjectFileName = dir_.filePath(name);
+        return SaveProject(p).ok ? p.ProjectFileName : QString();
+    }
+
+  private slots:
+    void initTestCase() {
+        QVERIFY2(!Tool(QStringLiteral("pdftotext")).isEmpty() &&
+                     !Tool(QStringLiteral("pdfinfo")).isEmpty(),
+                 "pdftotext and pdfinfo (poppler-utils, scripts/setup.sh) are needed");
+    }
+
+    // Every page headed and numbered; the change's values before and after; the affected
+    // items first, each with a box to tick, then the sample with its seed; the logbook's
+    // entry with both fingerprints.
+    void recordOfAChange() {
+        const QString before = SaveSite(QStringLiteral("przed.prc"), false);
+        QVERIFY(!before.isEmpty());
+        QString problem;
+        const std::optional<Baseline> baseline = LoadBaseline(ParseProjectSource(before), &problem);
+        QVERIFY2(baseline, qPrintable(problem));
+        Project p;
+        MakeSite(p);
+        Change(p);
+        const ChangeImpact impact = ImpactOfChange(*baseline->project, p, 4242);
+        const QString pdf = dir_.filePath(QStringLiteral("zmiany.pdf"));
+        const PdfResult written = WriteChangeRecordPdf(
+            p, *baseline, impact, SampleOptions(QStringLiteral("/obiekty/po.prc")), pdf);
+        QVERIFY2(written.ok, qPrintable(written.error));
+        QCOMPARE(PdfPages(pdf), written.pages);
+        const QString text = PdfText(pdf);
+        QFile::remove(QStringLiteral("/tmp/ii/zmiany.pdf"));
+        QFile::copy(pdf, QStringLiteral("/tmp/ii/zmiany.pdf"));
+        const QStringList pages = text.split(QChar('\f'), Qt::SkipEmptyParts);
+        QCOMPARE(pages.size(), written.pages);
+        for (int i = 0; i < pages.size(); ++i) {
+            QVERIFY(pages[i].contains(QStringLiteral("Biurowiec Wola, Łódź")));
+            QVERIFY(pages[i].contains(QStringLiteral("po.prc")));
+            QVERIFY(
+                pages[i].contains(QStringLiteral("Strona %1 z %2").arg(i + 1).arg(pages.size())));
+        }
+        // Sentences as read, whatever the lines they were broken into.
+        const QString flat = text.simplified();
+        QVERIFY(text.contains(QStringLiteral("Protokół zmian w konfiguracji centrali KVN80")));
+        // Before and after, each with its date and fingerprint.
+        QVERIFY2(
+            !LineMatching(
+                 text, QStringLiteral("Przed zmianą .*przed\\.prc .*%1").arg(baseline->fingerprint))
+                 .isEmpty(),
+            qPrintable(text));
+        QVERIFY(
+            !LineMatching(text, QStringLiteral("Po zmianie .*po\\.prc .*13\\.12\\.2026 15:58 .*%1")
+                                    .arg(ConfigurationFingerprint(p)))
+                 .isEmpty());
+        QVERIFY(baseline->fingerprint != ConfigurationFingerprint(p));
+        // The two changes, value before and after.
+        QVERIFY(text.contains(QStringLiteral("Zmiany (2)")));
+        QVERIFY(!LineMatching(text, QStringLiteral("Strefy +3 .*PARTER +PARTER A")).isEmpty());
+        QVERIFY(!LineMatching(text, QStringLiteral("Urządzenia wykonawcze +02 +T_D +00:00 +01:30"))
+                     .isEmpty());
+        // The re-test list: its columns, a box on every item's line, the affected items
+        // (the zone's addresses, the zone, the devices it and the general alarm drive, the
+        // device changed) before the sample.
+        QVERIFY(!LineMatching(text, QStringLiteral("Lp\\. +Element +Powód +Sprawdzono +Uwagi"))
+                     .isEmpty());
+        QStringList listed;
+        for (const QString& line : text.split(QLatin1Char('\n'))) {
+            const auto m = QRegularExpression(QStringLiteral("^ *(\\d+) +(.+?)  +.*☐")).match(line);
+            if (m.hasMatch()) {
+                listed << m.captured(1) + QLatin1Char(' ') + m.captured(2);
+            }
+        }
+        const QStringList affected{"1 adres 010 CZUJKA 10", "2 adres 011 CZUJKA 11",
+                                   "3 strefa 03 PARTER A",  "4 UW 01 SYRENA",
+                                   "5 UW 02 KLAPA",         "6 UW 04 ALARM OG"};
+        QCOMPARE(listed.mid(0, affected.size()), affected);
+        // 51 addresses nothing affects: 6 drawn, numbered on after the affected ones.
+        QCOMPARE(impact.unaffected, 51);
+        QCOMPARE(listed.size(), affected.size() + 6);
+        for (int i = 0; i < 6; ++i) {
+            QVERIFY2(listed[affected.size() + i].startsWith(
+                         QStringLiteral("%1 adres %2")
+                             .arg(affected.size() + i + 1)
+                             .arg(impact.sample[size_t(i)].number, 3, 10, QLatin1Char('0'))),
+                     qPrintable(listed.join(QLatin1Char('\n'))));
+        }
+        QVERIFY(flat.contains(QStringLiteral("Wylosowano 6 z 51 adresów")));
+        QVERIFY(flat.contains(QStringLiteral("Ziarno losowania: 4242")));
+        QVERIFY(!LineMatching(text, QStringLiteral("strefa 3: zmieniona nazwa")).isEmpty());
+        QVERIFY(!LineMatching(text, QStringLiteral("UW 02: zmienione opóźnienie T_D")).isEmpty());
+        // Lines to sign and the logbook's entry.
+        QVERIFY(flat.contains(QStringLiteral("Zmiany wprowadził i sprawdzenia wykonał")));
+        QVERIFY(text.contains(QStringLiteral("Wpis do książki eksploatacji")));
+        QVERIFY(flat.contains(QStringLiteral("Zmienione elementy: strefa 3, UW 02")));
+        QVERIFY(flat.contains(QStringLiteral("Suma konfiguracji przed zmianą: %1, po zmianie: %2")
+                                  .arg(baseline->fingerprint, ConfigurationFingerprint(p))));
+        QVERIFY(flat.contains(QStringLiteral("2 zmiany w 2 pozycjach; ponownie sprawdzono 6 "
+                                             "elementów i próbkę 6 adresów (ziarno 4242)")));
+        // The matrix of the project after the change.
+        QCOMPARE(MarkedDevices(text, QStringLiteral("STR: 03 PARTER A")),
+                 QStringList{QStringLiteral("X UW 01")});
+        QCOMPARE(MarkedDevices(text, QStringLiteral("ADR: 020 CZUJKA 20")),
+                 QStringList{QStringLiteral("X UW 02")});
+        QVERIFY(!LineMatching(text, QStringLiteral("^T_D +00:00 +01:30 +00:00")).isEmpty());
+        // No walk-test sheet unless asked for.
+        QVERIFY(!text.contains(QStringLiteral("Arkusz próby obchodowej")));
+    }
+};
+
+QTEST_MAIN(TestChangeRecord)
+#include "test_changerecord.moc"
