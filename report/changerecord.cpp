@@ -133,15 +133,15 @@ QString ChangeRecordHtml(const Project& project, const Baseline& baseline,
 
     html += Heading(QStringLiteral("Stan przed zmianą i po zmianie"));
     const QString projectSum = ConfigurationFingerprint(project);
-    Table states({QString(), QStringLiteral("Konfiguracja"), QStringLiteral("Z dnia"),
-                  QStringLiteral("Suma konfiguracji")},
-                 {16, 52, 16, 16});
-    states.Row({QStringLiteral("Przed zmianą"), baseline.description, When(baseline.time),
-                baseline.fingerprint});
+    Table states({QString(), QStringLiteral("Z dnia"), QStringLiteral("Suma konfiguracji"),
+                  QStringLiteral("Konfiguracja")},
+                 {14, 18, 14, 54});
+    states.Row({QStringLiteral("Przed zmianą"), When(baseline.time), baseline.fingerprint,
+                baseline.description});
     states.Row({QStringLiteral("Po zmianie"),
+                options.projectUnsaved ? When(o.printed) : When(options.projectTime), projectSum,
                 options.projectUnsaved ? o.projectFile + QStringLiteral(" (niezapisane zmiany)")
-                                       : o.projectFile,
-                options.projectUnsaved ? When(o.printed) : When(options.projectTime), projectSum});
+                                       : o.projectFile});
     html += states.Html();
 
     const ProjectComparison& c = impact.differences;

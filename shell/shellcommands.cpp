@@ -90,6 +90,14 @@ QFileDialog& ShellCommands::CompareDialog() {
     return *compareDialog_;
 }
 
+QFileDialog& ShellCommands::BaselineDialog() {
+    if (!baselineDialog_) {
+        baselineDialog_ = MakeFileDialog(false);
+        baselineDialog_->setWindowTitle(QStringLiteral("Stan przed zmianą"));
+    }
+    return *baselineDialog_;
+}
+
 QFileDialog& ShellCommands::OpenDialog() {
     if (!openDialog_) {
         openDialog_ = MakeFileDialog(false);
@@ -263,10 +271,11 @@ bool ShellCommands::OfferRecovery() {
     if (const auto failure = recovery_.SetAside()) {
         // The copy stays where it is, and this run keeps none that would replace it.
         recovery_.Release();
-        ShowMessage(unreadable + QStringLiteral("Kopii nie można odłożyć (%1): zostaje w pliku "
-                                                "„%2”, a do zamknięcia programu nowa kopia "
-                                                "nie będzie zapisywana.")
-                                     .arg(*failure, QDir::toNativeSeparators(recovery_.CopyPath())));
+        ShowMessage(unreadable +
+                    QStringLiteral("Kopii nie można odłożyć (%1): zostaje w pliku "
+                                   "„%2”, a do zamknięcia programu nowa kopia "
+                                   "nie będzie zapisywana.")
+                        .arg(*failure, QDir::toNativeSeparators(recovery_.CopyPath())));
     } else if (!unreadable.isEmpty()) {
         ShowMessage(unreadable + QStringLiteral("Kopia została odłożona do pliku „%1”.")
                                      .arg(QDir::toNativeSeparators(recovery_.AsidePath())));

@@ -94,7 +94,8 @@ class ShellCommands {
     QFileDialog& OpenDialog();
     QFileDialog& SaveDialog();
     QFileDialog& ChooserOpenDialog();
-    QFileDialog& CompareDialog(); // "Porównaj z plikiem"
+    QFileDialog& CompareDialog();  // "Porównaj z plikiem"
+    QFileDialog& BaselineDialog(); // the project before a change, for "Protokół zmian"
 
     // The parent for a dialog: the window that is modal now, else the main window.
     QWidget* DialogParent() const;
@@ -125,4 +126,5 @@ class ShellCommands {
     QPointer<QFileDialog> saveDialog_;
     QPointer<QFileDialog> chooserOpenDialog_;
     QPointer<QFileDialog> compareDialog_;
+    QPointer<QFileDialog> baselineDialog_;
 };

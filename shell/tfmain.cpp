@@ -298,6 +298,9 @@ void TFMain::BuildActions() {
         {MainCommand::CauseEffect, "S&terowania",
          "Macierz sterowań: strefy i adresy, które załączają urządzenia wykonawcze",
          QStyle::SP_CustomBase, QKeySequence(Qt::CTRL | Qt::Key_5), &TFMain::ShowCauseEffect},
+        {MainCommand::ChangeRecord, "Protokół z&mian",
+         "Protokół zmian: co zmieniono od stanu przed zmianą i co sprawdzić ponownie",
+         QStyle::SP_CustomBase, QKeySequence::UnknownKey, &TFMain::ChangeRecord},
     };
     static_assert(std::size(designs) == kMainCommandCount);
     // The commands that run a transfer.
@@ -387,6 +390,7 @@ void TFMain::BuildMenuBar() {
     file->addSeparator();
     file->addAction(Action(MainCommand::CompareWithFile));
     file->addAction(Action(MainCommand::Report));
+    file->addAction(Action(MainCommand::ChangeRecord));
     file->addSeparator();
     file->addAction(Action(MainCommand::Quit));
 
@@ -527,6 +531,11 @@ void TFMain::CompareWithFile() {
 void TFMain::Report() {
     CommitPendingEdits();
     comparisons_.ReportCommand();
+}
+
+void TFMain::ChangeRecord() {
+    CommitPendingEdits();
+    changeRecord_.Run();
 }
 
 void TFMain::ShowCauseEffect() {

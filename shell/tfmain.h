@@ -1,5 +1,6 @@
 #pragma once
 
+#include "changerecordcommand.h"
 #include "comparisoncommands.h"
 #include "session.h"
 #include "shellcommands.h"
@@ -60,8 +61,9 @@ enum class MainCommand {
     CompareWithFile,
     Report,
     CauseEffect,
+    ChangeRecord,
 };
-inline constexpr int kMainCommandCount = int(MainCommand::CauseEffect) + 1;
+inline constexpr int kMainCommandCount = int(MainCommand::ChangeRecord) + 1;
 
 // The main window: the project commands, the panel's global settings and the commands
 // that send or read them, and the four table windows as child windows. It owns the
@@ -191,6 +193,7 @@ class TFMain : public QMainWindow, public SessionUi {
     void CompareWithFile();
     void Report();
     void ShowCauseEffect();
+    void ChangeRecord();
     // A command that talks to the panel, and the controls refreshed afterwards.
     void PanelCommand(int mode);
     void ShowClockTime();
@@ -205,6 +208,7 @@ class TFMain : public QMainWindow, public SessionUi {
     Session session_;
     ShellCommands commands_;
     ComparisonCommands comparisons_;
+    ChangeRecordCommand changeRecord_{commands_};
     ImmediateHints* hints_;
     std::array<QAction*, kMainCommandCount> actions_{};
     std::array<QToolButton*, kMainCommandCount> toolBarButtons_{};

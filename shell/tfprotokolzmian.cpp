@@ -44,9 +44,9 @@ quint32 TFProtokolZmian::NewSeed() {
     return quint32(QRandomGenerator::global()->bounded(100000, kMaxSeed + 1));
 }
 
-TFProtokolZmian::TFProtokolZmian(const ChangeRecordChoice& start, QFileDialog& fileDialog,
-                                 QWidget* parent)
-    : QDialog(parent), projectFile_(start.baseline.projectFile), fileDialog_(fileDialog) {
+TFProtokolZmian::TFProtokolZmian(const QString& projectFile, const ChangeRecordChoice& start,
+                                 QFileDialog& fileDialog, QWidget* parent)
+    : QDialog(parent), projectFile_(projectFile), fileDialog_(fileDialog) {
     setWindowTitle(QStringLiteral("Protokół zmian"));
     auto* column = new QVBoxLayout(this);
 
@@ -107,22 +107,25 @@ TFProtokolZmian::TFProtokolZmian(const ChangeRecordChoice& start, QFileDialog& f
         grid->addWidget(problem);
     }
 
-    // The start: what was chosen last, where it is still offered.
+    // The start: what was chosen last where it is still offered, else the hand-over, else
+    // the newest entry, else a file.
     const ProjectSource& s = start.baseline;
-    if (s.handOver && handOver) {
-        HandOverRadio->setChecked(true);
-    } else if (s.entry > 0 && EntryList->findData(s.entry) >= 0) {
+    const bool ownJournal = !projectFile_.isEmpty() && s.projectFile == projectFile_;
+    const bool file = !s.handOver && s.entry == 0 && !s.projectFile.isEmpty() && !ownJournal;
+    if (file) {
+        FileEdit->setText(QDir::toNativeSeparators(s.projectFile));
+    }
+    if (ownJournal && s.entry > 0 && EntryList->findData(s.entry) >= 0) {
         EntryRadio->setChecked(true);
         EntryList->setCurrentIndex(EntryList->findData(s.entry));
-    } else if (handOver && s.entry == 0 && s.projectFile == projectFile_) {
+    } else if (file) {
+        FileRadio->setChecked(true);
+    } else if (handOver) {
         HandOverRadio->setChecked(true);
-    } else if (EntryList->count() > 0 && s.entry == 0 && s.projectFile == projectFile_) {
+    } else if (EntryList->count() > 0) {
         EntryRadio->setChecked(true);
     } else {
         FileRadio->setChecked(true);
-    }
-    if (!s.handOver && s.entry == 0 && s.projectFile != projectFile_) {
-        FileEdit->setText(QDir::toNativeSeparators(s.projectFile));
     }
     // Choosing an entry or typing a file chooses that kind of baseline.
     connect(EntryList, &QComboBox::activated, EntryRadio, [this] { EntryRadio->setChecked(true); });
@@ -157,9 +160,10 @@ TFProtokolZmian::TFProtokolZmian(const ChangeRecordChoice& start, QFileDialog& f
     setMinimumWidth(520);
 }
 
-std::optional<ChangeRecordChoice> TFProtokolZmian::Ask(const ChangeRecordChoice& start,
+std::optional<ChangeRecordChoice> TFProtokolZmian::Ask(const QString& projectFile,
+                                                       const ChangeRecordChoice& start,
                                                        QFileDialog& fileDialog, QWidget* parent) {
-    TFProtokolZmian dialog(start, fileDialog, parent);
+    TFProtokolZmian dialog(projectFile, start, fileDialog, parent);
     if (dialog.exec() != QDialog::Accepted) {
         return std::nullopt;
     }

@@ -34,11 +34,14 @@ class TFProtokolZmian : public QDialog {
     Q_OBJECT
 
   public:
-    // start.baseline.projectFile: the open project's file, whose journal is read.
-    TFProtokolZmian(const ChangeRecordChoice& start, QFileDialog& fileDialog, QWidget* parent);
+    // projectFile: the open project's file, whose journal is read (empty: none). start: the
+    // choice offered; its baseline is taken where the dialog offers it.
+    TFProtokolZmian(const QString& projectFile, const ChangeRecordChoice& start,
+                    QFileDialog& fileDialog, QWidget* parent);
 
     // Shows the dialog; the choice after "Podgląd", nothing after "Anuluj".
-    static std::optional<ChangeRecordChoice> Ask(const ChangeRecordChoice& start,
+    static std::optional<ChangeRecordChoice> Ask(const QString& projectFile,
+                                                 const ChangeRecordChoice& start,
                                                  QFileDialog& fileDialog, QWidget* parent);
 
     ChangeRecordChoice Choice() const;

@@ -43,7 +43,8 @@ class TestApplication : public QObject {
             }
             boxes << box->windowTitle() + QLatin1Char('|') + box->text() +
                          (box->icon() == QMessageBox::Critical ? "|error" : "|?");
-            return ModalTesting::ClickLater(box, box->buttons().value(0)->text().remove(QLatin1Char('&')));
+            return ModalTesting::ClickLater(
+                box, box->buttons().value(0)->text().remove(QLatin1Char('&')));
         });
         QTimer::singleShot(0, this, [standard, message] {
             if (standard) {

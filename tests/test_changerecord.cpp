@@ -9,14 +9,13 @@
 #include "fingerprint.h"
 #include "journal.h"
 #include "model.h"
+#include "pdftext.h"
 #include "projectfile.h"
 #include "projecttesting.h"
 #include "propagation.h"
 #include "testfiles.h"
 
-#include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -85,34 +84,6 @@ ChangeRecordOptions SampleOptions(const QString& projectFile) {
     o.report.programVersion = QStringLiteral("Konfigurator KVN80 4.0");
     o.projectTime = QDateTime(QDate(2026, 12, 13), QTime(15, 58));
     return o;
-}
-
-QString Tool(const QString& name) {
-    return QStandardPaths::findExecutable(name);
-}
-
-QString PdfText(const QString& pdf) {
-    QProcess p;
-    p.start(Tool(QStringLiteral("pdftotext")),
-            {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0) {
-        return {};
-    }
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-int PdfPages(const QString& pdf) {
-    QProcess p;
-    p.start(Tool(QStringLiteral("pdfinfo")), {pdf});
-    if (!p.waitForFinished(30000)) {
-        return -1;
-    }
-    for (const QByteArray& line : p.readAllStandardOutput().split('\n')) {
-        if (line.startsWith("Pages:")) {
-            return line.mid(6).trimmed().toInt();
-        }
-    }
-    return -1;
 }
 
 // The line of the text that matches, or an empty one.
@@ -184,8 +155,7 @@ class TestChangeRecord : public QObject {
 
   private slots:
     void initTestCase() {
-        QVERIFY2(!Tool(QStringLiteral("pdftotext")).isEmpty() &&
-                     !Tool(QStringLiteral("pdfinfo")).isEmpty(),
+        QVERIFY2(HasPdfTools(),
                  "pdftotext and pdfinfo (poppler-utils, scripts/setup.sh) are needed");
     }
 
@@ -208,8 +178,6 @@ class TestChangeRecord : public QObject {
         QVERIFY2(written.ok, qPrintable(written.error));
         QCOMPARE(PdfPages(pdf), written.pages);
         const QString text = PdfText(pdf);
-        QFile::remove(QStringLiteral("/tmp/ii/zmiany.pdf"));
-        QFile::copy(pdf, QStringLiteral("/tmp/ii/zmiany.pdf"));
         const QStringList pages = text.split(QChar('\f'), Qt::SkipEmptyParts);
         QCOMPARE(pages.size(), written.pages);
         for (int i = 0; i < pages.size(); ++i) {
@@ -222,15 +190,17 @@ class TestChangeRecord : public QObject {
         const QString flat = text.simplified();
         QVERIFY(text.contains(QStringLiteral("Protokół zmian w konfiguracji centrali KVN80")));
         // Before and after, each with its date and fingerprint.
-        QVERIFY2(
-            !LineMatching(
-                 text, QStringLiteral("Przed zmianą .*przed\\.prc .*%1").arg(baseline->fingerprint))
-                 .isEmpty(),
-            qPrintable(text));
-        QVERIFY(
-            !LineMatching(text, QStringLiteral("Po zmianie .*po\\.prc .*13\\.12\\.2026 15:58 .*%1")
-                                    .arg(ConfigurationFingerprint(p)))
-                 .isEmpty());
+        QVERIFY2(!LineMatching(
+                      text,
+                      QStringLiteral(
+                          "Przed zmianą +\\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d +%1 +.*przed\\.prc")
+                          .arg(baseline->fingerprint))
+                      .isEmpty(),
+                 qPrintable(text));
+        QVERIFY(!LineMatching(
+                     text, QStringLiteral("Po zmianie +13\\.12\\.2026 15:58 +%1 +/obiekty/po\\.prc")
+                               .arg(ConfigurationFingerprint(p)))
+                     .isEmpty());
         QVERIFY(baseline->fingerprint != ConfigurationFingerprint(p));
         // The two changes, value before and after.
         QVERIFY(text.contains(QStringLiteral("Zmiany (2)")));

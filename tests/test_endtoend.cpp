@@ -179,10 +179,10 @@ class TestEndToEnd : public QObject {
         QVERIFY2(run.status == status,
                  qPrintable(QStringLiteral("%1: %2").arg(run.status).arg(run.err)));
         if (!message.isEmpty()) {
-            QVERIFY2(run.err.contains(message + (message.endsWith(QLatin1Char('\n'))
-                                                     ? QString()
-                                                     : QStringLiteral("\n")) +
-                                      fate + QLatin1Char('\n')),
+            QVERIFY2(run.err.contains(
+                         message +
+                         (message.endsWith(QLatin1Char('\n')) ? QString() : QStringLiteral("\n")) +
+                         fate + QLatin1Char('\n')),
                      qPrintable(run.err));
         }
         QCOMPARE(ReadFile(project), before);

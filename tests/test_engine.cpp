@@ -456,7 +456,8 @@ class TestEngine : public QObject {
                      QStringLiteral("Połączenie z portem %1 zostało przerwane w trakcie transmisji")
                          .arg(PortDeviceName(rig.session.options.Port))),
                  qPrintable(rig.ui.errorDetails.value(0)));
-        QVERIFY(rig.ui.errorDetails.value(0).endsWith(QStringLiteral("Projekt pozostał bez zmian.")));
+        QVERIFY(
+            rig.ui.errorDetails.value(0).endsWith(QStringLiteral("Projekt pozostał bez zmian.")));
         QCOMPARE(FieldOf(rig.session.project.Strefy, 1, Strefy::nazwa_strefy), before);
     }
 
@@ -474,8 +475,8 @@ class TestEngine : public QObject {
         // The line went away with the panel, and two zones had reached it.
         QVERIFY2(rig.ui.errorDetails.value(0).contains(QStringLiteral("zostało przerwane")),
                  qPrintable(rig.ui.errorDetails.value(0)));
-        QVERIFY(rig.ui.errorDetails.value(0).endsWith(
-            QStringLiteral("\nWysłano 2 z 50 pozycji; centrala ma teraz częściowo nową konfigurację")));
+        QVERIFY(rig.ui.errorDetails.value(0).endsWith(QStringLiteral(
+            "\nWysłano 2 z 50 pozycji; centrala ma teraz częściowo nową konfigurację")));
     }
 
     void failedReadAppliesNothing() {

@@ -161,7 +161,8 @@ class TestKeyboard : public QObject {
                                     MainCommand::CompareWithPanel,
                                     MainCommand::CompareWithFile,
                                     MainCommand::Report,
-                                    MainCommand::CauseEffect}) {
+                                    MainCommand::CauseEffect,
+                                    MainCommand::ChangeRecord}) {
             QVERIFY(inMenus.contains(w.Action(command)));
         }
         QCOMPARE(w.Action(MainCommand::NewProject)->shortcut(), QKeySequence(QKeySequence::New));

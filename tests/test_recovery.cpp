@@ -17,7 +17,8 @@ class TestRecovery : public QObject {
     static void Change(Project& p) {
         // A name with the panel's own bytes (Windows-1250 "Ł" and "Ś"), and a zone.
         QVERIFY(EditRow(p.Tabela, 7, [](TableStore& s) {
-            s.SetText(Tabela::nazwa_adr, "\xa3" "AZIENKA \x8c");
+            s.SetText(Tabela::nazwa_adr, "\xa3"
+                                         "AZIENKA \x8c");
             s.SetInteger(Tabela::nr_str, 4);
         }));
         QVERIFY(p.ProjectChanged);

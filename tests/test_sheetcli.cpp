@@ -3,8 +3,8 @@
 
 #include "cp1250.h"
 
-#include <QTemporaryDir>
 #include <QDir>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <sys/stat.h>
@@ -161,10 +161,12 @@ class TestSheetCli : public QObject {
     void aTableThatIsNoRegularFileIsRefusedAtOnce_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("fifo") << "fifo" << "nie jest zwykłym plikiem (potok)";
+        QTest::newRow("fifo") << "fifo"
+                              << "nie jest zwykłym plikiem (potok)";
         QTest::newRow("endless device") << "/dev/zero"
                                         << "nie jest zwykłym plikiem (urządzenie znakowe)";
-        QTest::newRow("folder") << "folder" << "nie jest zwykłym plikiem (katalog)";
+        QTest::newRow("folder") << "folder"
+                                << "nie jest zwykłym plikiem (katalog)";
     }
     void aTableThatIsNoRegularFileIsRefusedAtOnce() {
         QFETCH(QString, kind);

@@ -246,8 +246,9 @@ class TestStartup : public QObject {
         WhenModal<TFOdczytZapis>([](TFOdczytZapis* d) { Click(d->Nowy); });
         QVERIFY(window.FirstShow());
         Finish();
-        QVERIFY2(message.startsWith(QStringLiteral("Nie można odczytać kopii niezapisanych zmian: ")),
-                 qPrintable(message));
+        QVERIFY2(
+            message.startsWith(QStringLiteral("Nie można odczytać kopii niezapisanych zmian: ")),
+            qPrintable(message));
         QVERIFY2(message.contains(QStringLiteral("Kopia została odłożona do pliku")),
                  qPrintable(message));
         QVERIFY(!window.session().project.ProjectChanged);

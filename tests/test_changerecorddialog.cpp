@@ -1,0 +1,173 @@
+// "Plik > Protokół zmian" on the real main window: the baseline offered from the project's
+// journal (its hand-over mark, its entries) or typed as a file, the seed and the walk-test
+// sheet; the record the print preview prints; a baseline that cannot be loaded.
+
+#include "changerecordcommand.h"
+#include "journal.h"
+#include "modaltesting.h"
+#include "model.h"
+#include "pdftext.h"
+#include "projectfile.h"
+#include "projecttesting.h"
+#include "propagation.h"
+#include "session.h"
+#include "shelltesting.h"
+#include "tfprotokolzmian.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QRadioButton>
+#include <QSpinBox>
+
+using namespace ModalTesting;
+
+namespace {
+
+// Zone 3 "PARTER" with addresses 10 and 11, device 01 following it; saved at path, with a
+// journal beside it: the project saved (entry 1), then marked as handed over (entry 2).
+bool SaveHandedOver(const QString& path) {
+    Session s;
+    Project& p = s.project;
+    for (int a : {10, 11}) {
+        EditRow(p.Tabela, a, [](TableStore& t) {
+            t.SetInteger(Tabela::nr_str, 3);
+            t.SetInteger(Tabela::w_systemie, 1);
+        });
+    }
+    EditRow(p.Strefy, 3, [](TableStore& t) { t.SetText(Strefy::nazwa_strefy, "PARTER"); });
+    EditRow(p.MUW, 1, [](TableStore& t) {
+        t.SetInteger(MUW::w_systemie, 1);
+        t.SetInteger(MUW::zalaczanie, 3);
+        t.SetInteger(MUW::el_zal_1, 202);
+    });
+    PropagateZoneInfo(p);
+    p.ProjectFileName = path;
+    if (!SaveProject(p).ok) {
+        return false;
+    }
+    Journal journal;
+    JournalEntry save;
+    JournalEntry mark;
+    mark.event = JournalEvent::HandOver;
+    mark.marks = 1;
+    return !journal.Attach(Journal::PathFor(path)) && !journal.Add(save, FormatProjectFile(p)) &&
+           !journal.Add(mark);
+}
+
+// Prints what the preview shows into a PDF file and gives its text.
+QString PrintedText(QPrintPreviewDialog* preview, const QString& pdf) {
+    auto* widget = preview->findChild<QPrintPreviewWidget*>();
+    if (!widget) {
+        return {};
+    }
+    if (!QTest::qWaitFor([widget] { return widget->pageCount() > 0; }, 10000)) {
+        return {};
+    }
+    preview->printer()->setOutputFormat(QPrinter::PdfFormat);
+    preview->printer()->setOutputFileName(pdf);
+    widget->print();
+    return PdfText(pdf);
+}
+
+} // namespace
+
+class TestChangeRecordDialog : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir_;
+
+  private slots:
+    void initTestCase() { QVERIFY2(HasPdfTools(), "pdftotext and pdfinfo are needed"); }
+    void cleanup() { Finish(); }
+
+    // The hand-over mark is offered first; the record measures the unsaved change from it,
+    // with the seed typed and the walk-test sheet asked for.
+    void recordFromTheHandOverMark() {
+        const QString path = dir_.filePath(QStringLiteral("obiekt.prc"));
+        QVERIFY(SaveHandedOver(path));
+        MainWindowRig rig;
+        QVERIFY(rig.window->Commands().OpenProjectFile(path));
+        EditRow(rig.project().Strefy, 3,
+                [](TableStore& t) { t.SetText(Strefy::nazwa_strefy, "PARTER A"); });
+        QVERIFY(rig.project().ProjectChanged);
+
+        QString offered;
+        WhenModal<TFProtokolZmian>([&](TFProtokolZmian* d) {
+            QVERIFY(d->HandOverRadio->isEnabled() && d->HandOverRadio->isChecked());
+            offered = d->HandOverRadio->text();
+            // Entry 1 keeps the project; the mark itself keeps none.
+            QCOMPARE(d->EntryList->count(), 1);
+            QVERIFY(d->EntryList->itemText(0).startsWith(QStringLiteral("wpis 1, ")));
+            d->SeedBox->setFocus();
+            d->SeedBox->selectAll();
+            Type(d->SeedBox, QStringLiteral("77"));
+            Click(d->WalkTestBox);
+            Type(d->SiteEdit, QStringLiteral("Hala Łódź"));
+            Click(d, QStringLiteral("Podgląd"));
+        });
+        QString text;
+        WhenModal<QPrintPreviewDialog>([&](QPrintPreviewDialog* preview) {
+            QCOMPARE(preview->windowTitle(), QStringLiteral("Protokół zmian"));
+            text = PrintedText(preview, dir_.filePath(QStringLiteral("zmiany.pdf")));
+            preview->reject();
+        });
+        rig.window->Action(MainCommand::ChangeRecord)->trigger();
+        Finish();
+        QVERIFY2(offered.contains(QStringLiteral("(wpis 1, ")), qPrintable(offered));
+        const QString flat = text.simplified();
+        for (const QString& expected :
+             {QStringLiteral("Protokół zmian w konfiguracji centrali KVN80"),
+              QStringLiteral("Hala Łódź"), QStringLiteral("stan odbioru"),
+              QStringLiteral("(wpis 1)"), QStringLiteral("obiekt.prc (niezapisane zmiany)"),
+              QStringLiteral("Zmiany (1)"), QStringLiteral("PARTER PARTER A"),
+              QStringLiteral("UW 01: sterowane przez strefę 3"),
+              QStringLiteral("Ziarno losowania: 77"), QStringLiteral("Arkusz próby obchodowej")}) {
+            QVERIFY2(flat.contains(expected), qPrintable(expected + QStringLiteral("\n") + text));
+        }
+        // The project is only read.
+        QVERIFY(rig.project().ProjectChanged);
+        QCOMPARE(FieldOf(rig.project().Strefy, 3, Strefy::nazwa_strefy), QByteArray("PARTER A"));
+    }
+
+    // A project without a journal offers a file only; none typed, the dialog asks for one;
+    // a file that is no project is told with its reason, and no preview is shown.
+    void baselineFileThatCannotBeLoaded() {
+        MainWindowRig rig;
+        const QString damaged = dir_.filePath(QStringLiteral("uszkodzony.prc"));
+        QFile f(damaged);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("#ver:1.7\r\n");
+        f.close();
+        QStringList messages;
+        WhenModal<TFProtokolZmian>([&](TFProtokolZmian* d) {
+            QVERIFY(!d->HandOverRadio->isEnabled());
+            QVERIFY(!d->EntryRadio->isEnabled());
+            QVERIFY(d->FileRadio->isChecked());
+            WhenModal<QMessageBox>([&](QMessageBox* box) {
+                messages << box->text();
+                Click(box->button(QMessageBox::Ok));
+            });
+            Click(d, QStringLiteral("Podgląd"));
+            QVERIFY(d->isVisible());
+            // "Wybierz..." fills the field from the file dialog.
+            WhenModal<QFileDialog>([&](QFileDialog* files) { ChooseFile(files, damaged); });
+            Click(d->ChooseFileButton);
+            QCOMPARE(d->FileEdit->text(), QDir::toNativeSeparators(damaged));
+            AnswerMessage(&messages);
+            Click(d, QStringLiteral("Podgląd"));
+        });
+        rig.window->Action(MainCommand::ChangeRecord)->trigger();
+        Finish();
+        QCOMPARE(messages.size(), 2);
+        QCOMPARE(messages[0], QStringLiteral("Podaj plik projektu stanu wyjściowego."));
+        QVERIFY2(messages[1].startsWith(QStringLiteral("Nie wczytano stanu przed zmianą:\n")) &&
+                     messages[1].contains(QStringLiteral("uszkodzony.prc")),
+                 qPrintable(messages[1]));
+    }
+};
+
+QTEST_MAIN(TestChangeRecordDialog)
+#include "test_changerecorddialog.moc"
