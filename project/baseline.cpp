@@ -6,18 +6,28 @@
 #include <QDir>
 #include <QFileInfo>
 
-std::optional<Baseline> LoadBaseline(const ProjectSource& source, QString* problem) {
+std::optional<Baseline> LoadBaseline(const ProjectSource& source, QString* problem,
+                                     LoadStatus* status) {
     JournalEntry entry;
     const std::optional<QByteArray> bytes = ReadProjectSource(source, problem, &entry);
     if (!bytes) {
+        if (status) {
+            *status = LoadStatus::Unreadable;
+        }
         return std::nullopt;
     }
     ParseOutcome parsed = ParseProjectFile(*bytes);
     if (!parsed.data) {
+        if (status) {
+            *status = LoadStatus::Rejected;
+        }
         if (problem) {
             *problem = QStringLiteral("%1: %2").arg(source.Describe(), parsed.reason);
         }
         return std::nullopt;
+    }
+    if (status) {
+        *status = LoadStatus::Loaded;
     }
     Baseline b;
     b.source = source;

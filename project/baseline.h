@@ -19,5 +19,9 @@ struct Baseline {
     std::unique_ptr<Project> project;
 };
 
-// Loads what a source names; the reason it cannot be had or is no project.
-std::optional<Baseline> LoadBaseline(const ProjectSource& source, QString* problem);
+enum class LoadStatus;
+
+// Loads what a source names; the reason it cannot be had or is no project, and which of the
+// two (Unreadable, Rejected) to status.
+std::optional<Baseline> LoadBaseline(const ProjectSource& source, QString* problem,
+                                     LoadStatus* status = nullptr);

@@ -254,6 +254,92 @@ class TestChangeRecord : public QObject {
         // No walk-test sheet unless asked for.
         QVERIFY(!text.contains(QStringLiteral("Arkusz próby obchodowej")));
     }
+
+    // "report --changes-since": the baseline as a file, a journal entry or the hand-over
+    // mark; the record written with the seed given, or a seed of its own that it prints.
+    void commandLineWritesTheRecord_data() {
+        QTest::addColumn<QString>("since"); // a file in the test's folder
+        QTest::addColumn<QStringList>("more");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("expected"); // in the record, else in the error output
+        QTest::newRow("file") << "przed.prc" << QStringList{"--seed", "77"} << 0
+                              << "Ziarno losowania: 77";
+        QTest::newRow("journal entry")
+            << "po.prc@1" << QStringList{"--seed", "77"} << 0 << "po.prc, wpis 1 dziennika (Zapis)";
+        QTest::newRow("hand-over mark") << "po.prc@odbior" << QStringList{"--walk-test"} << 0
+                                        << "po.prc, stan odbioru z dziennika (wpis 1)";
+        QTest::newRow("no such file")
+            << "brak.prc" << QStringList{} << 74 << "brak.prc: Brak pliku lub katalogu";
+        QTest::newRow("no such entry") << "po.prc@5" << QStringList{} << 74 << "brak wpisu nr 5";
+        QTest::newRow("no project file")
+            << "uszkodzony.prc" << QStringList{} << 4 << "uszkodzony.prc";
+        QTest::newRow("seed not a number")
+            << "przed.prc" << QStringList{"--seed", "x"} << 64 << "--seed wymaga liczby";
+    }
+    void commandLineWritesTheRecord() {
+        QFETCH(QString, since);
+        QFETCH(QStringList, more);
+        QFETCH(int, status);
+        QFETCH(QString, expected);
+        QVERIFY(!SaveSite(QStringLiteral("przed.prc"), false).isEmpty());
+        const QString after = SaveSite(QStringLiteral("po.prc"), true);
+        QVERIFY(!after.isEmpty());
+        // The journal of po.prc: the state before saved, then marked as handed over.
+        QFile::remove(Journal::PathFor(after));
+        Journal journal;
+        QVERIFY(!journal.Attach(Journal::PathFor(after)));
+        QVERIFY(!journal.Add(JournalEntry{}, ReadFile(dir_.filePath(QStringLiteral("przed.prc")))));
+        JournalEntry mark;
+        mark.event = JournalEvent::HandOver;
+        mark.marks = 1;
+        QVERIFY(!journal.Add(mark));
+        WriteFile(dir_.filePath(QStringLiteral("uszkodzony.prc")), "#ver:1.7\r\n");
+
+        const QString pdf = dir_.filePath(QStringLiteral("cli-zmiany.pdf"));
+        QFile::remove(pdf);
+        const CliRun run =
+            Cli(QStringList{QStringLiteral("report"), after, QStringLiteral("--pdf"), pdf,
+                            QStringLiteral("--changes-since"), dir_.filePath(since)} +
+                more);
+        QVERIFY2(run.status == status, qPrintable(run.err));
+        if (status != 0) {
+            QVERIFY2(run.err.contains(expected), qPrintable(run.err));
+            QVERIFY(!QFile::exists(pdf));
+            return;
+        }
+        const QString flat = PdfText(pdf).simplified();
+        QVERIFY2(flat.contains(expected), qPrintable(flat));
+        QVERIFY(flat.contains(QStringLiteral("Zmiany (2)")));
+        QVERIFY(flat.contains(QStringLiteral("Macierz sterowań")));
+        QCOMPARE(flat.contains(QStringLiteral("Arkusz próby obchodowej")),
+                 more.contains(QStringLiteral("--walk-test")));
+        // The seed is told; given again, it draws the same sample.
+        const auto told = QRegularExpression(QStringLiteral("ziarno (\\d+)")).match(run.err);
+        QVERIFY2(told.hasMatch(), qPrintable(run.err));
+        QVERIFY(run.err.contains(QStringLiteral("zmiany: 2, do sprawdzenia: 6, próbka: 6 z 51")));
+        QVERIFY(flat.contains(QStringLiteral("Ziarno losowania: ") + told.captured(1)));
+        const QString again = dir_.filePath(QStringLiteral("cli-again.pdf"));
+        QCOMPARE(Cli({QStringLiteral("report"), after, QStringLiteral("--pdf"), again,
+                      QStringLiteral("--changes-since"), dir_.filePath(QStringLiteral("przed.prc")),
+                      QStringLiteral("--seed"), told.captured(1)})
+                     .status,
+                 0);
+        const auto sampleOf = [](const QString& text) {
+            return text.mid(text.indexOf(QStringLiteral("Próbka adresów")),
+                            text.indexOf(QStringLiteral("Zmiany wprowadził")) -
+                                text.indexOf(QStringLiteral("Próbka adresów")));
+        };
+        QCOMPARE(sampleOf(PdfText(again).simplified()), sampleOf(flat));
+    }
+
+    void commandLineRefusesASeedWithoutABaseline() {
+        const QString after = SaveSite(QStringLiteral("po.prc"), true);
+        const CliRun run = Cli({QStringLiteral("report"), after, QStringLiteral("--pdf"),
+                                dir_.filePath(QStringLiteral("x.pdf")), QStringLiteral("--seed"),
+                                QStringLiteral("5")});
+        QCOMPARE(run.status, 64);
+        QVERIFY(run.err.contains(QStringLiteral("--seed tylko z --changes-since")));
+    }
 };
 
 QTEST_MAIN(TestChangeRecord)
