@@ -1,7 +1,11 @@
 // Times the commissioning report on a full project (every address in the system, named,
 // in a zone) and on a 40-address one; prints the page counts as well.
 
+#include "baseline.h"
+#include "changeimpact.h"
+#include "changerecord.h"
 #include "commissioningreport.h"
+#include "fingerprint.h"
 #include "model.h"
 #include "propagation.h"
 
@@ -89,6 +93,25 @@ void Fill(Project& p, int inSystem) {
     PropagateZoneInfo(p);
 }
 
+// Every device in the system, each following three zones and an address.
+void AllDevices(Project& p) {
+    EditHooksGuard quiet(p);
+    TableStore& t = p.MUW;
+    t.SetFiltered(false);
+    for (const auto& row : t.ViewBookmarks()) {
+        t.GotoBookmark(row);
+        const int n = *t.AsInteger(MUW::nr_uw);
+        t.Edit();
+        t.SetInteger(MUW::w_systemie, 1);
+        t.SetInteger(MUW::zalaczanie, 3);
+        t.SetInteger(MUW::el_zal_1, 199 + 1 + n % 50);
+        t.SetInteger(MUW::el_zal_2, 199 + 1 + (n * 3) % 50);
+        t.SetInteger(MUW::el_zal_3, 199 + 1 + (n * 7) % 50);
+        t.SetInteger(MUW::el_zal_4, 1000 + n * 20);
+        t.Post();
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -131,5 +154,47 @@ int main(int argc, char** argv) {
     const Figures build = Median(runs, [&] { BuildReport(full, options); });
     std::printf("%-44s %9.1f %9.1f\n", "  of which the document (BuildReport, screen)",
                 build.wallMs, build.cpuMs);
+
+    // The modification record of a change to the full project, all 20 devices following
+    // zones: a zone renamed, a device's delay changed.
+    Baseline baseline;
+    baseline.project = std::make_unique<Project>();
+    Fill(*baseline.project, 500);
+    AllDevices(*baseline.project);
+    baseline.description = QStringLiteral("pelny.prc, stan odbioru z dziennika (wpis 1)");
+    baseline.time = QDateTime::currentDateTime();
+    baseline.fingerprint = ConfigurationFingerprint(*baseline.project);
+    Project changed;
+    Fill(changed, 500);
+    AllDevices(changed);
+    changed.Strefy.Locate(2);
+    changed.Strefy.Edit();
+    changed.Strefy.SetText(Strefy::nazwa_strefy, "I PI\xcaTRO A");
+    changed.Strefy.Post();
+    changed.MUW.Locate(3);
+    changed.MUW.Edit();
+    changed.MUW.SetText(MUW::czas_t_d, "00:02:00");
+    changed.MUW.Post();
+    PropagateZoneInfo(changed);
+    ChangeImpact impact;
+    const Figures worked =
+        Median(runs, [&] { impact = ImpactOfChange(*baseline.project, changed, 1); });
+    std::printf("%-44s %9.1f %9.1f\n", "impact of the change (ImpactOfChange)", worked.wallMs,
+                worked.cpuMs);
+    auto record = [&](const char* name, bool walkTest) {
+        ChangeRecordOptions o;
+        o.report = options;
+        o.projectTime = QDateTime::currentDateTime();
+        o.walkTest = walkTest;
+        const QString path = dir.filePath(QStringLiteral("z.pdf"));
+        PdfResult result;
+        const Figures f = Median(
+            runs, [&] { result = WriteChangeRecordPdf(changed, baseline, impact, o, path); });
+        std::printf("%-44s %9.1f %9.1f  %5d\n", name, f.wallMs, f.cpuMs, result.pages);
+    };
+    record("record PDF, full project (matrix 20 devices)", false);
+    record("record PDF, with the walk-test sheet", true);
+    std::printf("  %zu items to test again, a sample of %zu of %d\n", impact.affected.size(),
+                impact.sample.size(), impact.unaffected);
     return 0;
 }
