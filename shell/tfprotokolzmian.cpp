@@ -51,7 +51,7 @@ TFProtokolZmian::TFProtokolZmian(const QString& projectFile, const ChangeRecordC
     auto* column = new QVBoxLayout(this);
 
     // The baseline.
-    auto* box = new QGroupBox(QStringLiteral("Stan wyjściowy (przed zmianą)"), this);
+    auto* box = new QGroupBox(QStringLiteral("Stan przed zmianą"), this);
     auto* grid = new QVBoxLayout(box);
     sources_ = new QButtonGroup(this);
     HandOverRadio = new QRadioButton(QStringLiteral("Stan odbioru z dziennika projektu"), box);
@@ -60,7 +60,7 @@ TFProtokolZmian::TFProtokolZmian(const QString& projectFile, const ChangeRecordC
     EntryList->setAccessibleName(QStringLiteral("Wpis dziennika"));
     FileRadio = new QRadioButton(QStringLiteral("Plik projektu:"), box);
     FileEdit = new QLineEdit(box);
-    FileEdit->setAccessibleName(QStringLiteral("Plik projektu stanu wyjściowego"));
+    FileEdit->setAccessibleName(QStringLiteral("Plik projektu ze stanem przed zmianą"));
     ChooseFileButton = new QPushButton(QStringLiteral("Wybierz..."), box);
     sources_->addButton(HandOverRadio, 0);
     sources_->addButton(EntryRadio, 1);
@@ -80,7 +80,8 @@ TFProtokolZmian::TFProtokolZmian(const QString& projectFile, const ChangeRecordC
     QString journalProblem;
     std::optional<JournalEntry> handOver;
     const QString journalPath = Journal::PathFor(projectFile_);
-    if (!projectFile_.isEmpty() && QFileInfo::exists(journalPath)) {
+    const bool hasJournal = !projectFile_.isEmpty() && QFileInfo::exists(journalPath);
+    if (hasJournal) {
         Journal journal;
         journal.Attach(journalPath);
         const std::vector<JournalEntry> entries = journal.Entries(&journalProblem);
@@ -95,7 +96,9 @@ TFProtokolZmian::TFProtokolZmian(const QString& projectFile, const ChangeRecordC
         HandOverRadio->setText(HandOverRadio->text() +
                                QStringLiteral(" (%1)").arg(EntryText(*handOver)));
     } else {
-        HandOverRadio->setText(HandOverRadio->text() + QStringLiteral(" (nie oznaczono)"));
+        HandOverRadio->setText(HandOverRadio->text() +
+                               (hasJournal ? QStringLiteral(" (nie oznaczono)")
+                                           : QStringLiteral(" (projekt nie ma dziennika)")));
     }
     HandOverRadio->setEnabled(handOver.has_value());
     EntryRadio->setEnabled(EntryList->count() > 0);
@@ -199,7 +202,8 @@ void TFProtokolZmian::ChooseFile() {
 
 void TFProtokolZmian::Accept() {
     if (FileRadio->isChecked() && FileEdit->text().trimmed().isEmpty()) {
-        DialogStyle::ShowMessage(this, QStringLiteral("Podaj plik projektu stanu wyjściowego."));
+        DialogStyle::ShowMessage(this,
+                                 QStringLiteral("Podaj plik projektu ze stanem przed zmianą."));
         FileEdit->setFocus();
         return;
     }

@@ -15,6 +15,7 @@
 #include "tfokienko.h"
 #include "tfopcje.h"
 #include "tfpass.h"
+#include "tfprotokolzmian.h"
 #include "tfprzedwyslaniem.h"
 #include "tfstrefy.h"
 #include "tfstrefyedit.h"
@@ -310,7 +311,7 @@ class TestAccessibility : public QObject {
         QTest::addColumn<QString>("dialog");
         for (const char* name : {"TFOpcje", "TFCheckPass", "TFPass", "TFZmiany", "TFOdczytZapis",
                                  "TFPrzedWyslaniem", "TFError", "TFOkienko", "TFAdresyEdit",
-                                 "TFStrefyEdit", "TFMUWEdit", "ImportDialog"}) {
+                                 "TFStrefyEdit", "TFMUWEdit", "ImportDialog", "TFProtokolZmian"}) {
             QTest::newRow(name) << QString::fromLatin1(name);
         }
     }
@@ -346,6 +347,9 @@ class TestAccessibility : public QObject {
             d = std::make_unique<TFAdresyEdit>(*w.AddressWindow());
         } else if (dialog == "TFStrefyEdit") {
             d = std::make_unique<TFStrefyEdit>(*w.ZoneWindow());
+        } else if (dialog == "TFProtokolZmian") {
+            d = std::make_unique<TFProtokolZmian>(QString(), ChangeRecordChoice{},
+                                                  commands.BaselineDialog(), &w);
         } else if (dialog == "ImportDialog") {
             d = std::make_unique<ImportDialog>(&w, rig.dir.path());
         } else {

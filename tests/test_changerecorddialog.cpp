@@ -144,6 +144,8 @@ class TestChangeRecordDialog : public QObject {
         QStringList messages;
         WhenModal<TFProtokolZmian>([&](TFProtokolZmian* d) {
             QVERIFY(!d->HandOverRadio->isEnabled());
+            QVERIFY(
+                d->HandOverRadio->text().endsWith(QStringLiteral("(projekt nie ma dziennika)")));
             QVERIFY(!d->EntryRadio->isEnabled());
             QVERIFY(d->FileRadio->isChecked());
             WhenModal<QMessageBox>([&](QMessageBox* box) {
@@ -162,7 +164,7 @@ class TestChangeRecordDialog : public QObject {
         rig.window->Action(MainCommand::ChangeRecord)->trigger();
         Finish();
         QCOMPARE(messages.size(), 2);
-        QCOMPARE(messages[0], QStringLiteral("Podaj plik projektu stanu wyjściowego."));
+        QCOMPARE(messages[0], QStringLiteral("Podaj plik projektu ze stanem przed zmianą."));
         QVERIFY2(messages[1].startsWith(QStringLiteral("Nie wczytano stanu przed zmianą:\n")) &&
                      messages[1].contains(QStringLiteral("uszkodzony.prc")),
                  qPrintable(messages[1]));
