@@ -105,6 +105,18 @@ class ItemList {
         item.kind = kind;
         item.number = number;
         item.title = title;
+        // Reasons about one subject in one sentence: "strefa 2: zmieniona nazwa, zmieniony typ".
+        const qsizetype colon = reason.indexOf(QStringLiteral(": "));
+        const QString subject = reason.left(colon + 2);
+        for (QString& r : item.reasons) {
+            if (colon > 0 && r.startsWith(subject)) {
+                const QString what = reason.mid(colon + 2);
+                if (!r.mid(colon + 2).split(QStringLiteral(", ")).contains(what)) {
+                    r += QStringLiteral(", ") + what;
+                }
+                return;
+            }
+        }
         if (!item.reasons.contains(reason)) {
             item.reasons.append(reason);
         }

@@ -215,6 +215,12 @@ class TestChangeImpact : public QObject {
             << Change([](Project& p) { Set(p.Strefy, 3, Strefy::typ_str, 1); })
             << QStringList{"adres 10", "adres 11", "strefa 3", "UW 01", "UW 04"}
             << "strefa 3: zmieniony typ";
+        // Two changes of one zone: one sentence about it.
+        QTest::newRow("zone renamed and retyped") << Change([](Project& p) {
+            SetText(p.Strefy, 3, Strefy::nazwa_strefy, "PARTER");
+            Set(p.Strefy, 3, Strefy::typ_str, 1);
+        }) << QStringList{"adres 10", "adres 11", "strefa 3", "UW 01", "UW 04"}
+                                                  << "strefa 3: zmieniona nazwa, zmieniony typ";
         QTest::newRow("address moved between zones")
             << Change([](Project& p) { Set(p.Tabela, 10, Tabela::nr_str, 4); })
             << QStringList{"adres 10", "adres 11", "adres 20", "strefa 3",

@@ -24,8 +24,10 @@ int WriteChangeRecord(const Session& session, const QString& since, std::optiona
                       const ChangeRecordOptions& options, const QString& pdf) {
     QString problem;
     LoadStatus status = LoadStatus::Loaded;
-    const std::optional<Baseline> baseline =
-        LoadBaseline(ParseProjectSource(since), &problem, &status);
+    // Named in the record by its whole path, as the project is.
+    ProjectSource source = ParseProjectSource(since);
+    source.projectFile = QFileInfo(source.projectFile).absoluteFilePath();
+    const std::optional<Baseline> baseline = LoadBaseline(source, &problem, &status);
     if (!baseline) {
         PrintErr(QStringLiteral("kvn80-cli: %1\n").arg(problem));
         return status == LoadStatus::Rejected ? kExitRejected : kExitIo;
