@@ -185,7 +185,7 @@ int main(int argc, char** argv) {
         ChangeRecordOptions o;
         o.report = options;
         o.projectTime = QDateTime::currentDateTime();
-        o.walkTest = walkTest;
+        o.report.walkTest = walkTest;
         const QString path = dir.filePath(QStringLiteral("z.pdf"));
         PdfResult result;
         const Figures f = Median(

@@ -2,7 +2,9 @@
 
 #include "causeeffect.h"
 
+#include <QFont>
 #include <QFontMetricsF>
+#include <QPaintDevice>
 #include <QStringList>
 
 #include <algorithm>
@@ -153,4 +155,15 @@ QString CauseEffectSection(const Project& project, const QFontMetricsF& metrics,
         html += QStringLiteral("</table>");
     }
     return html;
+}
+
+QFontMetricsF MatrixMetrics(QPaintDevice* device) {
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSizeF(kMatrixPoints);
+    font.setStyleStrategy(QFont::PreferNoShaping);
+    return QFontMetricsF(font, device);
+}
+
+double MatrixWidth(QPaintDevice* device) {
+    return device ? device->width() : 180.0 / 25.4 * 96;
 }

@@ -4,7 +4,9 @@
 
 #include <vector>
 
-class QFontMetricsF;
+#include <QFontMetricsF>
+
+class QPaintDevice;
 class Project;
 struct CauseEffectMatrix;
 
@@ -24,3 +26,8 @@ QString CauseEffectSection(const Project& project, const QFontMetricsF& metrics,
 
 // The point size of the matrix's text.
 constexpr double kMatrixPoints = 7.0;
+
+// The matrix's text measured on the device a document prints on (none: the screen), and
+// the width of a page's body there (none: an A4 page's, 180 mm, on the screen).
+QFontMetricsF MatrixMetrics(QPaintDevice* device);
+double MatrixWidth(QPaintDevice* device);

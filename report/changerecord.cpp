@@ -297,8 +297,8 @@ std::unique_ptr<QTextDocument> Build(const Project& project, const Baseline& bas
     document->setDefaultFont(RecordFont(8.5));
     document->setDocumentMargin(0);
     QString html = ChangeRecordHtml(project, baseline, impact, options);
-    html += CauseEffectSection(project, QFontMetricsF(RecordFont(kMatrixPoints), device), width);
-    if (options.walkTest) {
+    html += CauseEffectSection(project, MatrixMetrics(device), width);
+    if (options.report.walkTest) {
         html += WalkTestHtml(project);
     }
     document->setHtml(html);
@@ -311,9 +311,7 @@ std::unique_ptr<QTextDocument> BuildChangeRecord(const Project& project, const B
                                                  const ChangeImpact& impact,
                                                  const ChangeRecordOptions& options,
                                                  QPaintDevice* device) {
-    // A4 less the margins, as the page the device would print on.
-    const double width = device ? device->width() : 180.0 / 25.4 * 96;
-    return Build(project, baseline, impact, options, device, width);
+    return Build(project, baseline, impact, options, device, MatrixWidth(device));
 }
 
 int PrintChangeRecord(const Project& project, const Baseline& baseline, const ChangeImpact& impact,

@@ -18,7 +18,6 @@ struct ChangeRecordOptions {
     ReportOptions report;        // site, engineer, project file, time of printing, passwords
     QDateTime projectTime;       // the project's file's last change
     bool projectUnsaved = false; // the project holds changes its file does not
-    bool walkTest = false;
 };
 
 // The record's body as HTML (the matrix excepted, which needs the page's measures).

@@ -1,5 +1,7 @@
 #include "commissioningreport.h"
 
+#include "causeeffectsection.h"
+#include "changerecord.h"
 #include "codes.h"
 #include "cp1250.h"
 #include "model.h"
@@ -269,12 +271,16 @@ std::unique_ptr<QTextDocument> BuildReport(const Project& project, const ReportO
     html += ZonesAndAddresses(project, options);
     html += Devices(project);
     html += SubPanels(project);
+    html += CauseEffectSection(project, MatrixMetrics(device), MatrixWidth(device));
     html += QStringLiteral("<p style=\"margin-top: 24px;\">Konfigurację wprowadził i sprawdził: "
                            "%1</p><p style=\"margin-top: 24px;\">Data i podpis: "
                            "..................................................</p>")
                 .arg(options.engineer.isEmpty()
                          ? QStringLiteral("..................................................")
                          : Escaped(options.engineer));
+    if (options.walkTest) {
+        html += WalkTestHtml(project);
+    }
     document->setHtml(html);
     return document;
 }

@@ -20,6 +20,7 @@ class QTextDocument;
 
 struct ReportOptions {
     QString site;
+    bool walkTest = false; // the walk-test sheet after the report
     QString engineer;
     QString projectFile; // as the header names it
     QDateTime printed;   // the time of printing the header shows

@@ -48,7 +48,7 @@ void ChangeRecordCommand::Run() {
     options.report.programVersion = QStringLiteral("Konfigurator KVN80 " KVN80_VERSION);
     options.projectUnsaved = project.ProjectChanged || !hasFile;
     options.projectTime = hasFile ? QFileInfo(project.ProjectFileName).lastModified() : QDateTime();
-    options.walkTest = choice->walkTest;
+    options.report.walkTest = choice->walkTest;
 
     QPrintPreviewDialog preview(commands_.DialogParent());
     preview.setWindowTitle(QStringLiteral("Protokół zmian"));

@@ -130,6 +130,7 @@ ReportOptions ComparisonCommands::ReportOptionsFor(const ReportChoice& choice) c
     options.site = choice.site;
     options.engineer = choice.engineer;
     options.allAddresses = choice.allAddresses;
+    options.walkTest = choice.walkTest;
     options.projectFile = session_.project.ProjectFileName;
     options.printed = QDateTime::currentDateTime();
     options.programVersion = QStringLiteral("Konfigurator KVN80 " KVN80_VERSION);

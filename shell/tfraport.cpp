@@ -18,6 +18,9 @@ TFRaport::TFRaport(const ReportChoice& start, QWidget* parent) : QDialog(parent)
     form->addRow(QStringLiteral("Obiekt:"), SiteEdit);
     form->addRow(QStringLiteral("Wykonawca:"), EngineerEdit);
     form->addRow(AllAddressesBox);
+    WalkTestBox = new QCheckBox(QStringLiteral("Dołącz arkusz próby obchodowej"), this);
+    WalkTestBox->setChecked(start.walkTest);
+    form->addRow(WalkTestBox);
     auto* buttons = new QDialogButtonBox(this);
     buttons->addButton(QStringLiteral("Podgląd"), QDialogButtonBox::AcceptRole)->setDefault(true);
     buttons->addButton(QStringLiteral("Anuluj"), QDialogButtonBox::RejectRole);
@@ -37,5 +40,5 @@ std::optional<ReportChoice> TFRaport::Ask(const ReportChoice& start, QWidget* pa
 
 ReportChoice TFRaport::Choice() const {
     return {SiteEdit->text().trimmed(), EngineerEdit->text().trimmed(),
-            AllAddressesBox->isChecked()};
+            AllAddressesBox->isChecked(), WalkTestBox->isChecked()};
 }

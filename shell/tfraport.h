@@ -13,6 +13,7 @@ struct ReportChoice {
     QString site;
     QString engineer;
     bool allAddresses = false;
+    bool walkTest = false;
 };
 
 // The small dialog before "Raport": site, engineer, and whether every address is listed.
@@ -30,4 +31,5 @@ class TFRaport : public QDialog {
     QLineEdit* SiteEdit;
     QLineEdit* EngineerEdit;
     QCheckBox* AllAddressesBox;
+    QCheckBox* WalkTestBox;
 };

@@ -134,11 +134,11 @@ int CommandReport(const QStringList& args) {
     options.projectFile = QFileInfo(project).absoluteFilePath();
     options.printed = QDateTime::currentDateTime();
     options.programVersion = QStringLiteral("Konfigurator KVN80 " KVN80_VERSION);
+    options.walkTest = walkTest;
     if (!since.isEmpty()) {
         ChangeRecordOptions record;
         record.report = options;
         record.projectTime = QFileInfo(project).lastModified();
-        record.walkTest = walkTest;
         return WriteChangeRecord(session, since, seed, record, pdf);
     }
     const PdfResult written = WriteReportPdf(session.project, options, pdf);
