@@ -40,6 +40,17 @@ bool RunTransferCommand(Session& session, int mode, std::span<const TableId> kep
     }
     session.TransferMode = mode;
     RefreshAfterTransfer(session);
+    // A send that stopped short (a failure, or "Anuluj") can go on from the item it
+    // stopped at, as often as the user asks: the same job list from there on.
+    while (!session.TransferDone && CanSendRest(mode) && session.ui &&
+           session.LastReach.confirmed > 0 &&
+           session.LastReach.confirmed < session.LastReach.jobs &&
+           session.ui->OfferSendRest(session.LastReach.confirmed + 1, session.LastReach.jobs,
+                                     session.LastReach.stoppedAt)) {
+        session.TransferFirstJob = session.LastReach.confirmed;
+        RefreshAfterTransfer(session);
+    }
+    session.TransferFirstJob = 0;
     session.TransferMode = 0;
     PropagateZoneInfo(project);
     if (read && mode != TransferModes::GetClock) {

@@ -49,6 +49,10 @@ enum : int {
 // Whether a mode reads from the panel. The table a mode works on: PanelTableForMode.
 bool IsReadMode(int mode);
 
+// Whether a send of this mode that stopped short can go on from the job it stopped at:
+// its job list is the same at every run (everything, or every item of a table).
+bool CanSendRest(int mode);
+
 // One request of a run and the last reply received for it.
 struct TransferJob {
     quint8 command = 0;
@@ -133,6 +137,7 @@ class TransferEngine : public QObject {
 
     // The window's members, readable for the window and for tests.
     int mode = 0;
+    int firstJob = 0; // the job the run begins at (Session::TransferFirstJob)
     int jobIndex = 0;
     int attempt = 1;
     int tickCount = 0;

@@ -2,6 +2,10 @@
 
 SessionUi::~SessionUi() = default;
 
+bool SessionUi::OfferSendRest(int, int, const QString&) {
+    return false;
+}
+
 QString ErrorMessage(int errorKind) {
     switch (errorKind) {
     case 1:

@@ -23,6 +23,19 @@ class SessionUi {
     virtual bool ConfirmTransfer() = 0;
     // Runs the transfer of the session's TransferMode to its end (the modal transfer window).
     virtual void RunTransfer() = 0;
+    // After a send that stopped at item `from` (1-based) of `items`, the job being
+    // `caption`: whether to send the rest, from that item on ("Wyślij pozostałe").
+    // Nothing is offered where no one can answer.
+    virtual bool OfferSendRest(int from, int items, const QString& caption);
+};
+
+// How far the last transfer run got.
+struct TransferReach {
+    // Jobs confirmed from the start of the job list (for a run that began at a later
+    // job, those before it count as confirmed by the run before), and the list's length.
+    int confirmed = 0;
+    int jobs = 0;
+    QString stoppedAt; // the caption of the job the run stopped at; empty after a full run
 };
 
 // A slot for every row of the four tables; each table window's section starts at its
@@ -41,6 +54,10 @@ class Session {
     // The last transfer run ended with every job confirmed (an interrupted or failed run,
     // or none at all, leaves it false).
     bool TransferDone = false;
+    // The job a send begins at (0: the first), set with TransferMode by a command that
+    // sends the rest of a run that stopped short, and reset to 0 with it.
+    int TransferFirstJob = 0;
+    TransferReach LastReach;
     std::array<qint32, kSelectionListSize> SelectionList{};
     Options options;
     // The screen shows more than 8 bits per pixel; the table windows pick their palette by it.

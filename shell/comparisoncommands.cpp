@@ -6,6 +6,7 @@
 #include "model.h"
 #include "projectfile.h"
 #include "propagation.h"
+#include "reportpreview.h"
 #include "session.h"
 #include "shellcommands.h"
 #include "tfokienko.h"
@@ -153,7 +154,12 @@ void ComparisonCommands::ReportCommand() {
     commands_.RememberReportFields();
 
     const ReportOptions options = ReportOptionsFor(*choice);
-    QPrintPreviewDialog preview(commands_.DialogParent());
+    ReportPreview preview(
+        [this, &options](const QString& path) {
+            return WriteReportPdf(session_.project, options, path);
+        },
+        session_.project.ProjectFileName, commands_.Paths().projectsFolder,
+        commands_.DialogParent());
     preview.setWindowTitle(QStringLiteral("Raport"));
     SetReportPageLayout(*preview.printer());
     QObject::connect(

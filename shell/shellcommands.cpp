@@ -166,9 +166,7 @@ bool ShellCommands::AskSaveChanges() {
     }
     switch (TFZmiany::Ask(DialogParent(), Caption())) {
     case TFZmiany::Answer::Save:
-        return project.ProjectFileName == kUnnamedProject
-                   ? SaveThroughDialog()
-                   : SaveToCurrentName(project.ProjectFileName);
+        return SaveCommand();
     case TFZmiany::Answer::DoNotSave:
         return true;
     case TFZmiany::Answer::Cancel:
@@ -203,8 +201,16 @@ bool ShellCommands::OpenProjectFile(const QString& path) {
     return LoadProject(session_).status == LoadStatus::Loaded;
 }
 
-void ShellCommands::SaveCommand() {
-    SaveThroughDialog();
+bool ShellCommands::SaveCommand() {
+    const Project& project = session_.project;
+    if (project.ProjectFileName == kUnnamedProject) {
+        return SaveThroughDialog();
+    }
+    return SaveToCurrentName(project.ProjectFileName);
+}
+
+bool ShellCommands::SaveAsCommand() {
+    return SaveThroughDialog();
 }
 
 bool ShellCommands::ChooseStartupProject() {
@@ -263,10 +269,11 @@ bool ShellCommands::OfferRecovery() {
     if (const auto failure = recovery_.SetAside()) {
         // The copy stays where it is, and this run keeps none that would replace it.
         recovery_.Release();
-        ShowMessage(unreadable + QStringLiteral("Kopii nie można odłożyć (%1): zostaje w pliku "
-                                                "„%2”, a do zamknięcia programu nowa kopia "
-                                                "nie będzie zapisywana.")
-                                     .arg(*failure, QDir::toNativeSeparators(recovery_.CopyPath())));
+        ShowMessage(unreadable +
+                    QStringLiteral("Kopii nie można odłożyć (%1): zostaje w pliku "
+                                   "„%2”, a do zamknięcia programu nowa kopia "
+                                   "nie będzie zapisywana.")
+                        .arg(*failure, QDir::toNativeSeparators(recovery_.CopyPath())));
     } else if (!unreadable.isEmpty()) {
         ShowMessage(unreadable + QStringLiteral("Kopia została odłożona do pliku „%1”.")
                                      .arg(QDir::toNativeSeparators(recovery_.AsidePath())));
@@ -325,6 +332,25 @@ bool ShellCommands::ConfirmTransfer() {
 void ShellCommands::ShowErrorDialog() {
     TFError dialog(session_.ErrorKind, Caption(), DialogParent(), session_.ErrorDetail);
     dialog.exec();
+}
+
+bool ShellCommands::OfferSendRest(int from, int items, const QString& caption) {
+    QMessageBox box(QMessageBox::Question, Caption(),
+                    QStringLiteral("Wysyłanie zatrzymało się na pozycji %1 z %2 (%3). Pozycje "
+                                   "przed nią centrala potwierdziła.\n\nWysłać pozostałe, od "
+                                   "pozycji %1 do %2? Sprawdź najpierw połączenie z centralą.")
+                        .arg(from)
+                        .arg(items)
+                        .arg(caption.simplified()),
+                    QMessageBox::NoButton, DialogParent());
+    QPushButton* send = box.addButton(QStringLiteral("Wyślij pozostałe"), QMessageBox::AcceptRole);
+    // As before every send, a key pressed out of habit sends nothing.
+    QPushButton* no = box.addButton(QStringLiteral("Nie wysyłaj"), QMessageBox::RejectRole);
+    box.setDefaultButton(no);
+    box.setEscapeButton(no);
+    DialogStyle::NameControls(&box);
+    box.exec();
+    return box.clickedButton() == send;
 }
 
 // ---- password

@@ -51,6 +51,9 @@ class ShellCommands {
     bool ConfirmTransfer();
     // The error dialog for session.ErrorKind.
     void ShowErrorDialog();
+    // After a send that stopped at item `from` of `items`: "Wyślij pozostałe" or "Nie
+    // wysyłaj" (which Enter and Escape answer). True: send the rest.
+    bool OfferSendRest(int from, int items, const QString& caption);
 
     // Loads the project file at path as "Otwórz" does after its dialog; a file that cannot
     // be loaded is reported and leaves a new project. True when the file was loaded.
@@ -59,7 +62,12 @@ class ShellCommands {
     // "Nowy" and "Otwórz"; true when the project was replaced.
     bool NewCommand();
     bool OpenCommand();
-    void SaveCommand(); // "Zapisz"
+    // "Zapisz" (Ctrl+S): to the project's own file without a dialog; a project that has
+    // none yet ("beznazwy") asks for a name. True when the project was saved.
+    bool SaveCommand();
+    // "Zapisz jako" (Ctrl+Shift+S, the toolbar's "Zapisz"): always the save dialog, which
+    // offers the project's own file. True when the project was saved.
+    bool SaveAsCommand();
 
     // Start-up step 1: reads the password file, creating it when it is missing.
     void ReadPasswordFile();

@@ -163,6 +163,14 @@ TFMain::TFMain(AppPaths paths, QWidget* parent)
         recoveryError_ = error.value_or(QString());
     });
 
+    // Where the focus was in each part, for F6 and Shift+F6 to come back to.
+    focusTracking_ =
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+            if (const std::optional<Area> area = AreaOf(now)) {
+                areaFocus_[size_t(*area)] = now;
+            }
+        });
+
     clockTimer_ = new QTimer(this);
     clockTimer_->setInterval(kClockIntervalMs);
     connect(clockTimer_, &QTimer::timeout, this, &TFMain::ShowClockTime);
@@ -171,6 +179,8 @@ TFMain::TFMain(AppPaths paths, QWidget* parent)
 }
 
 TFMain::~TFMain() {
+    // Children going away move the focus; the parts it is tracked in are gone by then.
+    disconnect(focusTracking_);
     session_.ui = nullptr;
     // The table windows unregister from the project while the session still exists.
     delete mdiArea_;
@@ -183,8 +193,12 @@ void TFMain::BuildActions() {
          &TFMain::NewProject},
         {MainCommand::OpenProject, "&Otwórz", "Otwórz projekt", QStyle::SP_DialogOpenButton,
          QKeySequence::Open, &TFMain::OpenProject},
-        {MainCommand::SaveProject, "&Zapisz", "Zapisz projekt", QStyle::SP_DialogSaveButton,
-         QKeySequence::Save, &TFMain::SaveProject},
+        {MainCommand::SaveProject, "&Zapisz", "Zapisz projekt w jego pliku",
+         QStyle::SP_DialogSaveButton, QKeySequence::Save, &TFMain::SaveProject},
+        // The toolbar's "Zapisz": always with the save dialog.
+        {MainCommand::SaveProjectAs, "Zapisz &jako...", "Zapisz projekt",
+         QStyle::SP_DialogSaveButton, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
+         &TFMain::SaveProjectAs},
         {MainCommand::Options,
          "O&pcje",
          "Ustawinia programu",
@@ -294,6 +308,12 @@ void TFMain::BuildActions() {
          &TFMain::CompareWithFile},
         {MainCommand::Report, "&Raport", "Podgląd i wydruk raportu uruchomienia",
          QStyle::SP_CustomBase, QKeySequence::Print, &TFMain::Report},
+        {MainCommand::NextArea, "&Następny obszar",
+         "Przejdź do następnej części okna: przyciski, ustawienia centrali, tabele",
+         QStyle::SP_CustomBase, QKeySequence(Qt::Key_F6), nullptr},
+        {MainCommand::PreviousArea, "P&oprzedni obszar",
+         "Przejdź do poprzedniej części okna: tabele, ustawienia centrali, przyciski",
+         QStyle::SP_CustomBase, QKeySequence(Qt::SHIFT | Qt::Key_F6), nullptr},
     };
     static_assert(std::size(designs) == kMainCommandCount);
     // The commands that run a transfer.
@@ -361,6 +381,11 @@ void TFMain::BuildActions() {
     connect(Action(MainCommand::ShowSubPanels), &QAction::triggered, this,
             [this] { ShowTableWindow(subPanelWindow_); });
     connect(Action(MainCommand::Quit), &QAction::triggered, this, &QWidget::close);
+    connect(Action(MainCommand::NextArea), &QAction::triggered, this, [this] { FocusNextArea(1); });
+    connect(Action(MainCommand::PreviousArea), &QAction::triggered, this,
+            [this] { FocusNextArea(-1); });
+    // The toolbar shows "Zapisz jako" as the "Zapisz" it has always been.
+    Action(MainCommand::SaveProjectAs)->setIconText(QStringLiteral("Zapisz"));
     connect(Action(MainCommand::KeyboardHelp), &QAction::triggered, this,
             [this] { ShowHelp(QString::fromLatin1(HelpWindow::kKeys)); });
     connect(Action(MainCommand::Help), &QAction::triggered, this, [this] { ShowHelp({}); });
@@ -375,6 +400,7 @@ void TFMain::BuildMenuBar() {
     file->addAction(Action(MainCommand::NewProject));
     file->addAction(Action(MainCommand::OpenProject));
     file->addAction(Action(MainCommand::SaveProject));
+    file->addAction(Action(MainCommand::SaveProjectAs));
     file->addSeparator();
     file->addAction(Action(MainCommand::Options));
     file->addSeparator();
@@ -412,6 +438,9 @@ void TFMain::BuildMenuBar() {
     windows->addSeparator();
     windows->addAction(Action(MainCommand::TileWindows));
     windows->addAction(Action(MainCommand::CascadeWindows));
+    windows->addSeparator();
+    windows->addAction(Action(MainCommand::NextArea));
+    windows->addAction(Action(MainCommand::PreviousArea));
 
     // The button that shows the menus a narrow window has no room for.
     if (auto* more = bar->findChild<QToolButton*>(QStringLiteral("qt_menubar_ext_button"))) {
@@ -455,7 +484,7 @@ void TFMain::BuildToolBar() {
     row->setContentsMargins(0, 1, 0, 1);
     row->setSpacing(1);
     const MainCommand shown[] = {
-        MainCommand::NewProject,    MainCommand::OpenProject, MainCommand::SaveProject,
+        MainCommand::NewProject,    MainCommand::OpenProject, MainCommand::SaveProjectAs,
         MainCommand::Options,       MainCommand::GetAll,      MainCommand::SendAll,
         MainCommand::ShowAddresses, MainCommand::ShowZones,   MainCommand::ShowDevices,
         MainCommand::ShowSubPanels,
@@ -505,8 +534,90 @@ void TFMain::OpenProject() {
 
 void TFMain::SaveProject() {
     CommitPendingEdits();
-    commands_.SaveCommand();
+    if (commands_.SaveCommand()) {
+        ReportSaved();
+    }
     RefreshSettingsControls();
+}
+
+void TFMain::SaveProjectAs() {
+    CommitPendingEdits();
+    if (commands_.SaveAsCommand()) {
+        ReportSaved();
+    }
+    RefreshSettingsControls();
+}
+
+void TFMain::ReportSaved() {
+    // Without a dialog only the title's "*" would show that anything happened.
+    statusBar()->showMessage(QStringLiteral("Zapisano projekt: %1")
+                                 .arg(QDir::toNativeSeparators(session_.project.ProjectFileName)));
+}
+
+std::optional<TFMain::Area> TFMain::AreaOf(const QWidget* widget) const {
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+        if (w == toolBar_) {
+            return Area::ToolBar;
+        }
+        if (w == settingsBar_) {
+            return Area::SettingsBar;
+        }
+        if (w == mdiArea_) {
+            return Area::Tables;
+        }
+    }
+    return std::nullopt;
+}
+
+void TFMain::FocusArea(Area area) {
+    auto usable = [](const QWidget* w) {
+        return w && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus);
+    };
+    QWidget* target = areaFocus_[size_t(area)];
+    if (!usable(target) || AreaOf(target) != area) {
+        target = nullptr;
+    }
+    if (!target && area == Area::Tables) {
+        // The table window in front, else the first one shown, else the addresses.
+        TableWindow* window = nullptr;
+        for (TableWindow* candidate : TableWindows()) {
+            QMdiSubWindow* frame = FrameOf(candidate);
+            if (frame->isMinimized() || !frame->isVisible()) {
+                continue;
+            }
+            if (!window || frame == mdiArea_->activeSubWindow()) {
+                window = candidate;
+            }
+        }
+        if (!window) {
+            ShowTableWindow(addressWindow_);
+            return;
+        }
+        target = usable(window->Grid()) ? window->Grid() : window->focusWidget();
+        if (!usable(target)) {
+            target = window->nextInFocusChain();
+        }
+    }
+    if (!target) {
+        // The part's first control in the focus order.
+        QWidget* root = area == Area::ToolBar ? toolBar_ : settingsBar_;
+        for (QWidget* w = root->nextInFocusChain(); w && w != root; w = w->nextInFocusChain()) {
+            if (usable(w) && AreaOf(w) == area) {
+                target = w;
+                break;
+            }
+        }
+    }
+    if (target) {
+        target->setFocus(Qt::ShortcutFocusReason);
+    }
+}
+
+void TFMain::FocusNextArea(int step) {
+    const std::optional<Area> current = AreaOf(QApplication::focusWidget());
+    // From outside the three parts, F6 begins at the top and Shift+F6 at the bottom.
+    const int from = current ? int(*current) : (step > 0 ? -1 : kAreaCount);
+    FocusArea(Area(((from + step) % kAreaCount + kAreaCount) % kAreaCount));
 }
 
 void TFMain::CompareWithPanel() {
@@ -964,22 +1075,29 @@ void TFMain::RunTransfer() {
     clock.start();
     TransferOutcome outcome;
     int items;
+    int firstJob;
     {
         TFOkienko window(session_, this);
         window.Run();
         outcome = window.Engine().Outcome();
-        items = int(window.Engine().Jobs().size());
+        firstJob = window.Engine().firstJob;
+        items = int(window.Engine().Jobs().size()) - firstJob;
     }
-    ReportTransfer(mode, outcome, items, clock.elapsed());
+    ReportTransfer(mode, outcome, items, clock.elapsed(), firstJob + 1);
 }
 
-void TFMain::ReportTransfer(int mode, TransferOutcome outcome, int items, qint64 elapsedMs) {
+bool TFMain::OfferSendRest(int from, int items, const QString& caption) {
+    return commands_.OfferSendRest(from, items, caption);
+}
+
+void TFMain::ReportTransfer(int mode, TransferOutcome outcome, int items, qint64 elapsedMs,
+                            int fromItem) {
     if (outcome != TransferOutcome::Done) {
         // The error dialog has told what went wrong; an older report would mislead.
         statusBar()->clearMessage();
         return;
     }
-    statusBar()->showMessage(TransferReport(mode, items, elapsedMs));
+    statusBar()->showMessage(TransferReport(mode, items, elapsedMs, fromItem));
     if (mode == GetAll) {
         SetPasswordsNotRead(true);
     } else if (mode == SendPasswords) {

@@ -6,8 +6,10 @@
 #include "transferengine.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <array>
+#include <optional>
 #include <vector>
 
 class HelpWindow;
@@ -58,8 +60,11 @@ enum class MainCommand {
     CompareWithPanel,
     CompareWithFile,
     Report,
+    SaveProjectAs,
+    NextArea,
+    PreviousArea,
 };
-inline constexpr int kMainCommandCount = int(MainCommand::Report) + 1;
+inline constexpr int kMainCommandCount = int(MainCommand::PreviousArea) + 1;
 
 // The main window: the project commands, the panel's global settings and the commands
 // that send or read them, and the four table windows as child windows. It owns the
@@ -129,6 +134,7 @@ class TFMain : public QMainWindow, public SessionUi {
     void ShowErrorDialog() override;
     bool ConfirmTransfer() override;
     void RunTransfer() override;
+    bool OfferSendRest(int from, int items, const QString& caption) override;
 
     // The commands, and the toolbar button that shows one (none for the settings bar's).
     QAction* Action(MainCommand command) const { return actions_[size_t(command)]; }
@@ -136,6 +142,7 @@ class TFMain : public QMainWindow, public SessionUi {
     QAction* NewProjectAction() const { return Action(MainCommand::NewProject); }
     QAction* OpenProjectAction() const { return Action(MainCommand::OpenProject); }
     QAction* SaveProjectAction() const { return Action(MainCommand::SaveProject); }
+    QAction* SaveProjectAsAction() const { return Action(MainCommand::SaveProjectAs); }
     QAction* OptionsAction() const { return Action(MainCommand::Options); }
     QAction* GetAllAction() const { return Action(MainCommand::GetAll); }
     QAction* SendAllAction() const { return Action(MainCommand::SendAll); }
@@ -169,6 +176,8 @@ class TFMain : public QMainWindow, public SessionUi {
     void NewProject();
     void OpenProject();
     void SaveProject();
+    void SaveProjectAs();
+    void ReportSaved();
     void RunOptions();
     void ImportCommand();
     void ExportCommand();
@@ -183,13 +192,22 @@ class TFMain : public QMainWindow, public SessionUi {
     void CompareWithPanel();
     void CompareWithFile();
     void Report();
+    // The parts of the window F6 and Shift+F6 go round, top to bottom: the toolbar, the
+    // settings bar, the table area. The focus goes back to the control it last had in a
+    // part, else to the part's first control.
+    enum class Area { ToolBar, SettingsBar, Tables };
+    static constexpr int kAreaCount = 3;
+    std::optional<Area> AreaOf(const QWidget* widget) const;
+    void FocusArea(Area area);
+    void FocusNextArea(int step); // +1 F6, -1 Shift+F6
     // A command that talks to the panel, and the controls refreshed afterwards.
     void PanelCommand(int mode);
     void ShowClockTime();
     // Takes what is half typed into a control before a command reads the project.
     void CommitPendingEdits();
     // The status line after a transfer, and the passwords' mark after a full read.
-    void ReportTransfer(int mode, TransferOutcome outcome, int items, qint64 elapsedMs);
+    void ReportTransfer(int mode, TransferOutcome outcome, int items, qint64 elapsedMs,
+                        int fromItem);
     void SetPasswordsNotRead(bool on);
     // "KVN80 v 4 - budynek.prc*"
     void UpdateTitle();
@@ -206,6 +224,8 @@ class TFMain : public QMainWindow, public SessionUi {
     QTimer* clockTimer_ = nullptr;
     QTimer* recoveryTimer_ = nullptr;
     QString recoveryError_; // the last one shown, so that it is not shown at every tick
+    std::array<QPointer<QWidget>, kAreaCount> areaFocus_{}; // the last control focused in each
+    QMetaObject::Connection focusTracking_;
     bool firstShowDone_ = false;
     TFTabela* addressWindow_ = nullptr;
     TFStrefy* zoneWindow_ = nullptr;

@@ -154,6 +154,14 @@ bool TFOpcje::eventFilter(QObject* watched, QEvent* event) {
     return ShellDialog::eventFilter(watched, event);
 }
 
+void TFOpcje::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        done(QDialog::Rejected);
+        return;
+    }
+    ShellDialog::keyPressEvent(event);
+}
+
 void TFOpcje::OkClick() {
     Answer answer{options_, checkPasswordAtStart_, std::nullopt};
     Options& options = answer.options;

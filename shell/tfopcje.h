@@ -61,6 +61,8 @@ class TFOpcje : public ShellDialog {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Escape answers as "ANULUJ" does: the dialog changes nothing until "OK".
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     void OkClick();

@@ -2,6 +2,8 @@
 
 #include "transferengine.h"
 
+#include <QStringList>
+
 namespace {
 
 using namespace TransferModes;
@@ -76,13 +78,20 @@ QString DurationText(qint64 elapsedMs) {
     return QStringLiteral("%1 min %2 s").arg(seconds / 60).arg(seconds % 60);
 }
 
-QString TransferReport(int mode, int items, qint64 elapsedMs) {
+QString TransferReport(int mode, int items, qint64 elapsedMs, int fromItem) {
     const bool read = IsReadMode(mode);
     QString text = QStringLiteral("%1 %2 w %3")
                        .arg(read ? QStringLiteral("Pobrano") : QStringLiteral("Wysłano"),
                             Items(items), DurationText(elapsedMs));
-    if (const QString what = WhatOf(mode); !what.isEmpty()) {
-        text += QStringLiteral(" (%1)").arg(what);
+    QStringList what;
+    if (const QString name = WhatOf(mode); !name.isEmpty()) {
+        what << name;
+    }
+    if (fromItem > 1) {
+        what << QStringLiteral("od pozycji %1").arg(fromItem);
+    }
+    if (!what.isEmpty()) {
+        text += QStringLiteral(" (%1)").arg(what.join(QStringLiteral(", ")));
     }
     text += QLatin1Char('.');
     if (mode == SendAll) {

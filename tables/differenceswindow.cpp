@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -135,6 +136,8 @@ DifferencesWindow::DifferencesWindow(const ProjectComparison& comparison, bool w
     buttons->addWidget(takeButton_);
     auto* close = new QPushButton(QStringLiteral("Zamknij"), this);
     connect(close, &QPushButton::clicked, this, &QWidget::close);
+    // Escape closes it as a dialog would; it asks nothing, so nothing is lost.
+    new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &QWidget::close);
     buttons->addWidget(close);
     column->addLayout(buttons);
     UpdateButtons();

@@ -11,6 +11,7 @@
 #include "session.h"
 
 #include <QList>
+#include <QStringList>
 
 #include <functional>
 
@@ -45,11 +46,19 @@ class FakeUi : public SessionUi {
         }
     }
 
+    bool OfferSendRest(int from, int items, const QString& caption) override {
+        offers << QStringLiteral("%1/%2 %3").arg(from).arg(items).arg(caption);
+        return !offerAnswers.isEmpty() && offerAnswers.takeFirst();
+    }
+
     QList<int> errors;        // ErrorKind at each error dialog
     QStringList errorDetails; // ErrorDetail at each error dialog
     QList<int> questions;     // QuestionKind at each question
     bool answer = true;
     std::function<void()> onQuestion; // runs while a question is open
+
+    QStringList offers;       // "from/items caption" of each offer to send the rest
+    QList<bool> offerAnswers; // the answers to them, in turn; none left: "Nie wysyłaj"
 
     int transfers = 0;
     int modeSeen = -1;               // TransferMode at the last transfer

@@ -81,7 +81,7 @@ class TestMainWindow : public QObject {
         QStringList buttons;
         for (QToolButton* b :
              {w.ToolBarButton(MainCommand::NewProject), w.ToolBarButton(MainCommand::OpenProject),
-              w.ToolBarButton(MainCommand::SaveProject), w.ToolBarButton(MainCommand::Options),
+              w.ToolBarButton(MainCommand::SaveProjectAs), w.ToolBarButton(MainCommand::Options),
               w.ToolBarButton(MainCommand::GetAll), w.ToolBarButton(MainCommand::SendAll),
               w.ToolBarButton(MainCommand::ShowAddresses), w.ToolBarButton(MainCommand::ShowZones),
               w.ToolBarButton(MainCommand::ShowDevices),
@@ -91,16 +91,21 @@ class TestMainWindow : public QObject {
         // The hints name the shortcuts.
         QCOMPARE(buttons,
                  (QStringList{"Nowy|Nowy projekt (Ctrl+N)", "Otwórz|Otwórz projekt (Ctrl+O)",
-                              "Zapisz|Zapisz projekt (Ctrl+S)", "Opcje|Ustawinia programu",
+                              "Zapisz|Zapisz projekt (Ctrl+Shift+S)", "Opcje|Ustawinia programu",
                               "Pobierz wszystko|Pobierz wszystkie dane z centrali",
                               "Wyślij wszystko|Wyślij wszystkie dane do centrali",
                               "Adresy|Tabela adresów (Ctrl+1)", "Strefy|Tabela stref (Ctrl+2)",
                               "MUW|Tabela urządzeń wykonawczych (Ctrl+3)",
                               "CP|Tabela central podrzędnych (Ctrl+4)"}));
-        // Each button shows its command's action, which a menu may show too.
+        // Each button shows its command's action, which a menu may show too; the toolbar's
+        // "Zapisz" is "Zapisz jako", with the dialog.
         for (int c = 0; c <= int(MainCommand::ShowSubPanels); ++c) {
-            QCOMPARE(w.ToolBarButton(MainCommand(c))->defaultAction(), w.Action(MainCommand(c)));
+            const MainCommand command = MainCommand(c) == MainCommand::SaveProject
+                                            ? MainCommand::SaveProjectAs
+                                            : MainCommand(c);
+            QCOMPARE(w.ToolBarButton(command)->defaultAction(), w.Action(command));
         }
+        QVERIFY(!w.ToolBarButton(MainCommand::SaveProject));
         // Left to right in three groups.
         QCOMPARE(w.ToolBar()->findChildren<QToolButton*>().size(), 10);
         QVERIFY(w.ToolBarButton(MainCommand::NewProject)->x() <

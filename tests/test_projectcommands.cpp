@@ -222,7 +222,8 @@ class TestProjectCommands : public QObject {
         QVERIFY2(afterName.trimmed().size() > 5, qPrintable(messages[0]));
     }
 
-    void saveCommandAlwaysAsks() {
+    // "Zapisz jako" (the toolbar's "Zapisz"): the dialog, also for a project with a file.
+    void saveAsCommandAlwaysAsks() {
         Program p;
         const QString first = p.Path(QStringLiteral("first.prc"));
         const QString second = p.Path(QStringLiteral("second.prc"));
@@ -231,14 +232,14 @@ class TestProjectCommands : public QObject {
 
         // Cancelled: nothing changes.
         WhenModal<QFileDialog>([](QFileDialog* d) { CancelFile(d); });
-        p.commands.SaveCommand();
+        p.commands.SaveAsCommand();
         QCOMPARE(p.project().ProjectFileName, first);
         QVERIFY(p.project().ProjectChanged);
         QVERIFY(!QFile::exists(first));
 
         // A project with a file still gets the dialog; the chosen name becomes its file.
         WhenModal<QFileDialog>([&](QFileDialog* d) { ChooseFile(d, second); });
-        p.commands.SaveCommand();
+        p.commands.SaveAsCommand();
         QCOMPARE(p.project().ProjectFileName, second);
         QVERIFY(!p.project().ProjectChanged);
         QVERIFY(QFile::exists(second));
@@ -253,7 +254,7 @@ class TestProjectCommands : public QObject {
             });
             ChooseFile(d, second);
         });
-        p.commands.SaveCommand();
+        p.commands.SaveAsCommand();
         QVERIFY2(question.contains(QStringLiteral("second.prc")), qPrintable(question));
         QVERIFY(!p.project().ProjectChanged);
 
@@ -268,7 +269,7 @@ class TestProjectCommands : public QObject {
             AnswerMessage(&messages);
             ChooseFile(d, failing);
         });
-        p.commands.SaveCommand();
+        p.commands.SaveAsCommand();
         QCOMPARE(messages.size(), 1);
         QVERIFY(messages[0].contains(Native(failing)));
         QCOMPARE(p.project().ProjectFileName, second);

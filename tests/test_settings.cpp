@@ -416,9 +416,7 @@ class TestSettings : public QObject {
             QCOMPARE(d->windowTitle(), QStringLiteral("Opcje"));
             QCOMPARE(d->windowFlags() & Qt::WindowType_Mask, Qt::Tool);
             QVERIFY(!(d->windowFlags() & Qt::WindowCloseButtonHint));
-            QVERIFY(!d->close());
-            Key(d, Qt::Key_Escape);
-            QVERIFY(d->isVisible());
+            QVERIFY(!d->close()); // Escape answers as "ANULUJ" (test_keyboard)
             const QPoint centre = d->screen()->availableGeometry().center();
             QVERIFY((d->frameGeometry().center() - centre).manhattanLength() <= 2);
             QCOMPARE(d->Ok->palette().color(QPalette::ButtonText), DialogStyle::kGreen);

@@ -2,17 +2,21 @@
 #include "modaltesting.h"
 #include "model.h"
 #include "projectfile.h"
+#include "projecttesting.h"
 #include "settingsbar.h"
 #include "shelltesting.h"
 #include "simprocess.h"
 #include "tfokienko.h"
+#include "tfstrefy.h"
 #include "transferengine.h"
 
 #include <QAccessible>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -327,6 +331,81 @@ class TestTransferWindow : public QObject {
         QVERIFY(rig.project().ProjectChanged);
         QCOMPARE(rig.session().TransferMode, 0);
         QVERIFY(rig.project().EditHooksEnabled);
+    }
+
+    // A send of every zone that stops at zone 21: the error dialog says how far it got,
+    // then "Wyślij pozostałe" sends zones 21 to 50 in a second transfer window and the
+    // panel holds every zone; "Nie wysyłaj" sends nothing more.
+    void sendTheRest_data() {
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("Wyślij pozostałe") << QStringLiteral("Wyślij pozostałe");
+        QTest::newRow("Nie wysyłaj") << QStringLiteral("Nie wysyłaj");
+    }
+    void sendTheRest() {
+        QFETCH(QString, answer);
+        const bool rest = answer == QStringLiteral("Wyślij pozostałe");
+        MainWindowRig rig;
+        const QString panelFile = rig.dir.filePath(QStringLiteral("panel.prc"));
+        SimProcess sim({QStringLiteral("--save"), panelFile, QStringLiteral("--fault"),
+                        QStringLiteral("wrong-echo"), QStringLiteral("--fault-after"),
+                        QStringLiteral("20"), QStringLiteral("--fault-count"),
+                        QStringLiteral("1")});
+        QVERIFY2(sim.Started(), qPrintable(sim.ErrorText()));
+        rig.session().options.Port = sim.PortPath();
+        rig.session().options.IloscProb = 1;
+        rig.session().options.PytajWy = 0;
+        auto zoneName = [](int zone) { return QByteArray("STREFA ") + QByteArray::number(zone); };
+        for (int zone = 1; zone <= 50; ++zone) {
+            EditRow(rig.project().Strefy, zone,
+                    [&](TableStore& t) { t.SetText(Strefy::nazwa_strefy, zoneName(zone)); });
+        }
+
+        int windows = 0;
+        QPointer<TFOkienko> current;
+        QStringList dialogs;
+        ModalTesting::Watch driver([&](QWidget* modal) {
+            if (auto* window = qobject_cast<TFOkienko*>(modal)) {
+                if (window != current) {
+                    ++windows;
+                    current = window;
+                }
+                return false;
+            }
+            dialogs << ModalTesting::DialogText(modal);
+            return ModalTesting::ClickLater(
+                modal, qobject_cast<QMessageBox*>(modal) ? answer : QStringLiteral("OK"));
+        });
+        QTest::mouseClick(rig.window->ZoneWindow()->SendAllButton(), Qt::LeftButton);
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+
+        QCOMPARE(windows, rest ? 2 : 1);
+        QCOMPARE(dialogs.size(), 2);
+        QVERIFY2(dialogs[0].startsWith(ErrorMessage(3)), qPrintable(dialogs[0]));
+        QVERIFY2(dialogs[0].endsWith(QStringLiteral(
+                     "Wysłano 20 z 50 pozycji; centrala ma teraz częściowo nową konfigurację")),
+                 qPrintable(dialogs[0]));
+        QVERIFY2(dialogs[1].contains(
+                     QStringLiteral("na pozycji 21 z 50 (Ustawianie konfiguracji strefy 21)")),
+                 qPrintable(dialogs[1]));
+        const QString status = rig.window->statusBar()->currentMessage();
+        Session panel;
+        panel.project.ProjectFileName = panelFile;
+        QCOMPARE(LoadProject(panel).status, LoadStatus::Loaded);
+        if (rest) {
+            QVERIFY2(status.startsWith(QStringLiteral("Wysłano 30 pozycji w ")) &&
+                         status.endsWith(QStringLiteral("(wszystkie strefy, od pozycji 21).")),
+                     qPrintable(status));
+            for (int zone = 1; zone <= 50; ++zone) {
+                QCOMPARE(FieldOf(panel.project.Strefy, zone, Strefy::nazwa_strefy).trimmed(),
+                         zoneName(zone));
+            }
+        } else {
+            QVERIFY2(status.isEmpty(), qPrintable(status));
+            QCOMPARE(FieldOf(panel.project.Strefy, 20, Strefy::nazwa_strefy).trimmed(),
+                     zoneName(20));
+            QVERIFY(FieldOf(panel.project.Strefy, 22, Strefy::nazwa_strefy).trimmed() !=
+                    zoneName(22));
+        }
     }
 
     // "NIE" to the question before "Pobierz wszystko": no transfer, nothing marked.

@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSocketNotifier>
 
@@ -90,6 +91,7 @@ struct Arguments {
     QString out;
     int attempts = 3;
     bool trace = false;
+    int from = 0; // --from: the item a send begins at, 1-based; 0 when not given
 };
 
 // Parses the shared options; returns 0 or the usage error's exit status.
@@ -125,6 +127,14 @@ int ParseArguments(const QString& command, const QStringList& args, bool allowOu
             if (!ok || a->attempts < 1 || a->attempts > 100) {
                 return UsageError(command +
                                   QStringLiteral(": --attempts wymaga liczby od 1 do 100"));
+            }
+        } else if (arg == QLatin1String("--from")) {
+            bool ok = false;
+            if (value(&text)) {
+                a->from = text.toInt(&ok);
+            }
+            if (!ok || a->from < 1) {
+                return UsageError(command + QStringLiteral(": --from wymaga numeru pozycji od 1"));
             }
         } else if (arg == QLatin1String("--trace")) {
             a->trace = true;
@@ -300,6 +310,35 @@ class CliUi : public SessionUi {
     ProgressDisplay* display_ = nullptr;
 };
 
+// An argument as a POSIX shell reads it back: as it is when it holds only safe characters,
+// else in single quotes.
+QString ShellQuoted(const QString& arg) {
+    static const QRegularExpression safe(QStringLiteral("^[A-Za-z0-9_./:=@%+,-]+$"));
+    if (safe.match(arg).hasMatch()) {
+        return arg;
+    }
+    QString quoted = arg;
+    quoted.replace(QLatin1Char('\''), QStringLiteral("'\\''"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
+// The command line that sends the rest: this one as it was given, with --from.
+QString SendRestCommand(const QString& command, const QStringList& args, int from) {
+    QStringList words{QCoreApplication::arguments().value(0, QStringLiteral("kvn80-cli")), command};
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--from")) {
+            ++i; // and its number
+            continue;
+        }
+        words << args[i];
+    }
+    words << QStringLiteral("--from") << QString::number(from);
+    for (QString& word : words) {
+        word = ShellQuoted(word);
+    }
+    return words.join(QLatin1Char(' '));
+}
+
 // Loads the project, runs the transfer as a command of the program does and reports how
 // it ended. Returns 0 when every job was confirmed.
 int RunPanelCommand(const QString& command, const QStringList& args, bool read, Arguments* a,
@@ -333,6 +372,23 @@ int RunPanelCommand(const QString& command, const QStringList& args, bool read, 
             return UsageError(command + QStringLiteral(": ") + error);
         }
     }
+    // --from goes on with a send that stopped short: only where the job list is the same
+    // at every run, and within it.
+    if (a->from > 0) {
+        const int sendMode = choice->second.table ? PanelTableOf(*choice->second.table).sendAllMode
+                                                  : choice->second.mode;
+        if (read || !items.empty() || !CanSendRest(sendMode)) {
+            return UsageError(command + QStringLiteral(": --from tylko przy wysyłaniu all, "
+                                                       "addresses, zones, devices lub subpanels "
+                                                       "(bez --items)"));
+        }
+        const int jobs = TransferEngine::JobCount(session, sendMode);
+        if (a->from > jobs) {
+            return UsageError(command + QStringLiteral(": --from: pozycja %1 poza zakresem 1 do %2")
+                                            .arg(a->from)
+                                            .arg(jobs));
+        }
+    }
     // A read writes its file only after the whole run: a target that would be refused
     // then is refused before the panel is asked anything.
     if (read && !a->out.isEmpty()) {
@@ -361,7 +417,17 @@ int RunPanelCommand(const QString& command, const QStringList& args, bool read, 
             selection.emplace(session, table, std::vector<int>(items.begin(), items.end()));
         }
     }
-    return RunLoadedTransfer(session, *mode, {a->port, a->attempts, a->trace});
+    session.TransferFirstJob = std::max(0, a->from - 1);
+    const int status = RunLoadedTransfer(session, *mode, {a->port, a->attempts, a->trace});
+    const TransferReach& reach = session.LastReach;
+    if (!read && status != kExitOk && CanSendRest(*mode) && reach.confirmed > 0 &&
+        reach.confirmed < reach.jobs) {
+        PrintErr(QStringLiteral("Pozostałe pozycje, od %1 do %2, wyśle:\n  %3\n")
+                     .arg(reach.confirmed + 1)
+                     .arg(reach.jobs)
+                     .arg(SendRestCommand(command, args, reach.confirmed + 1)));
+    }
+    return status;
 }
 
 } // namespace
@@ -389,6 +455,7 @@ int RunLoadedTransfer(Session& session, int mode, const LinkArguments& link) {
     session.TransferMode = mode;
     RefreshAfterTransfer(session);
     session.TransferMode = 0;
+    session.TransferFirstJob = 0;
     PropagateZoneInfo(session.project);
     if (ui.outcome == TransferOutcome::Interrupted) {
         PrintErr(QStringLiteral("kvn80-cli: przerwano\n"));
