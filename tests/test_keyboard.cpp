@@ -452,15 +452,21 @@ class TestKeyboard : public QObject {
         QTRY_VERIFY(!differences->isVisible());
     }
 
-    // The report's print preview from the keyboard: Ctrl+S saves the report as PDF, Tab
-    // reaches the named print button and Space prints, Ctrl+P prints, Escape closes.
+    // The report's print preview from the keyboard: Ctrl+S saves the report as PDF (beside
+    // the project, never over its file), Tab reaches the named print button and Space
+    // prints, Ctrl+P prints, Escape closes.
     void reportPreviewFromTheKeyboard() {
         MainWindowRig rig;
         QVERIFY(rig.active);
+        const QString project = rig.dir.filePath(QStringLiteral("budynek.prc"));
+        rig.project().ProjectFileName = project;
+        QVERIFY(SaveProject(rig.project()).ok);
+        const QByteArray projectBytes = ReadFile(project);
         const QString pdf = rig.dir.filePath(QStringLiteral("raport z klawiatury.pdf"));
         int stage = 0;
         int printDialogs = 0;
         QString printName;
+        QStringList offered;
         QStringList messages;
         ModalTesting::Watch driver([&](QWidget* modal) {
             // Keys only once the window has the keyboard; without a window manager a
@@ -474,10 +480,16 @@ class TestKeyboard : public QObject {
                 return true;
             }
             if (auto* files = qobject_cast<QFileDialog*>(modal)) {
-                SaveAsLater(files, pdf);
+                // First over the project file, then where it belongs.
+                offered << files->selectedFiles().value(0);
+                SaveAsLater(files, offered.size() == 1 ? project : pdf);
                 return true;
             }
             if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                if (QAbstractButton* yes = box->button(QMessageBox::Yes)) {
+                    QTimer::singleShot(0, yes, [yes] { yes->click(); }); // "replace it?"
+                    return true;
+                }
                 messages << box->text();
                 KeyLater(Qt::Key_Return);
                 return true;
@@ -493,13 +505,14 @@ class TestKeyboard : public QObject {
             }
             switch (stage++) {
             case 0:
+            case 1:
                 KeyLater(Qt::Key_S, Qt::ControlModifier);
                 break;
-            case 1: {
+            case 2: {
                 QWidget* print =
                     preview->findChild<QToolBar*>()->widgetForAction(preview->PrintAction());
                 if (!TabTo(print)) {
-                    stage = 4;
+                    stage = 5;
                     preview->reject();
                     return true;
                 }
@@ -507,7 +520,7 @@ class TestKeyboard : public QObject {
                 KeyLater(Qt::Key_Space);
                 break;
             }
-            case 2:
+            case 3:
                 KeyLater(Qt::Key_P, Qt::ControlModifier);
                 break;
             default:
@@ -517,12 +530,16 @@ class TestKeyboard : public QObject {
             return false;
         });
         Key(Qt::Key_P, Qt::ControlModifier);
-        QTRY_VERIFY_WITH_TIMEOUT(stage >= 4 && !QApplication::activeModalWidget(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(stage >= 5 && !QApplication::activeModalWidget(), 20000);
+        QCOMPARE(offered.value(0), rig.dir.filePath(QStringLiteral("budynek-raport.pdf")));
+        QCOMPARE(ReadFile(project), projectBytes);
         QVERIFY(QFile::exists(pdf));
         QVERIFY(ReadFile(pdf).startsWith("%PDF"));
-        QCOMPARE(messages.size(), 1);
-        QVERIFY2(messages[0].startsWith(QStringLiteral("Raport zapisano w pliku:")),
+        QCOMPARE(messages.size(), 2);
+        QVERIFY2(messages[0].startsWith(QStringLiteral("To jest plik projektu:")),
                  qPrintable(messages[0]));
+        QVERIFY2(messages[1].startsWith(QStringLiteral("Raport zapisano w pliku:")),
+                 qPrintable(messages[1]));
         QVERIFY(!printName.isEmpty());
         QCOMPARE(printDialogs, 2);
     }
