@@ -2,6 +2,8 @@
 // system, named, and the tables sorted by text columns so that posts move rows.
 
 #include "bulkedit.h"
+#include "fingerprint.h"
+#include "journal.h"
 #include "model.h"
 #include "projectfile.h"
 #include "propagation.h"
@@ -15,6 +17,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -139,5 +142,50 @@ int main(int argc, char** argv) {
     }
     row("export of 500 addresses to CSV",
         MedianMs(runs, [&] { TableSheetCsv(MakeTableSheet(p, TableId::Tabela)); }));
+    row("fingerprint of the configuration", MedianMs(runs, [&] { ConfigurationFingerprint(p); }));
+    {
+        // A journal of 1,000 saves, each of a changed full project (so that every entry
+        // keeps a configuration of its own), as the journal of a long job would hold.
+        const QString path = dir.filePath(QStringLiteral("full.dziennik"));
+        Journal journal;
+        journal.Attach(path);
+        int save = 0;
+        auto changed = [&] {
+            p.Tabela.First();
+            p.Tabela.Edit();
+            p.Tabela.SetText(Tabela::nazwa_adr, "ZAPIS " + QByteArray::number(save++));
+            p.Tabela.Post();
+            return FormatProjectFile(p);
+        };
+        const int entries = 1000;
+        std::vector<qint64> ns;
+        for (int i = 0; i < entries; ++i) {
+            const QByteArray bytes = changed();
+            JournalEntry e;
+            e.event = JournalEvent::Save;
+            e.what = QStringLiteral("zapis");
+            QElapsedTimer t;
+            t.start();
+            e.projectSum = ConfigurationFingerprint(p);
+            journal.Add(e, bytes);
+            ns.push_back(t.nsecsElapsed());
+        }
+        std::sort(ns.begin(), ns.end());
+        row("journal entry with its configuration", double(ns[ns.size() / 2]) / 1e6);
+        row("  p90", double(ns[ns.size() * 9 / 10]) / 1e6);
+        row("journal of 1,000 entries opened and listed", MedianMs(std::min(runs, 50), [&] {
+                Journal reader;
+                reader.Attach(path);
+                reader.Entries();
+            }));
+        row("  and its chain checked", MedianMs(std::min(runs, 10), [&] {
+                Journal reader;
+                reader.Attach(path);
+                reader.CheckChain();
+            }));
+        std::printf("%-40s %9.2f MB (project file %.1f kB)\n", "journal of 1,000 saves on disk",
+                    double(QFileInfo(path).size()) / 1e6,
+                    double(FormatProjectFile(p).size()) / 1e3);
+    }
     return 0;
 }

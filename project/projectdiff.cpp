@@ -378,3 +378,26 @@ QByteArray ConfigurationSnapshot(const Project& project) {
     }
     return bytes;
 }
+
+QByteArray PanelConfigurationBytes(const Project& project) {
+    QByteArray bytes;
+    for (int i = 0; i < kGlobalItems; ++i) {
+        if (!IsPassword(GlobalItem(i))) {
+            bytes += GlobalText(project.globals, GlobalItem(i)).toUtf8();
+            bytes += '\0';
+        }
+    }
+    for (TableId table : kSendOrder) {
+        const TableDescription& d = Describe(table);
+        const TableStore& store = project.Table(table);
+        const std::vector<int> fields = ComparedFields(table);
+        for (const Row* row : RowsByKey(store, d)) {
+            bytes += '\n';
+            for (int field : fields) {
+                bytes += ComparedText(table, field, StoredText(store, row, field));
+                bytes += '\0';
+            }
+        }
+    }
+    return bytes;
+}

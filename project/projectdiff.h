@@ -99,3 +99,9 @@ int CopyConfiguration(Project& target, const Project& source);
 // The whole configuration a comparison looks at, as bytes: equal bytes, equal
 // configuration (the view state, the file name and the panel's clock are not in it).
 QByteArray ConfigurationSnapshot(const Project& project);
+
+// What the panel holds of a project and gives back, as bytes: the limits, the staff
+// settings and the tables' panel fields, names as the panel holds them (12 characters,
+// padded with blanks). Not the level passwords (the panel does not give them back), the
+// panel's clock (it runs), the derived zone columns or the view state.
+QByteArray PanelConfigurationBytes(const Project& project);
