@@ -2,10 +2,16 @@
 // with a reason; each sheet is read within the limits (rows in order, no value beyond the
 // last column) or refused with a reason; a sheet taken as a table is taken or refused
 // with its place, and taken once it changes nothing when taken again.
+//
+// An input that begins as a zip archive is a workbook. Any other input is the XML of a
+// sheet, then after a NUL byte that of the shared strings, which the harness packs into a
+// workbook itself: mutated archives mostly fail their checksums, so this is how the XML
+// readers get explored.
 
 #include "model.h"
 #include "tableimport.h"
 #include "xlsxread.h"
+#include "ziptesting.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -20,7 +26,24 @@ namespace {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    if (!LooksLikeZip(bytes)) {
+        const qsizetype nul = bytes.indexOf('\0');
+        const QByteArray sheet = nul < 0 ? bytes : bytes.left(nul);
+        const QByteArray strings = nul < 0 ? QByteArray() : bytes.mid(nul + 1);
+        std::vector<ZipTesting::Entry> entries{
+            {"xl/workbook.xml",
+             "<workbook xmlns:r=\"urn:r\"><sheets><sheet name=\"Adresy\" r:id=\"a\"/>"
+             "</sheets></workbook>",
+             false},
+            {"xl/_rels/workbook.xml.rels",
+             "<Relationships><Relationship Id=\"a\" Target=\"s.xml\"/><Relationship "
+             "Id=\"b\" Type=\"x/sharedStrings\" Target=\"t.xml\"/></Relationships>",
+             false},
+            {"xl/s.xml", sheet, false},
+            {"xl/t.xml", strings, false}};
+        bytes = ZipTesting::Zip(entries);
+    }
     XlsxWorkbook book;
     if (const auto error = book.Open(bytes)) {
         if (error->isEmpty()) {

@@ -316,9 +316,11 @@ struct Refusals {
     }
 };
 
-// One file's first pass: every value but the derived ones, which are collected.
+// One file's first pass: every value but the derived ones, which are collected, with the
+// values that passed (in `taken`, whether or not the file passed as a whole).
 ImportCheck CheckValues(const Project& project, TableId table,
-                        const std::vector<Csv::Record>& records, std::vector<DerivedCell>* derived);
+                        const std::vector<Csv::Record>& records, std::vector<DerivedCell>* derived,
+                        TableImport* taken);
 
 // The derived columns as they will be once the changes are applied: the zones' data and
 // the addresses' zones after the import, the zones named by some address defined.
@@ -406,14 +408,16 @@ std::vector<ImportCheck> CheckTableImports(const Project& project,
                                            const std::vector<TableRecords>& files) {
     std::vector<ImportCheck> checks;
     std::vector<std::vector<DerivedCell>> derived(files.size());
+    // The values that passed, of refused files too: a derived value is judged by what the
+    // file means, whatever else in it is wrong.
+    std::vector<TableImport> taken(files.size());
     for (size_t f = 0; f < files.size(); ++f) {
-        checks.push_back(CheckValues(project, files[f].table, *files[f].records, &derived[f]));
+        checks.push_back(
+            CheckValues(project, files[f].table, *files[f].records, &derived[f], &taken[f]));
     }
     std::vector<const TableImport*> imports;
-    for (const ImportCheck& check : checks) {
-        if (check.import) {
-            imports.push_back(&*check.import);
-        }
+    for (const TableImport& import : taken) {
+        imports.push_back(&import);
     }
     const DerivedAfter after(project, imports);
     for (size_t f = 0; f < files.size(); ++f) {
@@ -427,7 +431,7 @@ std::vector<ImportCheck> CheckTableImports(const Project& project,
                      QStringLiteral("kolumna wyliczana z tabeli %1, której nie zmienia się w "
                                     "pliku: %2 zamiast %3")
                          .arg(Describe(SourceOf(files[f].table)).caption, QuotedValue(cell.text),
-                              QuotedValue(cell.shown)));
+                              QuotedValue(expected)));
         }
         if (more.count == 0) {
             continue;
@@ -451,8 +455,8 @@ std::vector<ImportCheck> CheckTableImports(const Project& project,
 namespace {
 
 ImportCheck CheckValues(const Project& project, TableId table,
-                        const std::vector<Csv::Record>& records,
-                        std::vector<DerivedCell>* derived) {
+                        const std::vector<Csv::Record>& records, std::vector<DerivedCell>* derived,
+                        TableImport* taken) {
     ImportCheck check;
     Refusals refusals;
     auto refuse = [&](int line, int column, const QString& title, const QString& reason) {
@@ -626,6 +630,7 @@ ImportCheck CheckValues(const Project& project, TableId table,
             }
         }
     }
+    *taken = import;
     if (refusals.count == 0) {
         check.import = std::move(import);
     }

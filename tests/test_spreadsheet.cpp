@@ -517,9 +517,13 @@ class TestSpreadsheet : public QObject {
         QTest::newRow("to no zone, its columns as they will be")
             << a << head + "3;BRAK;------------;----;---;---\n"
             << "";
+        QTest::newRow("another fault leaves the columns judged by the file")
+            << a << head + "3;7;STREFA NR 07;TYP1;TAK;NIE\n5;99;------------;----;---;---\n"
+            << "wiersz 3, kolumna 2 (Nr strefy): „99” nie jest wartością";
         QTest::newRow("zone name typed over")
             << a << head + "3;4;KOTLOWNIA;TYP2;TAK;TAK\n"
-            << "wiersz 2, kolumna 3 (Nazwa strefy): kolumna wyliczana z tabeli Strefy";
+            << "wiersz 2, kolumna 3 (Nazwa strefy): kolumna wyliczana z tabeli Strefy, której nie "
+               "zmienia się w pliku: „KOTLOWNIA” zamiast „PARTER”";
         QTest::newRow("zone type typed over")
             << a << "Nr adresu;Typ strefy\n3;TYP1\n"
             << "wiersz 2, kolumna 2 (Typ strefy): kolumna wyliczana z tabeli Strefy";
