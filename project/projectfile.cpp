@@ -643,41 +643,69 @@ std::optional<QString> OutputRefusal(const QString& path) {
     return refusal;
 }
 
-std::optional<QString> WriteFileAtomically(const QString& path, const QByteArray& bytes,
-                                           std::optional<QFileDevice::Permissions> permissions) {
+PendingFile::PendingFile() = default;
+PendingFile::~PendingFile() = default;
+PendingFile::PendingFile(PendingFile&&) noexcept = default;
+PendingFile& PendingFile::operator=(PendingFile&&) noexcept = default;
+
+std::optional<QString> PendingFile::Prepare(const QString& path, const QByteArray& bytes,
+                                            std::optional<QFileDevice::Permissions> permissions) {
+    file_.reset();
     std::optional<QString> refusal;
     const QString target = OutputTarget(path, &refusal);
     if (refusal) {
         return refusal;
     }
-    QSaveFile file(target);
+    auto file = std::make_unique<QSaveFile>(target);
     errno = 0;
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        return errno != 0 ? SystemReason(errno) : file.errorString();
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        return errno != 0 ? SystemReason(errno) : file->errorString();
     }
-    if (permissions && !file.setPermissions(*permissions)) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
+    if (permissions && !file->setPermissions(*permissions)) {
+        const QString reason = file->errorString();
+        file->cancelWriting();
         return reason;
     }
-    if (const auto reason = WriteAll(file, bytes)) {
-        file.cancelWriting();
+    if (const auto reason = WriteAll(*file, bytes)) {
+        file->cancelWriting();
         return reason;
     }
-    // The data must be on disk before the rename makes it the project file.
+    // The data must be on disk before the rename makes it the file.
 #ifdef Q_OS_UNIX
-    if (::fsync(file.handle()) != 0) {
+    if (::fsync(file->handle()) != 0) {
         const QString reason = SystemReason(errno);
-        file.cancelWriting();
+        file->cancelWriting();
         return reason;
     }
 #elif defined(Q_OS_WIN)
-    ::_commit(file.handle());
+    ::_commit(file->handle());
 #endif
-    if (!file.commit()) {
-        return file.errorString();
+    file_ = std::move(file);
+    return std::nullopt;
+}
+
+std::optional<QString> PendingFile::Commit() {
+    if (!file_) {
+        return QStringLiteral("plik nie został przygotowany");
+    }
+    errno = 0;
+    const bool committed = file_->commit();
+    const int error = errno;
+    const QString reason = file_->errorString();
+    file_.reset();
+    if (!committed) {
+        return error != 0 ? SystemReason(error) : reason;
     }
     return std::nullopt;
+}
+
+std::optional<QString> WriteFileAtomically(const QString& path, const QByteArray& bytes,
+                                           std::optional<QFileDevice::Permissions> permissions) {
+    PendingFile file;
+    if (const auto reason = file.Prepare(path, bytes, permissions)) {
+        return reason;
+    }
+    return file.Commit();
 }
 
 SaveResult SaveProject(Project& project) {

@@ -694,29 +694,59 @@ void TFMain::FindInTable() {
     window->ShowFindBar();
 }
 
-void TFMain::ImportCommand() {
-    CommitPendingEdits();
-    const auto files = ImportDialog::Ask(this, commands_.Paths().projectsFolder);
-    if (!files) {
+namespace {
+
+// The lines a message box shows at most; a longer text goes whole under "Pokaż szczegóły".
+constexpr int kMessageLines = 26;
+
+void ShowLongMessage(QWidget* parent, const QString& text) {
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    if (lines.size() <= kMessageLines) {
+        DialogStyle::ShowMessage(parent, text);
         return;
     }
-    const SheetFilesImport result = ImportSheetFiles(session_.project, *files);
-    if (!result.imported) {
-        DialogStyle::ShowMessage(
-            this, QStringLiteral("Plik %1 odrzucony:\n%2\n\nNic nie "
-                                 "zaimportowano.")
-                      .arg(QDir::toNativeSeparators(result.refusedPath), result.reason));
+    QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(),
+                    lines.mid(0, kMessageLines - 2).join(QLatin1Char('\n')) +
+                        QStringLiteral("\n…\n(cała lista w szczegółach)"),
+                    QMessageBox::Ok, parent);
+    box.setDetailedText(text);
+    box.exec();
+}
+
+} // namespace
+
+void TFMain::ImportCommand() {
+    CommitPendingEdits();
+    SheetFilesImport taken;
+    const bool imported = ImportDialog::Ask(
+        this, commands_.Paths().projectsFolder,
+        [&](const std::vector<SheetFile>& files, QWidget* dialog) -> std::optional<size_t> {
+            SheetFilesImport result = ImportSheetFiles(session_.project, files);
+            if (result.imported) {
+                taken = std::move(result);
+                return std::nullopt;
+            }
+            QStringList parts;
+            for (const SheetFileRefusal& refusal : result.refusals) {
+                parts << QStringLiteral("Plik %1 odrzucony:\n%2")
+                             .arg(refusal.Where(), refusal.reasons.join(QLatin1Char('\n')));
+            }
+            ShowLongMessage(dialog, parts.join(QStringLiteral("\n\n")) +
+                                        QStringLiteral("\n\nNic nie zaimportowano."));
+            return ImportDialog::LineOf(result.refusals.front().table);
+        });
+    if (!imported) {
         return;
     }
     QStringList parts;
-    for (const TableImport& import : result.imports) {
+    for (const TableImport& import : taken.imports) {
         parts << QStringLiteral("%1: wiersze %2")
                      .arg(Describe(import.table).caption)
                      .arg(import.rows);
     }
     statusBar()->showMessage(QStringLiteral("Zaimportowano (%1), zmienione wartości: %2")
                                  .arg(parts.join(QStringLiteral(", ")))
-                                 .arg(result.changed));
+                                 .arg(taken.changed));
 }
 
 void TFMain::ExportCommand() {
@@ -743,16 +773,26 @@ void TFMain::ExportCommand() {
         return;
     }
     const QString path = dialog.selectedFiles().constFirst();
-    const auto files = ExportFiles(path);
-    if (files.empty()) {
+    const auto requests = ExportRequests(path);
+    if (requests.empty()) {
         DialogStyle::ShowMessage(
             this, QStringLiteral("Tabele zapisuje się do pliku .xlsx albo do plików .csv."));
         return;
     }
+    // The project's own file is never an export's target, whatever leads to it.
+    QStringList inputs;
+    if (session_.project.ProjectFileName != QLatin1String("beznazwy")) {
+        inputs << session_.project.ProjectFileName;
+    }
+    std::vector<ExportTarget> targets;
+    if (const auto refusal = PlanExport(requests, inputs, &targets)) {
+        DialogStyle::ShowMessage(this, QStringLiteral("Nie zapisano tabel:\n%1").arg(*refusal));
+        return;
+    }
     QStringList existing;
-    for (const auto& file : files) {
-        if (QFileInfo::exists(file.first)) {
-            existing << QDir::toNativeSeparators(file.first);
+    for (const ExportTarget& target : targets) {
+        if (QFileInfo::exists(target.path)) {
+            existing << QDir::toNativeSeparators(target.path);
         }
     }
     if (!existing.isEmpty()) {
@@ -765,13 +805,15 @@ void TFMain::ExportCommand() {
             return;
         }
     }
-    if (const auto error = ::ExportTables(session_.project, path)) {
-        DialogStyle::ShowMessage(this, QStringLiteral("Nie zapisano tabel:\n%1").arg(*error));
+    const ExportResult result = WriteExport(session_.project, targets);
+    if (result.error) {
+        DialogStyle::ShowMessage(this,
+                                 QStringLiteral("Nie zapisano tabel:\n%1").arg(result.Text()));
         return;
     }
     QStringList names;
-    for (const auto& file : files) {
-        names << QFileInfo(file.first).fileName();
+    for (const QString& file : result.written) {
+        names << QFileInfo(file).fileName();
     }
     statusBar()->showMessage(
         QStringLiteral("Wyeksportowano tabele: %1").arg(names.join(QStringLiteral(", "))));

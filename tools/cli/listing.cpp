@@ -2,7 +2,9 @@
 
 #include "codes.h"
 #include "cp1250.h"
+#include "csv.h"
 #include "model.h"
+#include "printabletext.h"
 
 #include <algorithm>
 #include <map>
@@ -63,7 +65,10 @@ Listing TableListing(const Project& project, TableId table) {
     return l;
 }
 
-QString CsvField(const QString& text) {
+// A cell as the terminal or a spreadsheet gets it: control characters escaped, and
+// nothing a spreadsheet would take as a formula.
+QString CsvField(const QString& cell) {
+    const QString text = Csv::FormulaSafe(EscapeControls(cell));
     if (!text.contains(QChar(',')) && !text.contains(QChar('"')) && !text.contains(QChar('\n')) &&
         !text.contains(QChar('\r'))) {
         return text;
@@ -84,7 +89,16 @@ std::vector<Listing> ProjectListings(const Project& project, const ListingOption
     return listings;
 }
 
-QString FormatAligned(const std::vector<Listing>& listings) {
+QString FormatAligned(const std::vector<Listing>& raw) {
+    // Names and cells as a terminal may show them: control characters escaped.
+    std::vector<Listing> listings = raw;
+    for (Listing& l : listings) {
+        for (QStringList& row : l.rows) {
+            for (QString& cell : row) {
+                cell = EscapeControls(cell);
+            }
+        }
+    }
     QString out;
     for (const Listing& l : listings) {
         if (!out.isEmpty()) {

@@ -2,16 +2,12 @@
 
 #include "cli.h"
 #include "model.h"
+#include "printabletext.h"
 #include "projectfile.h"
 #include "session.h"
-#include "tableimport.h"
-#include "tablesheet.h"
-#include "xlsxexport.h"
+#include "sheetfiles.h"
+#include "tableexport.h"
 
-#include <QFile>
-#include <QFileInfo>
-
-#include <map>
 #include <vector>
 
 namespace {
@@ -89,26 +85,18 @@ std::optional<Arguments> Parse(const QString& command, const QStringList& args, 
     return a;
 }
 
-QString Extension(const QString& path) {
-    return QFileInfo(path).suffix().toLower();
-}
-
 int Load(Session& session, const QString& path) {
     session.project.ProjectFileName = path;
     const LoadResult result = LoadProject(session);
     return result.status == LoadStatus::Loaded ? kExitOk : ReportLoadFailure(path, result);
 }
 
-QString EncodingName(Csv::Encoding encoding) {
-    switch (encoding) {
-    case Csv::Encoding::Utf8:
-        return QStringLiteral("UTF-8");
-    case Csv::Encoding::Utf8WithBom:
-        return QStringLiteral("UTF-8 ze znacznikiem BOM");
-    case Csv::Encoding::Windows1250:
-        return QStringLiteral("Windows-1250");
+// Text from files and file names as the terminal gets it: control characters escaped.
+void PrintLines(const QString& where, const QStringList& lines) {
+    for (const QString& line : lines) {
+        PrintErr(
+            QStringLiteral("kvn80-cli: %1: %2\n").arg(EscapeControls(where), EscapeControls(line)));
     }
-    return {};
 }
 
 } // namespace
@@ -119,51 +107,26 @@ int CommandExport(const QStringList& args) {
     if (!a) {
         return status;
     }
-    // Tables sent to one .xlsx file become sheets of one workbook, in the order given.
-    std::map<QString, std::vector<TableId>> workbooks;
-    std::vector<QString> workbookOrder;
+    // Tables sent to one .xlsx file, however spelt, become sheets of one workbook, in the
+    // order given; one CSV file for two tables is wrong usage.
+    std::vector<ExportRequest> requests;
     for (const TableFile& f : a->files) {
-        const QString extension = Extension(f.path);
-        if (extension == QLatin1String("xlsx")) {
-            if (workbooks.find(f.path) == workbooks.end()) {
-                workbookOrder.push_back(f.path);
-            }
-            workbooks[f.path].push_back(f.table);
-        } else if (extension == QLatin1String("csv")) {
-            for (const TableFile& other : a->files) {
-                if (&other != &f && other.path == f.path) {
-                    return UsageError(
-                        QStringLiteral("export: plik CSV %1 podano dla dwóch tabel").arg(f.path));
-                }
-            }
-        } else {
-            return UsageError(
-                QStringLiteral("export: %1: rozszerzenie .csv albo .xlsx").arg(f.path));
-        }
+        requests.push_back({f.table, f.path});
+    }
+    std::vector<ExportTarget> targets;
+    if (const auto refusal = PlanExport(requests, {a->project}, &targets)) {
+        return UsageError(QStringLiteral("export: %1").arg(*refusal));
     }
     Session session;
     if (const int loaded = Load(session, a->project)) {
         return loaded;
     }
-    for (const TableFile& f : a->files) {
-        if (Extension(f.path) != QLatin1String("csv")) {
-            continue;
+    const ExportResult result = WriteExport(session.project, targets);
+    if (result.error) {
+        for (const QString& line : result.Text().split(QLatin1Char('\n'))) {
+            PrintErr(QStringLiteral("kvn80-cli: %1\n").arg(EscapeControls(line)));
         }
-        const QByteArray bytes = TableSheetCsv(MakeTableSheet(session.project, f.table));
-        if (const auto error = WriteFileAtomically(f.path, bytes)) {
-            PrintErr(QStringLiteral("kvn80-cli: %1: %2\n").arg(f.path, *error));
-            return kExitIo;
-        }
-    }
-    for (const QString& path : workbookOrder) {
-        std::vector<TableSheet> sheets;
-        for (TableId table : workbooks[path]) {
-            sheets.push_back(MakeTableSheet(session.project, table));
-        }
-        if (const auto error = WriteXlsx(path, sheets)) {
-            PrintErr(QStringLiteral("kvn80-cli: %1: %2\n").arg(path, *error));
-            return kExitIo;
-        }
+        return kExitIo;
     }
     return kExitOk;
 }
@@ -174,46 +137,38 @@ int CommandImport(const QStringList& args) {
     if (!a) {
         return status;
     }
-    for (const TableFile& f : a->files) {
-        if (Extension(f.path) != QLatin1String("csv")) {
-            return UsageError(QStringLiteral("import: %1: czytane są pliki .csv").arg(f.path));
-        }
-    }
     Session session;
     if (const int loaded = Load(session, a->project)) {
         return loaded;
     }
     // Every file is read and checked before anything changes.
-    std::vector<TableImport> imports;
+    std::vector<SheetFile> files;
     for (const TableFile& f : a->files) {
-        QByteArray bytes;
-        if (const auto refusal = ReadTableFile(f.path, &bytes)) {
-            PrintErr(QStringLiteral("kvn80-cli: %1: %2\n").arg(f.path, refusal->reason));
-            return refusal->kind == FileReadRefusal::Kind::Unreadable ? kExitIo : kExitRejected;
-        }
-        ImportCheck check = CheckTableImport(session.project, f.table, bytes);
-        if (!check.import) {
-            PrintErr(QStringLiteral("kvn80-cli: %1: %2\nNic nie zaimportowano.\n")
-                         .arg(f.path, check.refusal.Text()));
-            return kExitRejected;
-        }
-        imports.push_back(std::move(*check.import));
+        files.push_back({f.table, f.path});
     }
-    ApplyTableImports(session.project, imports);
+    const SheetFilesImport result = ImportSheetFiles(session.project, files);
+    if (!result.imported) {
+        bool unreadable = false;
+        for (const SheetFileRefusal& refusal : result.refusals) {
+            PrintLines(refusal.Where(), refusal.reasons);
+            unreadable = unreadable || refusal.unreadable;
+        }
+        PrintErr(QStringLiteral("Nic nie zaimportowano.\n"));
+        return unreadable ? kExitIo : kExitRejected;
+    }
     const QString out = a->out.isEmpty() ? a->project : a->out;
     session.project.ProjectFileName = out;
     const SaveResult saved = SaveProject(session.project);
     if (!saved.ok) {
-        PrintErr(QStringLiteral("kvn80-cli: %1: %2\n").arg(out, saved.error));
+        PrintLines(out, {saved.error});
         return kExitIo;
     }
-    for (size_t i = 0; i < imports.size(); ++i) {
-        const TableImport& import = imports[i];
-        PrintOut(QStringLiteral("%1: wiersze: %2, zmienione wartości: %3 (%4, separator „%5”)\n")
+    for (const TableImport& import : result.imports) {
+        PrintOut(QStringLiteral("%1: wiersze: %2, zmienione wartości: %3 (%4)\n")
                      .arg(Describe(import.table).caption)
                      .arg(import.rows)
                      .arg(import.changes.size())
-                     .arg(EncodingName(import.encoding), QString(import.separator)));
+                     .arg(EscapeControls(import.format)));
     }
     return kExitOk;
 }
