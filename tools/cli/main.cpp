@@ -1,5 +1,6 @@
 // kvn80-cli: the command-line face of the configurator's core.
 
+#include "arguments.h"
 #include "cli.h"
 #include "diffcommands.h"
 #include "listing.h"
@@ -88,11 +89,15 @@ const char kUsage[] =
     "  N: liczba prób jednego polecenia (domyślnie 3)\n"
     "  --trace: przebieg komunikacji (ramki z czasem, powtórzenia, błędy sum kontrolnych)\n"
     "      na standardowe wyjście błędów; hasła poziomów są zakryte\n"
+    "  Każdą opcję podaje się raz. Plik wyjściowy (także standardowe wyjście) nie może\n"
+    "  być plikiem, który polecenie czyta (kod 64); resave WEJ.prc WEJ.prc oraz read\n"
+    "  i import z --out równym PROJEKT.prc zapisują projekt w miejscu.\n"
     "\n"
     "Kod wyjścia: 0 sukces (diff, verify: brak różnic); 1 błąd portu szeregowego;\n"
     "2 brak odpowiedzi centrali; 3 błędna odpowiedź centrali;\n"
     "4 plik projektu lub tabeli odrzucony; 5 są różnice (diff, verify);\n"
-    "64 błędne wywołanie; 74 pliku nie można odczytać lub zapisać; 130 przerwano (Ctrl+C).\n";
+    "64 błędne wywołanie (także powtórzona opcja, wyjście na plik wejściowy);\n"
+    "74 pliku nie można odczytać lub zapisać; 130 przerwano (Ctrl+C).\n";
 
 // Loads a project file as the program does; returns 0 or the exit status of the failure.
 int Load(Session& session, const QString& path) {
@@ -112,48 +117,46 @@ int Save(Project& project, const QString& path) {
 }
 
 int CommandNew(const QStringList& args) {
-    if (args.size() != 1) {
-        return UsageError(QStringLiteral("new: podaj jeden plik wyjściowy"));
-    }
-    Session session;
-    return Save(session.project, args[0]);
-}
-
-int CommandResave(const QStringList& args) {
-    if (args.size() != 2) {
-        return UsageError(QStringLiteral("resave: podaj plik wejściowy i wyjściowy"));
-    }
-    Session session;
-    if (const int status = Load(session, args[0])) {
+    Parsed parsed;
+    if (const int status = ParseCommandLine({"new", {FileUse::Output}, "podaj plik wyjściowy", {}},
+                                            args, &parsed)) {
         return status;
     }
-    return Save(session.project, args[1]);
+    Session session;
+    return Save(session.project, parsed.positional[0]);
+}
+
+// The output may be the input itself: an older file brought to the current version in
+// place, through a temporary file that replaces it only when complete.
+int CommandResave(const QStringList& args) {
+    Parsed parsed;
+    if (const int status = ParseCommandLine(
+            {"resave", {FileUse::Input, FileUse::Update}, "podaj plik wejściowy i wyjściowy", {}},
+            args, &parsed)) {
+        return status;
+    }
+    Session session;
+    if (const int status = Load(session, parsed.positional[0])) {
+        return status;
+    }
+    return Save(session.project, parsed.positional[1]);
 }
 
 int CommandShow(const QStringList& args) {
-    QString path;
-    bool csv = false;
+    Parsed parsed;
+    if (const int status = ParseCommandLine(
+            {"show", {FileUse::Input}, "podaj plik projektu", {{"--csv"}, {"--show-passwords"}}},
+            args, &parsed)) {
+        return status;
+    }
     ListingOptions options;
-    for (const QString& arg : args) {
-        if (arg == QLatin1String("--csv")) {
-            csv = true;
-        } else if (arg == QLatin1String("--show-passwords")) {
-            options.showPasswords = true;
-        } else if (arg.startsWith(QLatin1String("--")) || !path.isEmpty()) {
-            return UsageError(QStringLiteral("show: nieznany argument %1").arg(arg));
-        } else {
-            path = arg;
-        }
-    }
-    if (path.isEmpty()) {
-        return UsageError(QStringLiteral("show: podaj plik projektu"));
-    }
+    options.showPasswords = parsed.Has(QStringLiteral("--show-passwords"));
     Session session;
-    if (const int status = Load(session, path)) {
+    if (const int status = Load(session, parsed.positional[0])) {
         return status;
     }
     const auto listings = ProjectListings(session.project, options);
-    PrintOut(csv ? FormatCsv(listings) : FormatAligned(listings));
+    PrintOut(parsed.Has(QStringLiteral("--csv")) ? FormatCsv(listings) : FormatAligned(listings));
     return kExitOk;
 }
 

@@ -84,67 +84,31 @@ const std::map<QString, ModeChoice>& ReadChoices() {
 
 struct Arguments {
     QString project;
-    QString port;
     QString what = QStringLiteral("all");
     std::optional<QString> items; // set when --items was given, even as an empty list
     QString out;
-    int attempts = 3;
-    bool trace = false;
+    LinkArguments link;
 };
 
-// Parses the shared options; returns 0 or the usage error's exit status.
-int ParseArguments(const QString& command, const QStringList& args, bool allowOut, Arguments* a) {
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString& arg = args[i];
-        auto value = [&](QString* target) {
-            if (i + 1 >= args.size()) {
-                return false;
-            }
-            *target = args[++i];
-            return true;
-        };
-        QString text;
-        if (arg == QLatin1String("--port")) {
-            if (!value(&a->port)) {
-                return UsageError(command + QStringLiteral(": --port wymaga nazwy portu"));
-            }
-        } else if (arg == QLatin1String("--what")) {
-            if (!value(&a->what)) {
-                return UsageError(command + QStringLiteral(": --what wymaga wartości"));
-            }
-        } else if (arg == QLatin1String("--items")) {
-            if (!value(&text)) {
-                return UsageError(command + QStringLiteral(": --items wymaga listy numerów"));
-            }
-            a->items = text;
-        } else if (arg == QLatin1String("--attempts")) {
-            bool ok = false;
-            if (value(&text)) {
-                a->attempts = text.toInt(&ok);
-            }
-            if (!ok || a->attempts < 1 || a->attempts > 100) {
-                return UsageError(command +
-                                  QStringLiteral(": --attempts wymaga liczby od 1 do 100"));
-            }
-        } else if (arg == QLatin1String("--trace")) {
-            a->trace = true;
-        } else if (allowOut && arg == QLatin1String("--out")) {
-            if (!value(&a->out)) {
-                return UsageError(command + QStringLiteral(": --out wymaga pliku"));
-            }
-        } else if (arg.startsWith(QLatin1String("--")) || !a->project.isEmpty()) {
-            return UsageError(command + QStringLiteral(": nieznany argument %1").arg(arg));
-        } else {
-            a->project = arg;
-        }
+// Parses the command line of send or read; returns 0 or the usage error's exit status.
+int ParseArguments(const char* command, const QStringList& args, bool read, Arguments* a) {
+    std::vector<OptionSpec> options = LinkOptions();
+    options.push_back({"--what", "wartości"});
+    options.push_back({"--items", "listy numerów"});
+    if (read) {
+        // By default the read goes back into the project file itself.
+        options.push_back({"--out", "pliku", FileUse::Update});
     }
-    if (a->project.isEmpty()) {
-        return UsageError(command + QStringLiteral(": podaj plik projektu"));
+    Parsed parsed;
+    if (const int status = ParseCommandLine(
+            {command, {FileUse::Input}, "podaj plik projektu", options}, args, &parsed)) {
+        return status;
     }
-    if (a->port.isEmpty()) {
-        return UsageError(command + QStringLiteral(": podaj port (--port)"));
-    }
-    return kExitOk;
+    a->project = parsed.positional[0];
+    a->what = parsed.Value(QStringLiteral("--what")).value_or(a->what);
+    a->items = parsed.Value(QStringLiteral("--items"));
+    a->out = parsed.Value(QStringLiteral("--out")).value_or(QString());
+    return LinkOf(QString::fromUtf8(command), parsed, &a->link);
 }
 
 // Item numbers of --items, ascending and without repeats; empty on an error. A list
@@ -302,11 +266,12 @@ class CliUi : public SessionUi {
 
 // Loads the project, runs the transfer as a command of the program does and reports how
 // it ended. Returns 0 when every job was confirmed.
-int RunPanelCommand(const QString& command, const QStringList& args, bool read, Arguments* a,
+int RunPanelCommand(const char* name, const QStringList& args, bool read, Arguments* a,
                     Session& session, int* mode) {
-    if (const int status = ParseArguments(command, args, read, a)) {
+    if (const int status = ParseArguments(name, args, read, a)) {
         return status;
     }
+    const QString command = QString::fromUtf8(name);
     const auto& choices = read ? ReadChoices() : SendChoices();
     const auto choice = choices.find(a->what);
     if (choice == choices.end()) {
@@ -361,10 +326,30 @@ int RunPanelCommand(const QString& command, const QStringList& args, bool read, 
             selection.emplace(session, table, std::vector<int>(items.begin(), items.end()));
         }
     }
-    return RunLoadedTransfer(session, *mode, {a->port, a->attempts, a->trace});
+    return RunLoadedTransfer(session, *mode, a->link);
 }
 
 } // namespace
+
+std::vector<OptionSpec> LinkOptions() {
+    return {{"--port", "nazwy portu"}, {"--attempts", "liczby od 1 do 100"}, {"--trace"}};
+}
+
+int LinkOf(const QString& command, const Parsed& parsed, LinkArguments* link) {
+    link->port = parsed.Value(QStringLiteral("--port")).value_or(QString());
+    link->trace = parsed.Has(QStringLiteral("--trace"));
+    if (link->port.isEmpty()) {
+        return UsageError(command + QStringLiteral(": podaj port (--port)"));
+    }
+    if (const auto attempts = parsed.Value(QStringLiteral("--attempts"))) {
+        bool ok = false;
+        link->attempts = attempts->toInt(&ok);
+        if (!ok || link->attempts < 1 || link->attempts > 100) {
+            return UsageError(command + QStringLiteral(": --attempts wymaga liczby od 1 do 100"));
+        }
+    }
+    return kExitOk;
+}
 
 int RunLoadedTransfer(Session& session, int mode, const LinkArguments& link) {
     CliUi ui(session);
@@ -400,14 +385,14 @@ int CommandSend(const QStringList& args) {
     Arguments a;
     Session session;
     int mode = 0;
-    return RunPanelCommand(QStringLiteral("send"), args, false, &a, session, &mode);
+    return RunPanelCommand("send", args, false, &a, session, &mode);
 }
 
 int CommandRead(const QStringList& args) {
     Arguments a;
     Session session;
     int mode = 0;
-    const int status = RunPanelCommand(QStringLiteral("read"), args, true, &a, session, &mode);
+    const int status = RunPanelCommand("read", args, true, &a, session, &mode);
     if (status != kExitOk) {
         return status;
     }

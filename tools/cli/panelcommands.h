@@ -1,7 +1,11 @@
 #pragma once
 
+#include "arguments.h"
+
 #include <QString>
 #include <QStringList>
+
+#include <vector>
 
 class Session;
 
@@ -15,6 +19,12 @@ struct LinkArguments {
     int attempts = 3;
     bool trace = false; // the link's trace on standard error
 };
+
+// The options of every command that talks to the panel: --port, --attempts, --trace.
+std::vector<OptionSpec> LinkOptions();
+
+// The port, attempts and trace of a parsed command line; 0 or the usage error's status.
+int LinkOf(const QString& command, const Parsed& parsed, LinkArguments* link);
 
 // Runs one transfer of `mode` on a loaded session as a command of the program does (the
 // refresh of the derived data included), with the terminal as its transfer window.

@@ -1,5 +1,6 @@
 #include "reportcommand.h"
 
+#include "arguments.h"
 #include "cli.h"
 #include "commissioningreport.h"
 #include "comparisonrecord.h"
@@ -13,46 +14,27 @@
 #include <cstring>
 
 int CommandReport(const QStringList& args) {
-    const QString command = QStringLiteral("report");
-    QString project;
-    QString pdf;
+    Parsed parsed;
+    if (const int status = ParseCommandLine({"report",
+                                             {FileUse::Input},
+                                             "podaj plik projektu",
+                                             {{"--pdf", "pliku", FileUse::Output},
+                                              {"--site", "tekstu"},
+                                              {"--engineer", "tekstu"},
+                                              {"--all-addresses"},
+                                              {"--show-passwords"}}},
+                                            args, &parsed)) {
+        return status;
+    }
+    const QString project = parsed.positional[0];
+    const QString pdf = parsed.Value(QStringLiteral("--pdf")).value_or(QString());
     ReportOptions options;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString& arg = args[i];
-        auto value = [&](QString* target) {
-            if (i + 1 >= args.size()) {
-                return false;
-            }
-            *target = args[++i];
-            return true;
-        };
-        if (arg == QLatin1String("--pdf")) {
-            if (!value(&pdf)) {
-                return UsageError(command + QStringLiteral(": --pdf wymaga pliku"));
-            }
-        } else if (arg == QLatin1String("--site")) {
-            if (!value(&options.site)) {
-                return UsageError(command + QStringLiteral(": --site wymaga tekstu"));
-            }
-        } else if (arg == QLatin1String("--engineer")) {
-            if (!value(&options.engineer)) {
-                return UsageError(command + QStringLiteral(": --engineer wymaga tekstu"));
-            }
-        } else if (arg == QLatin1String("--all-addresses")) {
-            options.allAddresses = true;
-        } else if (arg == QLatin1String("--show-passwords")) {
-            options.showPasswords = true;
-        } else if (arg.startsWith(QLatin1String("--")) || !project.isEmpty()) {
-            return UsageError(command + QStringLiteral(": nieznany argument %1").arg(arg));
-        } else {
-            project = arg;
-        }
-    }
-    if (project.isEmpty()) {
-        return UsageError(command + QStringLiteral(": podaj plik projektu"));
-    }
+    options.site = parsed.Value(QStringLiteral("--site")).value_or(QString());
+    options.engineer = parsed.Value(QStringLiteral("--engineer")).value_or(QString());
+    options.allAddresses = parsed.Has(QStringLiteral("--all-addresses"));
+    options.showPasswords = parsed.Has(QStringLiteral("--show-passwords"));
     if (pdf.isEmpty()) {
-        return UsageError(command + QStringLiteral(": podaj plik wyjściowy (--pdf)"));
+        return UsageError(QStringLiteral("report: podaj plik wyjściowy (--pdf)"));
     }
     if (const auto refusal = OutputRefusal(pdf)) {
         PrintErr(QStringLiteral("kvn80-cli: %1: %2\n").arg(pdf, *refusal));
