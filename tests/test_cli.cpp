@@ -318,6 +318,17 @@ class TestCli : public QObject {
         QTest::newRow("show --csv to a full disk")
             << (show + QStringList{QStringLiteral("--csv")}) << false;
         QTest::newRow("--help to a full disk") << QStringList{QStringLiteral("--help")} << false;
+        // A list of differences that never arrived is no "there are differences" (5).
+        const QStringList diff{QStringLiteral("diff"), QStringLiteral("out.prc"),
+                               QStringLiteral("other.prc")};
+        QTest::newRow("diff with differences to a full disk") << diff << false;
+        QTest::newRow("diff --csv with differences to a full disk")
+            << (diff + QStringList{QStringLiteral("--csv")}) << false;
+        QTest::newRow("diff of equal files to a full disk")
+            << QStringList{QStringLiteral("diff"), QStringLiteral("out.prc"),
+                           QStringLiteral("out.prc")}
+            << false;
+        QTest::newRow("diff with differences, output closed") << diff << true;
         QTest::newRow("show, output closed") << show << true;
         QTest::newRow("show --csv, output closed")
             << (show + QStringList{QStringLiteral("--csv")}) << true;
@@ -328,6 +339,9 @@ class TestCli : public QObject {
         QFETCH(bool, closed);
         QVERIFY(Cli({QStringLiteral("new"), Path(QStringLiteral("out.prc"))}).status == 0);
         const QByteArray project = ReadFile(Path(QStringLiteral("out.prc")));
+        QList<QByteArray> other = Lines(project);
+        other[1] = "00:03:00"; // TAR
+        WriteFile(Path(QStringLiteral("other.prc")), JoinCrLf(other));
         const CliRun run = Cli(args, 20000, [&](QProcess& p) {
             p.setWorkingDirectory(dir_.path());
             if (closed) {
@@ -337,8 +351,11 @@ class TestCli : public QObject {
             }
         });
         QCOMPARE(run.status, 74);
-        QCOMPARE(run.err, QStringLiteral("kvn80-cli: standardowe wyjście: %1\n")
-                              .arg(SystemReason(closed ? EBADF : ENOSPC)));
+        // diff --csv gives its count on standard error, before the reason.
+        QVERIFY2(run.err.endsWith(QStringLiteral("kvn80-cli: standardowe wyjście: %1\n")
+                                      .arg(SystemReason(closed ? EBADF : ENOSPC))),
+                 qPrintable(run.err));
+        QCOMPARE(run.err.count(QStringLiteral("kvn80-cli:")), 1);
         // With its output closed the run must not write the listing into a file it opened.
         QCOMPARE(ReadFile(Path(QStringLiteral("out.prc"))), project);
     }

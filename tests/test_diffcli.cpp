@@ -167,6 +167,15 @@ class TestDiffCli : public QObject {
             // passwords could differ, and they are the project's.
             const CliRun back = Cli({QStringLiteral("diff"), changed, saved});
             QVERIFY2(back.status == 0, qPrintable(back.out));
+
+            // Differences that could not be listed are a failed run, not "they differ".
+            const CliRun lost = Cli(
+                {QStringLiteral("verify"), project, QStringLiteral("--port"), sim.PortPath()},
+                120000, [](QProcess& p) { p.setStandardOutputFile(QStringLiteral("/dev/full")); });
+            QCOMPARE(lost.status, 74);
+            QVERIFY2(lost.err.endsWith(QStringLiteral("kvn80-cli: standardowe wyjście: Brak "
+                                                      "miejsca na urządzeniu\n")),
+                     qPrintable(lost.err));
         }
         // A port that cannot be opened keeps its exit status.
         const CliRun failed = Cli({QStringLiteral("verify"), project, QStringLiteral("--port"),

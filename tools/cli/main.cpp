@@ -97,7 +97,8 @@ const char kUsage[] =
     "2 brak odpowiedzi centrali; 3 błędna odpowiedź centrali;\n"
     "4 plik projektu lub tabeli odrzucony; 5 są różnice (diff, verify);\n"
     "64 błędne wywołanie (także powtórzona opcja, wyjście na plik wejściowy);\n"
-    "74 pliku nie można odczytać lub zapisać; 130 przerwano (Ctrl+C).\n";
+    "74 pliku nie można odczytać lub zapisać albo standardowe wyjście nie przyjęło\n"
+    "wyniku (także gdy diff lub verify znalazły różnice); 130 przerwano (Ctrl+C).\n";
 
 // Loads a project file as the program does; returns 0 or the exit status of the failure.
 int Load(Session& session, const QString& path) {
@@ -245,10 +246,11 @@ int main(int argc, char** argv) {
     HoldClosedStandardStreams();
     const auto app = MakeApplication(argc, argv);
     const int status = RunCommand(app->arguments().mid(1));
-    // Output that did not arrive is a failed run, not a success.
+    // Output that did not arrive is a failed run: neither a success nor a list of
+    // differences that nobody got to see. A failure of its own keeps its status.
     if (!outputError.isEmpty()) {
         PrintErr(QStringLiteral("kvn80-cli: standardowe wyjście: %1\n").arg(outputError));
-        return status == kExitOk ? int(kExitIo) : status;
+        return status == kExitOk || status == kExitDifferent ? int(kExitIo) : status;
     }
     return status;
 }
