@@ -339,6 +339,10 @@ void ApplyProjectFileData(Project& project, const ProjectFileData& d) {
     g.staffPresent = d.staffPresent;
     g.autoChange = d.autoChange;
     g.autoChangeTime = d.autoChangeTime;
+    g.staffSettingsAbsentFrom.reset();
+    if (!VersionAtLeast(d.version, "1.7")) {
+        g.staffSettingsAbsentFrom = d.version;
+    }
 
     // The rows are the program's own: no hook runs until the project stands complete.
     EditHooksGuard quiet(project, EditHooksGuard::AtEnd::On);

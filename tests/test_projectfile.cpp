@@ -234,6 +234,16 @@ class TestProjectFile : public QObject {
         QCOMPARE(s.project.globals.autoChangeTime,
                  withStaffLines ? QTime(7, 0, 0) : QTime(0, 0, 0));
         QCOMPARE(FieldOf(s.project.MUW, 2, MUW::nazwa_uw), QByteArray("SYRENA"));
+        // An older file's staff settings are no values of the project's: it knows they were
+        // missing, and from which version.
+        const std::optional<QByteArray> absent = s.project.globals.staffSettingsAbsentFrom;
+        QCOMPARE(absent.has_value(), !withStaffLines);
+        if (absent) {
+            QCOMPARE(*absent, header.mid(5));
+        }
+        // A new project holds its own defaults.
+        NewProject(s.project);
+        QVERIFY(!s.project.globals.staffSettingsAbsentFrom);
     }
 
     void versionComparison() {

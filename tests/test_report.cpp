@@ -135,6 +135,12 @@ class TestReport : public QObject {
         text = BuildReport(p, options)->toPlainText();
         QVERIFY(text.contains(QStringLiteral(
             "Konfiguracja zgodna z centralą: sprawdzono 13.12.2026 10:40, 581 pozycji")));
+
+        // Staff settings a 1.6 file did not hold are no settings to hand over.
+        p.globals.staffSettingsAbsentFrom = "1.6";
+        text = BuildReport(p, options)->toPlainText();
+        QCOMPARE(text.count(QStringLiteral("brak w pliku (wersja 1.6)")), 3);
+        QVERIFY(!text.contains(QStringLiteral("nieob.")));
     }
 
     void pdfHasRealTextAndAHeaderOnEveryPage() {

@@ -13,12 +13,13 @@
 
 namespace {
 
-// Loads a project file as the program does; 0 or the exit status of the failure.
-int LoadInto(Session& session, const QString& path) {
+// Loads a project file as the program does; 0 or the exit status of the failure, told with
+// what became of the run (`outcome`) below the reason.
+int LoadInto(Session& session, const QString& path, const QString& outcome = {}) {
     session.project.ProjectFileName = path;
     session.ui = nullptr; // failures are told in the terms of a terminal
     const LoadResult result = LoadProject(session);
-    return result.status == LoadStatus::Loaded ? kExitOk : ReportLoadFailure(path, result);
+    return result.status == LoadStatus::Loaded ? kExitOk : ReportLoadFailure(path, result, outcome);
 }
 
 QString Masked(const Difference& d, const QString& value, bool showPasswords) {
@@ -83,12 +84,14 @@ int CommandDiff(const QStringList& args) {
                                             args, &parsed)) {
         return status;
     }
+    // The program's message speaks of a new project; a diff only reads its two files.
+    const QString outcome = QStringLiteral("Nic nie porównano; oba pliki pozostały bez zmian.");
     Session first;
     Session second;
-    if (const int status = LoadInto(first, parsed.positional[0])) {
+    if (const int status = LoadInto(first, parsed.positional[0], outcome)) {
         return status;
     }
-    if (const int status = LoadInto(second, parsed.positional[1])) {
+    if (const int status = LoadInto(second, parsed.positional[1], outcome)) {
         return status;
     }
     const ProjectComparison comparison =

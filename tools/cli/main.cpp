@@ -6,6 +6,7 @@
 #include "listing.h"
 #include "model.h"
 #include "panelcommands.h"
+#include "projectdiff.h"
 #include "projectfile.h"
 #include "reportcommand.h"
 #include "session.h"
@@ -46,7 +47,9 @@ const char kUsage[] =
     "  kvn80-cli new WYJ.prc\n"
     "      nowy projekt zapisany do WYJ.prc\n"
     "  kvn80-cli resave WEJ.prc WYJ.prc\n"
-    "      wczytuje WEJ.prc tak jak program i zapisuje go do WYJ.prc (wersja 1.7)\n"
+    "      wczytuje WEJ.prc tak jak program i zapisuje go do WYJ.prc (wersja 1.7;\n"
+    "      ustawień personelu, których nie ma plik 1.6, nie porównują diff, verify\n"
+    "      ani send --what changed; resave zapisuje je z wartościami nowego projektu)\n"
     "  kvn80-cli show WEJ.prc [--csv] [--show-passwords]\n"
     "      ustawienia i cztery tabele; --csv dla arkusza kalkulacyjnego;\n"
     "      hasła poziomów są zakryte, chyba że podano --show-passwords\n"
@@ -140,6 +143,14 @@ int CommandResave(const QStringList& args) {
     if (const int status = Load(session, parsed.positional[0])) {
         return status;
     }
+    // Version 1.7 holds staff settings that an older file did not: they are written as the
+    // project shows them, a new project's defaults, which nobody chose.
+    if (const auto absent = AbsentSettingText(session.project.globals, GlobalItem::staffPresent)) {
+        PrintErr(QStringLiteral("kvn80-cli: %1: ustawienia personelu: %2; %3 dostaje wartości "
+                                "nowego projektu (Personel nieob., auto. zm. nie, 00:00:00), "
+                                "sprawdź je przed wysłaniem do centrali\n")
+                     .arg(parsed.positional[0], *absent, parsed.positional[1]));
+    }
     return Save(session.project, parsed.positional[1]);
 }
 
@@ -180,13 +191,14 @@ void PrintErr(const QString& text) {
     std::fflush(stderr);
 }
 
-int ReportLoadFailure(const QString& path, const LoadResult& result) {
+int ReportLoadFailure(const QString& path, const LoadResult& result, const QString& outcome) {
+    const QString below = outcome.isEmpty() ? QString() : outcome + QChar('\n');
     if (result.status == LoadStatus::Unreadable) {
-        PrintErr(QStringLiteral("kvn80-cli: %1: %2\n").arg(path, result.detail));
+        PrintErr(QStringLiteral("kvn80-cli: %1: %2\n").arg(path, result.detail) + below);
         return kExitIo;
     }
     PrintErr(ErrorMessage(4) + QChar('\n'));
-    PrintErr(QStringLiteral("kvn80-cli: %1: %2\n").arg(path, result.detail));
+    PrintErr(QStringLiteral("kvn80-cli: %1: %2\n").arg(path, result.detail) + below);
     return kExitRejected;
 }
 
