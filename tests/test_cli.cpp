@@ -406,6 +406,10 @@ class TestCli : public QObject {
             << QStringList{"report", "hard.prc", "--pdf", "P.prc"} << ""
             << "P.prc"
             << "--pdf P.prc";
+        QTest::newRow("report --pdf over the panel's copy it states")
+            << QStringList{"report", "P.prc", "--pdf", "Q.prc", "--compared-with", "./Q.prc"} << ""
+            << "Q.prc"
+            << "--pdf Q.prc";
         QTest::newRow("verify --save over the project by another folder path")
             << QStringList{"verify", "P.prc", "--port", port, "--save", "sub/../P.prc"} << ""
             << "P.prc"

@@ -219,11 +219,24 @@ class TestDiffCli : public QObject {
             // The panel holds the project (names padded to 12 characters): equal.
             SimProcess sim({QStringLiteral("--project"), project});
             QVERIFY2(sim.Started(), qPrintable(sim.ErrorText()));
-            const CliRun run =
-                Cli({QStringLiteral("verify"), project, QStringLiteral("--port"), sim.PortPath()});
+            const QString panelCopy = Path(QStringLiteral("equal-panel.prc"));
+            const CliRun run = Cli({QStringLiteral("verify"), project, QStringLiteral("--port"),
+                                    sim.PortPath(), QStringLiteral("--save"), panelCopy});
             QVERIFY2(run.status == 0, qPrintable(run.err + run.out));
             QVERIFY(run.out.startsWith(QStringLiteral("Różnic: 0 (0 pozycji, 581 porównanych)")));
             QVERIFY(run.out.contains(QStringLiteral("Nie porównano haseł")));
+
+            // The report right after states that comparison, as the program would.
+            const CliRun report = Cli({QStringLiteral("report"), project, QStringLiteral("--pdf"),
+                                       Path(QStringLiteral("raport.pdf")),
+                                       QStringLiteral("--compared-with"), panelCopy});
+            QVERIFY2(report.status == 0, qPrintable(report.err));
+            const QString checked =
+                QFileInfo(panelCopy).lastModified().toString(QStringLiteral("dd.MM.yyyy HH:mm"));
+            QVERIFY2(report.err.endsWith(QStringLiteral("Konfiguracja zgodna z centralą: "
+                                                        "sprawdzono %1, 581 pozycji\n")
+                                             .arg(checked)),
+                     qPrintable(report.err));
         }
         {
             // The panel's copy changed: exactly those items, and the panel's copy saved.

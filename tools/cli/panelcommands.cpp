@@ -10,8 +10,10 @@
 #include "seriallink.h"
 #include "session.h"
 #include "transferengine.h"
+#include "transferreport.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QScopeGuard>
 #include <QSocketNotifier>
@@ -222,6 +224,8 @@ class CliUi : public SessionUi {
     }
     bool ConfirmTransfer() override { return true; }
     void RunTransfer() override {
+        QElapsedTimer clock;
+        clock.start();
         SerialLink port;
         ProgressDisplay display(!trace);
         display_ = &display;
@@ -250,6 +254,8 @@ class CliUi : public SessionUi {
         ::close(signalPipe[0]);
         ::close(signalPipe[1]);
         outcome = engine.Outcome();
+        run.items = int(engine.Jobs().size());
+        run.elapsedMs = clock.elapsed();
         display_ = nullptr;
         // The link's text names the device it tried, with the system's reason.
         if (outcome == TransferOutcome::PortFailure && !port.ErrorText().isEmpty()) {
@@ -257,6 +263,7 @@ class CliUi : public SessionUi {
         }
     }
     TransferOutcome outcome = TransferOutcome::Done;
+    TransferRun run;
     bool trace = false;
 
   private:
@@ -326,7 +333,14 @@ int RunPanelCommand(const char* name, const QStringList& args, bool read, Argume
             selection.emplace(session, table, std::vector<int>(items.begin(), items.end()));
         }
     }
-    return RunLoadedTransfer(session, *mode, a->link);
+    TransferRun run;
+    const int status = RunLoadedTransfer(session, *mode, a->link, &run);
+    // The program's status line after a transfer that ended well.
+    if (status == kExitOk) {
+        PrintErr(TransferReport(*mode, run.items, run.elapsedMs, PasswordsFrom::CommandLine) +
+                 QChar('\n'));
+    }
+    return status;
 }
 
 } // namespace
@@ -351,7 +365,7 @@ int LinkOf(const QString& command, const Parsed& parsed, LinkArguments* link) {
     return kExitOk;
 }
 
-int RunLoadedTransfer(Session& session, int mode, const LinkArguments& link) {
+int RunLoadedTransfer(Session& session, int mode, const LinkArguments& link, TransferRun* run) {
     CliUi ui(session);
     const auto uiGone = qScopeGuard([&] { session.ui = nullptr; });
 
@@ -377,6 +391,9 @@ int RunLoadedTransfer(Session& session, int mode, const LinkArguments& link) {
     PropagateZoneInfo(session.project);
     if (ui.outcome == TransferOutcome::Interrupted) {
         PrintErr(QStringLiteral("kvn80-cli: przerwano\n"));
+    }
+    if (run) {
+        *run = ui.run;
     }
     return ExitStatusOf(ui.outcome);
 }

@@ -4,6 +4,8 @@
 #include "cli.h"
 #include "commissioningreport.h"
 #include "comparisonrecord.h"
+#include "model.h"
+#include "projectdiff.h"
 #include "projectfile.h"
 #include "session.h"
 
@@ -12,6 +14,38 @@
 #include <QGuiApplication>
 
 #include <cstring>
+
+namespace {
+
+// The last comparison with the panel, as the program keeps it, from the copy of the panel
+// that verify --save (or a full read --out) wrote: the panel held the project's
+// configuration when that file was written. A copy that differs from the project (the
+// project changed since, or the panel did not hold it) gives no statement, as the
+// program's record lapses with a change; standard error says so. 0 or the exit status of
+// a copy that could not be loaded.
+int ComparedWithPanelCopy(Project& project, const QString& path, ReportOptions* options) {
+    Session panel;
+    panel.project.ProjectFileName = path;
+    const LoadResult loaded = LoadProject(panel);
+    if (loaded.status != LoadStatus::Loaded) {
+        return ReportLoadFailure(path, loaded, QStringLiteral("Protokołu nie zapisano."));
+    }
+    const ProjectComparison comparison = DiffProjects(project, panel.project, CompareSource::Panel);
+    if (!comparison.Equal()) {
+        PrintErr(
+            QStringLiteral("kvn80-cli: %1: konfiguracja różni się od projektu (%2); "
+                           "protokół podaje, że konfiguracji nie porównano z centralą\n")
+                .arg(path, CountOf(int(comparison.differences.size()), QStringLiteral("różnica"),
+                                   QStringLiteral("różnice"), QStringLiteral("różnic"))));
+        return kExitOk;
+    }
+    project.lastComparison.Record(project, comparison, QFileInfo(path).lastModified(),
+                                  QFileInfo(path).fileName());
+    options->comparison = project.lastComparison.Current(project);
+    return kExitOk;
+}
+
+} // namespace
 
 int CommandReport(const QStringList& args) {
     Parsed parsed;
@@ -22,7 +56,8 @@ int CommandReport(const QStringList& args) {
                                               {"--site", "tekstu"},
                                               {"--engineer", "tekstu"},
                                               {"--all-addresses"},
-                                              {"--show-passwords"}}},
+                                              {"--show-passwords"},
+                                              {"--compared-with", "pliku", FileUse::Input}}},
                                             args, &parsed)) {
         return status;
     }
@@ -46,6 +81,11 @@ int CommandReport(const QStringList& args) {
     if (loaded.status != LoadStatus::Loaded) {
         return ReportLoadFailure(project, loaded);
     }
+    if (const auto panelCopy = parsed.Value(QStringLiteral("--compared-with"))) {
+        if (const int status = ComparedWithPanelCopy(session.project, *panelCopy, &options)) {
+            return status;
+        }
+    }
     options.projectFile = QFileInfo(project).absoluteFilePath();
     options.printed = QDateTime::currentDateTime();
     options.programVersion = QStringLiteral("Konfigurator KVN80 " KVN80_VERSION);
@@ -57,6 +97,9 @@ int CommandReport(const QStringList& args) {
     PrintErr(QStringLiteral("%1: %2\n")
                  .arg(pdf, CountOf(written.pages, QStringLiteral("strona"),
                                    QStringLiteral("strony"), QStringLiteral("stron"))));
+    if (options.comparison) {
+        PrintErr(options.comparison->Statement() + QChar('\n'));
+    }
     return kExitOk;
 }
 
