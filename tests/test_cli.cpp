@@ -444,6 +444,10 @@ class TestCli : public QObject {
             << QStringList{"send", "P.prc", "--port", port} << "err"
             << "P.prc"
             << "";
+        QTest::newRow("show with a wrong option, standard error appended to the project")
+            << QStringList{"show", "--xml", "P.prc"} << "err"
+            << "P.prc"
+            << "";
     }
     void outputsOverInputsAreRefused() {
         QFETCH(QStringList, args);

@@ -62,10 +62,6 @@ int RefuseOutputsOverInputs(const QString& command, const std::vector<FileArgume
         if (in.use != FileUse::Input) {
             continue;
         }
-        // Standard error into an input: even the message would be written into the file.
-        if (StreamIsFile(STDERR_FILENO, in.path)) {
-            return kExitUsage;
-        }
         if (StreamIsFile(STDOUT_FILENO, in.path)) {
             return Refused(QStringLiteral("%1: standardowe wyjście to ten sam plik co %2, który "
                                           "polecenie czyta; zapis zniszczyłby dane wejściowe")
@@ -79,7 +75,15 @@ int RefuseOutputsOverInputs(const QString& command, const std::vector<FileArgume
 
 int ParseCommandLine(const CommandSpec& spec, const QStringList& args, Parsed* parsed) {
     const QString command = QString::fromUtf8(spec.name);
+    // The whole line is read before anything is said: standard error may be one of the
+    // files it names.
     std::vector<FileArgument> files;
+    std::optional<QString> wrong;
+    const auto wrongUsage = [&wrong](const QString& message) {
+        if (!wrong) {
+            wrong = message;
+        }
+    };
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& arg = args[i];
         const OptionSpec* option = nullptr;
@@ -91,7 +95,8 @@ int ParseCommandLine(const CommandSpec& spec, const QStringList& args, Parsed* p
         if (!option) {
             if (arg.startsWith(QLatin1String("--")) ||
                 parsed->positional.size() >= qsizetype(spec.positional.size())) {
-                return UsageError(QStringLiteral("%1: nieznany argument %2").arg(command, arg));
+                wrongUsage(QStringLiteral("%1: nieznany argument %2").arg(command, arg));
+                continue;
             }
             files.push_back({arg, arg, spec.positional[size_t(parsed->positional.size())],
                              parsed->positional.isEmpty()});
@@ -100,18 +105,28 @@ int ParseCommandLine(const CommandSpec& spec, const QStringList& args, Parsed* p
         }
         // One value an option: a second one would silently win over the first.
         if (parsed->Has(arg)) {
-            return UsageError(QStringLiteral("%1: %2 podano drugi raz").arg(command, arg));
+            wrongUsage(QStringLiteral("%1: %2 podano drugi raz").arg(command, arg));
         }
         QString value;
         if (option->value) {
             if (i + 1 >= args.size()) {
-                return UsageError(QStringLiteral("%1: %2 wymaga %3")
-                                      .arg(command, arg, QString::fromUtf8(option->value)));
+                wrongUsage(QStringLiteral("%1: %2 wymaga %3")
+                               .arg(command, arg, QString::fromUtf8(option->value)));
+                break;
             }
             value = args[++i];
             files.push_back({value, arg + QChar(' ') + value, option->use, false});
         }
         parsed->options.emplace_back(arg, value);
+    }
+    // Standard error into an input: even the message would be written into the file.
+    for (const FileArgument& in : files) {
+        if (in.use == FileUse::Input && StreamIsFile(STDERR_FILENO, in.path)) {
+            return kExitUsage;
+        }
+    }
+    if (wrong) {
+        return UsageError(*wrong);
     }
     if (parsed->positional.size() < qsizetype(spec.positional.size())) {
         return UsageError(
