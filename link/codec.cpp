@@ -392,6 +392,7 @@ bool DecodeStaff(Project& project, QByteArrayView replyData) {
     g.staffPresent = (ByteAt(*b, 1) & 2) != 0;
     g.autoChange = (ByteAt(*b, 1) & 1) != 0;
     g.autoChangeTime = QTime(ByteAt(*b, 2), ByteAt(*b, 3), ByteAt(*b, 4));
+    g.staffSettingsAbsentFrom.reset();
     return true;
 }
 

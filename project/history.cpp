@@ -93,7 +93,8 @@ History::Globals History::CurrentGlobals() const {
             {g.passwordLevel1, g.passwordLevel2, g.passwordLevel3},
             g.staffPresent,
             g.autoChange,
-            g.autoChangeTime};
+            g.autoChangeTime,
+            g.staffSettingsAbsentFrom};
 }
 
 void History::ApplyGlobals(const Globals& globals) {
@@ -108,6 +109,7 @@ void History::ApplyGlobals(const Globals& globals) {
     g.staffPresent = globals.staffPresent;
     g.autoChange = globals.autoChange;
     g.autoChangeTime = globals.autoChangeTime;
+    g.staffSettingsAbsentFrom = globals.staffSettingsAbsentFrom;
 }
 
 void History::TakeBaseline() {

@@ -243,6 +243,7 @@ void NewProject(Project& project) {
     g.staffPresent = false;
     g.autoChange = false;
     g.autoChangeTime = QTime(0, 0, 0);
+    g.staffSettingsAbsentFrom.reset();
     project.lastComparison.Clear();
     for (TableId table : kAllTables) {
         project.view.SortColumn(table) = 0;

@@ -6,6 +6,9 @@
 #include "propagation.h"
 #include "tabledescription.h"
 
+#include <QFileInfo>
+#include <QStringList>
+
 #include <algorithm>
 #include <array>
 
@@ -34,6 +37,31 @@ constexpr TableId kSendOrder[] = {TableId::Tabela, TableId::Strefy, TableId::CP,
 
 bool IsPassword(GlobalItem item) {
     return item >= GlobalItem::passwordLevel1;
+}
+
+bool IsStaffSetting(GlobalItem item) {
+    return item == GlobalItem::staffPresent || item == GlobalItem::autoChange ||
+           item == GlobalItem::autoChangeTime;
+}
+
+// "Personel, auto. zm., Czas auto. zm. w stary.prc: brak w pliku (wersja 1.6), nie
+// porównano." for a project whose file held no staff settings; empty otherwise.
+QString AbsentSettingsNote(const Project& project) {
+    const GlobalSettings& g = project.globals;
+    QStringList names;
+    std::optional<QString> text;
+    for (int i = 0; i < kGlobalItems; ++i) {
+        if (const auto absent = AbsentSettingText(g, GlobalItem(i))) {
+            names << kGlobalNames[size_t(i)];
+            text = absent;
+        }
+    }
+    if (!text) {
+        return {};
+    }
+    return QStringLiteral("%1 w %2: %3, nie porównano.")
+        .arg(names.join(QStringLiteral(", ")), QFileInfo(project.ProjectFileName).fileName(),
+             *text);
 }
 
 // A global setting's value as the main window shows it.
@@ -202,6 +230,23 @@ QString FieldTitle(TableId table, int field) {
 
 } // namespace
 
+std::optional<QString> AbsentSettingText(const GlobalSettings& g, GlobalItem item) {
+    if (!IsStaffSetting(item) || !g.staffSettingsAbsentFrom) {
+        return std::nullopt;
+    }
+    // The version as the file wrote it, without what a terminal or a label would act on.
+    QString version = Cp1250::Decode(*g.staffSettingsAbsentFrom);
+    for (QChar& c : version) {
+        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format) {
+            c = QChar('?');
+        }
+    }
+    if (version.isEmpty()) {
+        return QStringLiteral("brak w pliku (bez numeru wersji)");
+    }
+    return QStringLiteral("brak w pliku (wersja %1)").arg(version);
+}
+
 int SendOrderOf(const std::optional<TableId>& table) {
     if (!table) {
         return 0;
@@ -247,7 +292,8 @@ ProjectComparison DiffProjects(const Project& first, const Project& second, Comp
     result.source = source;
     for (int i = 0; i < kGlobalItems; ++i) {
         const auto item = GlobalItem(i);
-        if (source == CompareSource::Panel && IsPassword(item)) {
+        if ((source == CompareSource::Panel && IsPassword(item)) ||
+            AbsentSettingText(first.globals, item) || AbsentSettingText(second.globals, item)) {
             continue;
         }
         ++result.comparedItems;
@@ -262,11 +308,17 @@ ProjectComparison DiffProjects(const Project& first, const Project& second, Comp
                                           IsPassword(item)});
         }
     }
+    QStringList notCompared;
     if (source == CompareSource::Panel) {
-        result.notCompared = QStringLiteral("Nie porównano haseł poziomów ani daty i czasu "
-                                            "centrali (centrala nie oddaje haseł, jej zegar "
-                                            "biegnie).");
+        notCompared << QStringLiteral("Nie porównano haseł poziomów ani daty i czasu centrali "
+                                      "(centrala nie oddaje haseł, jej zegar biegnie).");
     }
+    for (const Project* side : {&first, &second}) {
+        if (const QString note = AbsentSettingsNote(*side); !note.isEmpty()) {
+            notCompared << note;
+        }
+    }
+    result.notCompared = notCompared.join(QChar('\n'));
 
     for (TableId table : kSendOrder) {
         const TableDescription& d = Describe(table);
@@ -359,7 +411,8 @@ QByteArray ConfigurationSnapshot(const Project& project) {
     QByteArray bytes;
     const GlobalSettings& g = project.globals;
     for (int i = 0; i < kGlobalItems; ++i) {
-        bytes += GlobalText(g, GlobalItem(i)).toUtf8();
+        bytes +=
+            AbsentSettingText(g, GlobalItem(i)).value_or(GlobalText(g, GlobalItem(i))).toUtf8();
         bytes += '\0';
     }
     for (TableId table : kAllTables) {

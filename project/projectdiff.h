@@ -32,6 +32,12 @@ enum class GlobalItem {
 };
 constexpr int kGlobalItems = 10;
 
+struct GlobalSettings;
+
+// What stands for a global setting the project does not hold, its file being older than
+// the setting: "brak w pliku (wersja 1.6)". Nothing for a setting the project holds.
+std::optional<QString> AbsentSettingText(const GlobalSettings& g, GlobalItem item);
+
 // One thing the panel holds: a global setting or a row of a table, by its key.
 struct DiffItem {
     std::optional<TableId> table; // none: a global setting
@@ -65,7 +71,8 @@ struct ProjectComparison {
     // devices), items by key, fields in the grid's column order.
     std::vector<Difference> differences;
     int comparedItems = 0; // global settings and rows compared
-    // One line saying what a comparison with the panel left out; empty against a file.
+    // What the comparison left out, a line each: against the panel the level passwords and
+    // its clock; settings a side's file did not hold. Empty when it left nothing out.
     QString notCompared;
 
     bool Equal() const { return differences.empty(); }
@@ -78,7 +85,9 @@ struct ProjectComparison {
 // Compares two projects. Names count as the panel holds them (12 characters, padded with
 // blanks); the derived zone columns are not compared (their source is); the panel's date
 // and time are never compared (a file does not hold them, the panel's clock runs), and
-// against a panel neither are the level passwords.
+// against a panel neither are the level passwords. A setting one side does not hold
+// (AbsentSettingText) is not compared either, so that no difference sends or takes it;
+// notCompared says so.
 ProjectComparison DiffProjects(const Project& first, const Project& second, CompareSource source);
 
 // The order of a full send: settings, addresses, zones, subordinate panels, devices.

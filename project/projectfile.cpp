@@ -134,14 +134,27 @@ class FileParser {
         return qint32(negative ? -value : value);
     }
 
-    int Time(const char* what, bool underscoresAreBlanks = false) {
-        QByteArray token = Token(what).toByteArray();
-        if (underscoresAreBlanks) {
-            token.replace('_', ' ');
-        }
+    int Time(const char* what) {
+        const QByteArray token = Token(what).toByteArray();
         const auto msecs = TimeText::Parse(token);
         if (!msecs) {
             Fail(what, "oczekiwano czasu GG:MM:SS", token);
+        }
+        return *msecs;
+    }
+
+    // The delay T_D: 00:00:00 to 00:39:50 in 10-second steps, as the panel's minute and
+    // second bytes and the grid's editor hold it. An hour would be shown and sent as 00:00,
+    // minutes above 39 are beyond the panel.
+    int Delay(const char* what) {
+        QByteArray token = Token(what).toByteArray();
+        token.replace('_', ' ');
+        const auto msecs = TimeText::Parse(token);
+        if (!msecs) {
+            Fail(what, "oczekiwano czasu GG:MM:SS", token);
+        }
+        if (*msecs > TimeText::Msecs(0, 39, 50) || *msecs % 10000 != 0) {
+            Fail(what, "czas poza zakresem 00:00:00 do 00:39:50 co 10 sekund", token);
         }
         return *msecs;
     }
@@ -241,7 +254,7 @@ ProjectFileData Parse(FileParser& in) {
         r.el_zal[1] = in.Code("el_zal_2", TableId::MUW, MUW::el_zal_2);
         r.el_zal[2] = in.Code("el_zal_3", TableId::MUW, MUW::el_zal_3);
         r.el_zal[3] = in.Code("el_zal_4", TableId::MUW, MUW::el_zal_4);
-        r.czas_t_d = in.Time("czas_t_d", true);
+        r.czas_t_d = in.Delay("czas_t_d");
         d.devices.push_back(r);
     }
     seen.assign(50, false);
@@ -326,6 +339,10 @@ void ApplyProjectFileData(Project& project, const ProjectFileData& d) {
     g.staffPresent = d.staffPresent;
     g.autoChange = d.autoChange;
     g.autoChangeTime = d.autoChangeTime;
+    g.staffSettingsAbsentFrom.reset();
+    if (!VersionAtLeast(d.version, "1.7")) {
+        g.staffSettingsAbsentFrom = d.version;
+    }
 
     // The rows are the program's own: no hook runs until the project stands complete.
     EditHooksGuard quiet(project, EditHooksGuard::AtEnd::On);

@@ -3,6 +3,7 @@
 #include "codes.h"
 #include "cp1250.h"
 #include "model.h"
+#include "projectdiff.h"
 #include "projectfile.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -122,12 +123,18 @@ QString Globals(const Project& project, const ReportOptions& options) {
            Password(g.passwordLevel2, options.showPasswords)});
     t.Row({QStringLiteral("TS"), g.TS.toString(minutes), QStringLiteral("Hasło poziomu 4"),
            Password(g.passwordLevel3, options.showPasswords)});
+    // A value the project's file did not hold is said so, not shown as a setting.
+    const auto held = [&g](GlobalItem item, const QString& text) {
+        return AbsentSettingText(g, item).value_or(text);
+    };
     t.Row({QStringLiteral("TSA"), g.TSA.toString(minutes), QStringLiteral("Personel"),
-           Codes(GlobalFlag::staffPresent)[g.staffPresent ? 1 : 0].text});
-    t.Row({QStringLiteral("Automatyczna zmiana"),
-           Codes(GlobalFlag::autoChange)[g.autoChange ? 1 : 0].text,
-           QStringLiteral("Czas automatycznej zmiany"),
-           g.autoChangeTime.toString(QStringLiteral("HH:mm:ss"))});
+           held(GlobalItem::staffPresent,
+                Codes(GlobalFlag::staffPresent)[g.staffPresent ? 1 : 0].text)});
+    t.Row(
+        {QStringLiteral("Automatyczna zmiana"),
+         held(GlobalItem::autoChange, Codes(GlobalFlag::autoChange)[g.autoChange ? 1 : 0].text),
+         QStringLiteral("Czas automatycznej zmiany"),
+         held(GlobalItem::autoChangeTime, g.autoChangeTime.toString(QStringLiteral("HH:mm:ss")))});
     return Heading(QStringLiteral("Ustawienia centrali")) + t.Html() +
            (options.showPasswords ? QString()
                                   : Paragraph(QStringLiteral("Hasła poziomów są zakryte.")));

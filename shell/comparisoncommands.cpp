@@ -26,10 +26,22 @@ class ComparisonCommands::ScratchUi : public SessionUi {
         : scratch_(scratch), commands_(commands), owner_(owner) {}
     void ShowErrorDialog() override {
         Session& main = commands_.session();
-        const int kept = main.ErrorKind;
+        const int keptKind = main.ErrorKind;
+        const QString keptDetail = main.ErrorDetail;
         main.ErrorKind = scratch_.ErrorKind;
+        main.ErrorDetail = scratch_.ErrorDetail;
+        // The message of a file that could not be loaded speaks of a new project; here only
+        // the file beside the open project was not loaded.
+        if (scratch_.ErrorKind == 4) {
+            QStringList lines{QStringLiteral("Projekt pozostał bez zmian.")};
+            if (!main.ErrorDetail.isEmpty()) {
+                lines.prepend(main.ErrorDetail);
+            }
+            main.ErrorDetail = lines.join(QChar('\n'));
+        }
         commands_.ShowErrorDialog();
-        main.ErrorKind = kept;
+        main.ErrorKind = keptKind;
+        main.ErrorDetail = keptDetail;
     }
     bool ConfirmTransfer() override { return true; }
     void RunTransfer() override {

@@ -1139,7 +1139,7 @@ void TFMain::ReportTransfer(int mode, TransferOutcome outcome, int items, qint64
         statusBar()->clearMessage();
         return;
     }
-    statusBar()->showMessage(TransferReport(mode, items, elapsedMs, fromItem));
+    statusBar()->showMessage(TransferReport(mode, items, elapsedMs, PasswordsFrom::Window, fromItem));
     if (mode == GetAll) {
         SetPasswordsNotRead(true);
     } else if (mode == SendPasswords) {

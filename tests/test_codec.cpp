@@ -60,6 +60,7 @@ QByteArrayList Snapshot(const Project& project) {
     for (int which = 0; which < 4; ++which) {
         parts.append(g.Limit(which).toString("HH:mm:ss.zzz").toLatin1());
     }
+    parts.append(g.staffSettingsAbsentFrom ? "not in file " + *g.staffSettingsAbsentFrom : "held");
     for (TableId table : kAllTables) {
         project.Table(table).ForEachRowInOrder([&](const Row& row) {
             QByteArray line;
@@ -393,7 +394,7 @@ void TestCodec::decodeGlobals_data() {
     QTest::addColumn<QByteArrayList>("changes"); // entries of Snapshot that change: "n=value"
 
     // Snapshot entries: 0 time, 1 date, 2 staff, 3 automatic change, 4 change time,
-    // 5-8 TAR, TP, TS, TSA.
+    // 5-8 TAR, TP, TS, TSA, 9 whether the staff settings are held.
     QTest::newRow("time 12:34:56") << 14 << Hex("0C 22 38") << QByteArrayList{"0=12:34:56"};
     QTest::newRow("time 23:59:59") << 14 << Hex("17 3B 3B") << QByteArrayList{"0=23:59:59"};
     QTest::newRow("date 15 July 2008") << 16 << Hex("08 07 0F") << QByteArrayList{"1=2008-07-15"};
@@ -407,15 +408,16 @@ void TestCodec::decodeGlobals_data() {
         << 10 << Hex("12 05 00") << QByteArrayList{"7=00:05:00.000"};
     QTest::newRow("limit 5 changes nothing") << 10 << Hex("05 01 30") << QByteArrayList{};
     QTest::newRow("limit 15 changes nothing") << 10 << Hex("0F 01 30") << QByteArrayList{};
-    // The staff settings start present and manual.
+    // The staff settings start present and manual, as an older project file left them:
+    // read from the panel, they are held.
     QTest::newRow("staff present, automatic, 06:30:00")
-        << 33 << Hex("03 06 1E 00") << QByteArrayList{"3=auto", "4=06:30:00"};
+        << 33 << Hex("03 06 1E 00") << QByteArrayList{"3=auto", "4=06:30:00", "9=held"};
     QTest::newRow("staff absent, manual, 00:00:00")
-        << 33 << Hex("00 00 00 00") << QByteArrayList{"2=absent", "4=00:00:00"};
+        << 33 << Hex("00 00 00 00") << QByteArrayList{"2=absent", "4=00:00:00", "9=held"};
     QTest::newRow("staff present, manual")
-        << 33 << Hex("02 17 3B 3B") << QByteArrayList{"4=23:59:59"};
+        << 33 << Hex("02 17 3B 3B") << QByteArrayList{"4=23:59:59", "9=held"};
     QTest::newRow("staff absent, automatic")
-        << 33 << Hex("01 00 00 01") << QByteArrayList{"2=absent", "3=auto", "4=00:00:01"};
+        << 33 << Hex("01 00 00 01") << QByteArrayList{"2=absent", "3=auto", "4=00:00:01", "9=held"};
 }
 
 void TestCodec::decodeGlobals() {
@@ -429,6 +431,7 @@ void TestCodec::decodeGlobals() {
     p.globals.autoChangeTime = QTime(1, 1, 1);
     p.globals.staffPresent = true;
     p.globals.autoChange = false;
+    p.globals.staffSettingsAbsentFrom = "1.6";
     p.ProjectChanged = false;
     QByteArrayList expected = Snapshot(p);
     for (const QByteArray& change : changes) {

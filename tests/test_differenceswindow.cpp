@@ -18,9 +18,11 @@
 #include "simlog.h"
 #include "simprocess.h"
 #include "testfiles.h"
+#include "tferror.h"
 #include "tfraport.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
@@ -108,6 +110,92 @@ class TestDifferencesWindow : public QObject {
     // Against another file: the list per table with its counts, the differing cells
     // marked, sorting by a column, the table filter, and "Przyjmij z pliku" taking the
     // selected difference only, as one change.
+    // A file that cannot be loaded for a comparison: the error dialog keeps its message and
+    // says below it which file, why, and that the open project stayed as it was, as it does.
+    void comparingWithAFileThatCannotBeLoadedKeepsTheProject_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("damaged") << "damaged"
+                                 << QStringLiteral("plik kończy się przed wartością: TP");
+        QTest::newRow("over 1 MB")
+            << "huge"
+            << QStringLiteral(
+                   "plik ma 1048577 bajtów, a plik projektu nie może mieć więcej niż 1 MB");
+        // Gone between the file dialog and the load: the dialog offers no missing file.
+        QTest::newRow("missing") << "missing" << QStringLiteral("Brak pliku lub katalogu");
+    }
+    void comparingWithAFileThatCannotBeLoadedKeepsTheProject() {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        MainWindowRig rig;
+        const QString base = rig.dir.filePath(QStringLiteral("obiekt.prc"));
+        const QString other = rig.dir.filePath(QStringLiteral("inny.prc"));
+        QVERIFY(SaveProjectAt(base, {}));
+        QVERIFY(rig.window->Commands().OpenProjectFile(base));
+        EditRow(rig.project().Tabela, 5,
+                [](TableStore& t) { t.SetText(Tabela::nazwa_adr, "NIEZAPISANY"); });
+        rig.project().ProjectChanged = true;
+        const QByteArray before = ConfigurationSnapshot(rig.project());
+        if (kind == QLatin1String("damaged")) {
+            WriteFile(other, "#ver:1.7\r\n00:00:40\r\n");
+        } else if (kind == QLatin1String("huge")) {
+            WriteFile(other, QByteArray(1024 * 1024 + 1, '\n'));
+        }
+
+        QString message;
+        QString detail;
+        WhenModal<TFError>([&](TFError* d) {
+            message = d->Label1->text();
+            detail = d->Label2->isVisible() ? d->Label2->text() : QString();
+            Click(d->Button1);
+        });
+        if (kind == QLatin1String("missing")) {
+            QVERIFY(!rig.window->Comparisons().CompareWithFile(other));
+        } else {
+            WhenModal<QFileDialog>([&](QFileDialog* dialog) { ChooseFile(dialog, other); });
+            rig.window->Action(MainCommand::CompareWithFile)->trigger();
+        }
+        Finish();
+        QCOMPARE(message, ErrorMessage(4));
+        QCOMPARE(detail, QStringLiteral("Plik: %1\nPrzyczyna: %2\nProjekt pozostał bez zmian.")
+                             .arg(QDir::toNativeSeparators(other), reason));
+        QCOMPARE(ConfigurationSnapshot(rig.project()), before);
+        QCOMPARE(rig.project().ProjectFileName, base);
+        QVERIFY(rig.project().ProjectChanged);
+        QVERIFY(!rig.window->Comparisons().Window());
+        // The program's own error state is as it was.
+        QCOMPARE(rig.session().ErrorKind, 0);
+        QVERIFY(rig.session().ErrorDetail.isEmpty());
+    }
+
+    // A 1.6 file holds no staff settings: compared with it, they are no difference, and
+    // the summary says they were missing.
+    void fileWithoutStaffSettingsIsComparedWithoutThem() {
+        MainWindowRig rig;
+        const QString base = rig.dir.filePath(QStringLiteral("obiekt.prc"));
+        const QString old = rig.dir.filePath(QStringLiteral("stary.prc"));
+        QVERIFY(SaveProjectAt(base, [](Project& p) { p.globals.staffPresent = true; }));
+        QVERIFY(SaveProjectAt(old, [](Project& p) {
+            EditRow(p.Strefy, 2, [](TableStore& t) { t.SetInteger(Strefy::typ_str, 1); });
+        }));
+        QList<QByteArray> lines = Lines(ReadFile(old));
+        lines[0] = "#ver:1.6";
+        lines.remove(8, 3);
+        WriteFile(old, JoinCrLf(lines));
+        QVERIFY(rig.window->Commands().OpenProjectFile(base));
+
+        WhenModal<QFileDialog>([&](QFileDialog* dialog) { ChooseFile(dialog, old); });
+        rig.window->Action(MainCommand::CompareWithFile)->trigger();
+        Finish();
+        DifferencesWindow* window = rig.window->Comparisons().Window();
+        QVERIFY(window);
+        QCOMPARE(Shown(*window), QStringList{QStringLiteral("Strefy|2|Typ strefy|TYP1|TYP2|")});
+        QVERIFY2(window->Summary()->text().contains(
+                     QStringLiteral("Personel, auto. zm., Czas auto. zm. w stary.prc: brak w "
+                                    "pliku (wersja 1.6), nie porównano.")),
+                 qPrintable(window->Summary()->text()));
+    }
+
     void fileComparisonListsSortsFiltersAndTakes() {
         MainWindowRig rig;
         const QString base = rig.dir.filePath(QStringLiteral("obiekt.prc"));

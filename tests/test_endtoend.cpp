@@ -101,6 +101,11 @@ class TestEndToEnd : public QObject {
         CliRun run = Cli({QStringLiteral("send"), busy, QStringLiteral("--port"), sim.PortPath()});
         QVERIFY2(run.status == 0, qPrintable(run.err));
         QVERIFY(run.err.contains(QStringLiteral("Ustawianie konfiguracji adresu 499")));
+        // It ends as the program's status line does, with the tool's way to the passwords.
+        static const QRegularExpression summary(QStringLiteral(
+            "\nWysłano 581 pozycji w [0-9 ,mins]+ \\(wszystko\\)\\. Hasła poziomów nie są "
+            "częścią „Wyślij wszystko”: [^\n]*Wyślij je poleceniem „send --what passwords”\\.\n$"));
+        QVERIFY2(summary.match(run.err).hasMatch(), qPrintable(run.err.right(300)));
 
         // Read back into a new project: everything the panel holds comes back.
         const QString fresh = Path(QStringLiteral("fresh.prc"));
@@ -109,6 +114,10 @@ class TestEndToEnd : public QObject {
         run = Cli({QStringLiteral("read"), fresh, QStringLiteral("--port"), sim.PortPath(),
                    QStringLiteral("--out"), Path(QStringLiteral("back.prc"))});
         QVERIFY2(run.status == 0, qPrintable(run.err));
+        QVERIFY2(run.err.contains(QStringLiteral("\nPobrano 581 pozycji w ")) &&
+                     run.err.endsWith(QStringLiteral("projekt zachowuje swoje. Wyślij je "
+                                                     "poleceniem „send --what passwords”.\n")),
+                 qPrintable(run.err.right(300)));
         Session back;
         Load(back, Path(QStringLiteral("back.prc")));
         // The level passwords cannot be read from the panel: the new project's stay.
@@ -299,9 +308,15 @@ class TestEndToEnd : public QObject {
                           QStringLiteral("--items"), QStringLiteral("14,7,0")});
         QVERIFY2(run.status == 0, qPrintable(run.err));
         const QStringList captions = run.err.split(QChar('\n'), Qt::SkipEmptyParts);
-        QCOMPARE(captions, (QStringList{QStringLiteral("Ustawianie konfiguracji adresu   0"),
-                                        QStringLiteral("Ustawianie konfiguracji adresu   7"),
-                                        QStringLiteral("Ustawianie konfiguracji adresu  14")}));
+        QCOMPARE(captions.mid(0, 3),
+                 (QStringList{QStringLiteral("Ustawianie konfiguracji adresu   0"),
+                              QStringLiteral("Ustawianie konfiguracji adresu   7"),
+                              QStringLiteral("Ustawianie konfiguracji adresu  14")}));
+        // Then the program's status line.
+        QCOMPARE(captions.size(), 4);
+        QVERIFY2(captions[3].startsWith(QStringLiteral("Wysłano 3 pozycje w ")) &&
+                     captions[3].endsWith(QStringLiteral(" s (zaznaczone adresy).")),
+                 qPrintable(captions[3]));
         Session panel; // what the panel holds now
         Load(panel, Path(QStringLiteral("items.prc")));
         QCOMPARE(FieldOf(panel.project.Tabela, 7, Tabela::nazwa_adr), QByteArray("CZ 7        "));

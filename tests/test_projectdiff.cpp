@@ -3,6 +3,7 @@
 
 #include "codes.h"
 #include "comparisonrecord.h"
+#include "globaledits.h"
 #include "model.h"
 #include "projectdiff.h"
 #include "projecttesting.h"
@@ -168,6 +169,81 @@ class TestProjectDiff : public QObject {
         QCOMPARE(result.comparedItems, 10 + 500 + 50 + 20 + 4);
         QCOMPARE(result.differences[0].itemText, QStringLiteral("Poziom 1"));
         QCOMPARE(result.differences[1].itemText, QStringLiteral("Poziom 3"));
+    }
+
+    // Settings a file did not hold (a 1.6 file has no staff settings) are no values to
+    // compare, take or send, whichever side lacks them; the comparison says so.
+    void settingsAFileDidNotHoldAreNotCompared_data() {
+        QTest::addColumn<bool>("firstOld");
+        QTest::addColumn<bool>("secondOld");
+        QTest::addColumn<int>("source");
+        QTest::newRow("first from 1.6") << true << false << int(CompareSource::File);
+        QTest::newRow("second from 1.6") << false << true << int(CompareSource::File);
+        QTest::newRow("both from 1.6") << true << true << int(CompareSource::File);
+        QTest::newRow("project from 1.6 against the panel")
+            << true << false << int(CompareSource::Panel);
+    }
+    void settingsAFileDidNotHoldAreNotCompared() {
+        QFETCH(bool, firstOld);
+        QFETCH(bool, secondOld);
+        QFETCH(int, source);
+        Project first;
+        Project second;
+        first.ProjectFileName = QStringLiteral("/obiekty/stary.prc");
+        second.ProjectFileName = QStringLiteral("/obiekty/inny.prc");
+        if (firstOld) {
+            first.globals.staffSettingsAbsentFrom = "1.6";
+        }
+        if (secondOld) {
+            second.globals.staffSettingsAbsentFrom = "1.6";
+        }
+        second.globals.staffPresent = true;
+        second.globals.autoChange = true;
+        second.globals.autoChangeTime = QTime(6, 0, 0);
+        second.globals.TAR = QTime(0, 1, 0);
+        const ProjectComparison result = DiffProjects(first, second, CompareSource(source));
+        QCOMPARE(result.differences.size(), size_t(1));
+        QCOMPARE(result.differences[0].itemText, QStringLiteral("TAR"));
+        const int globals = source == int(CompareSource::Panel) ? 7 : 10;
+        QCOMPARE(result.comparedItems, globals - 3 + 500 + 50 + 20 + 4);
+        const QString note = QStringLiteral("Personel, auto. zm., Czas auto. zm. w %1: brak w "
+                                            "pliku (wersja 1.6), nie porównano.");
+        QCOMPARE(result.notCompared.contains(note.arg(QStringLiteral("stary.prc"))), firstOld);
+        QCOMPARE(result.notCompared.contains(note.arg(QStringLiteral("inny.prc"))), secondOld);
+        QCOMPARE(result.notCompared.contains(QStringLiteral("haseł")),
+                 source == int(CompareSource::Panel));
+        // Nothing to take either: the first keeps its own.
+        QCOMPARE(TakeDifferences(first, second, result.differences), 1);
+        QVERIFY(!first.globals.staffPresent);
+    }
+
+    // The staff settings become the project's own once the user sets one of them; undo
+    // brings back that the file did not hold them.
+    void settingTheStaffSettingsMakesThemHeld() {
+        Project project;
+        project.globals.staffSettingsAbsentFrom = "";
+        QCOMPARE(AbsentSettingText(project.globals, GlobalItem::autoChange),
+                 QStringLiteral("brak w pliku (bez numeru wersji)"));
+        QVERIFY(!AbsentSettingText(project.globals, GlobalItem::TAR));
+        project.history.Clear();
+        Project panel;
+        panel.globals.autoChangeTime = QTime(5, 0, 0);
+        QVERIFY(DiffProjects(project, panel, CompareSource::Panel).Equal());
+
+        SetAutoChange(project, false); // the value shown, now chosen
+        QVERIFY(!project.globals.staffSettingsAbsentFrom);
+        const ProjectComparison result = DiffProjects(project, panel, CompareSource::Panel);
+        QCOMPARE(result.differences.size(), size_t(1));
+        QCOMPARE(result.differences[0].itemText, QStringLiteral("Czas auto. zm."));
+        QVERIFY(project.history.Undo());
+        QCOMPARE(project.globals.staffSettingsAbsentFrom, std::optional<QByteArray>(""));
+        QVERIFY(DiffProjects(project, panel, CompareSource::Panel).Equal());
+        SetStaffPresent(project, true);
+        QVERIFY(!project.globals.staffSettingsAbsentFrom);
+        QVERIFY(project.history.Undo());
+        SetAutoChangeTime(project, QTime(5, 0, 0));
+        QVERIFY(!project.globals.staffSettingsAbsentFrom);
+        QVERIFY(DiffProjects(project, panel, CompareSource::Panel).Equal());
     }
 
     void differencesInTheOrderOfAFullSend() {

@@ -135,6 +135,12 @@ class TestReport : public QObject {
         text = BuildReport(p, options)->toPlainText();
         QVERIFY(text.contains(QStringLiteral(
             "Konfiguracja zgodna z centralą: sprawdzono 13.12.2026 10:40, 581 pozycji")));
+
+        // Staff settings a 1.6 file did not hold are no settings to hand over.
+        p.globals.staffSettingsAbsentFrom = "1.6";
+        text = BuildReport(p, options)->toPlainText();
+        QCOMPARE(text.count(QStringLiteral("brak w pliku (wersja 1.6)")), 3);
+        QVERIFY(!text.contains(QStringLiteral("nieob.")));
     }
 
     void pdfHasRealTextAndAHeaderOnEveryPage() {
@@ -218,6 +224,62 @@ class TestReport : public QObject {
         // The system's reason as the program gives it everywhere, in Polish.
         QVERIFY2(noFolder.err.contains(QStringLiteral("r.pdf: Brak pliku lub katalogu")),
                  qPrintable(noFolder.err));
+    }
+
+    // The tool keeps no record of a comparison; the panel's copy that verify --save wrote
+    // stands for it. A copy that holds the project's configuration is stated as the
+    // program states its last comparison with the panel, at the time the copy was written;
+    // any other gives no statement, and standard error says why.
+    void commandLineStatesTheComparisonWithThePanelsCopy_data() {
+        QTest::addColumn<QString>("panelChange");
+        QTest::addColumn<QString>("statement"); // empty: none
+        const QString equal = QStringLiteral("Konfiguracja zgodna z centralą: sprawdzono "
+                                             "13.12.2026 10:42, 581 pozycji");
+        QTest::newRow("the same configuration") << "" << equal;
+        // The panel gives no level passwords back; its copy holds whatever the project had.
+        QTest::newRow("level passwords are not compared") << "password" << equal;
+        QTest::newRow("an address differs") << "address" << QString();
+    }
+    void commandLineStatesTheComparisonWithThePanelsCopy() {
+        QFETCH(QString, panelChange);
+        QFETCH(QString, statement);
+        QTemporaryDir dir;
+        Session s;
+        Fill(s.project, 40);
+        s.project.ProjectFileName = dir.filePath(QStringLiteral("obiekt.prc"));
+        QVERIFY(SaveProject(s.project).ok);
+        if (panelChange == QLatin1String("password")) {
+            s.project.globals.passwordLevel2 = "999";
+        } else if (panelChange == QLatin1String("address")) {
+            EditRow(s.project.Tabela, 3, [](TableStore& t) { t.SetInteger(Tabela::blok_adr, 1); });
+        }
+        const QString panelCopy = dir.filePath(QStringLiteral("centrala.prc"));
+        s.project.ProjectFileName = panelCopy;
+        QVERIFY(SaveProject(s.project).ok);
+        {
+            QFile copy(panelCopy);
+            QVERIFY(copy.open(QIODevice::ReadWrite));
+            QVERIFY(copy.setFileTime(QDateTime(QDate(2026, 12, 13), QTime(10, 42, 30)),
+                                     QFileDevice::FileModificationTime));
+        }
+        const QString pdf = dir.filePath(QStringLiteral("raport.pdf"));
+        const CliRun run =
+            Cli({QStringLiteral("report"), dir.filePath(QStringLiteral("obiekt.prc")),
+                 QStringLiteral("--pdf"), pdf, QStringLiteral("--compared-with"), panelCopy},
+                60000);
+        QVERIFY2(run.status == 0, qPrintable(run.err));
+        const QString text = PdfText(pdf).simplified();
+        if (statement.isEmpty()) {
+            QVERIFY(text.contains(QStringLiteral("Konfiguracji nie porównano z centralą")));
+            QVERIFY(!text.contains(QStringLiteral("sprawdzono")));
+            QVERIFY2(run.err.contains(QStringLiteral("%1: konfiguracja różni się od projektu (1 "
+                                                     "różnica)")
+                                          .arg(panelCopy)),
+                     qPrintable(run.err));
+        } else {
+            QVERIFY2(text.contains(statement), qPrintable(text));
+            QVERIFY2(run.err.endsWith(statement + QChar('\n')), qPrintable(run.err));
+        }
     }
 };
 

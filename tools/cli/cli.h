@@ -23,8 +23,8 @@ struct LoadResult;
 
 // Prints why a project file could not be used and returns the matching exit status:
 // kExitIo when it could not be read, kExitRejected (after the program's message) when
-// it was rejected.
-int ReportLoadFailure(const QString& path, const LoadResult& result);
+// it was rejected. `outcome`, when given, is what became of the run, on a line below.
+int ReportLoadFailure(const QString& path, const LoadResult& result, const QString& outcome = {});
 
 // A usage error: prints the message and the usage text, returns kExitUsage.
 int UsageError(const QString& message);

@@ -5,6 +5,7 @@
 #include "csv.h"
 #include "model.h"
 #include "printabletext.h"
+#include "projectdiff.h"
 
 #include <algorithm>
 #include <map>
@@ -33,12 +34,19 @@ Listing Globals(const Project& project, const ListingOptions& options) {
         {QStringLiteral("Poziom 2"), Password(g.passwordLevel2, options.showPasswords)});
     l.rows.push_back(
         {QStringLiteral("Poziom 3"), Password(g.passwordLevel3, options.showPasswords)});
+    // A value the project's file did not hold is said so, not shown as a setting.
+    const auto held = [&g](GlobalItem item, const QString& text) {
+        return AbsentSettingText(g, item).value_or(text);
+    };
     l.rows.push_back(
-        {QStringLiteral("Personel"), Codes(GlobalFlag::staffPresent)[g.staffPresent].text});
+        {QStringLiteral("Personel"),
+         held(GlobalItem::staffPresent, Codes(GlobalFlag::staffPresent)[g.staffPresent].text)});
     l.rows.push_back(
-        {QStringLiteral("auto. zm."), Codes(GlobalFlag::autoChange)[g.autoChange].text});
+        {QStringLiteral("auto. zm."),
+         held(GlobalItem::autoChange, Codes(GlobalFlag::autoChange)[g.autoChange].text)});
     l.rows.push_back(
-        {QStringLiteral("Czas auto. zm."), g.autoChangeTime.toString(QStringLiteral("HH:mm:ss"))});
+        {QStringLiteral("Czas auto. zm."),
+         held(GlobalItem::autoChangeTime, g.autoChangeTime.toString(QStringLiteral("HH:mm:ss")))});
     return l;
 }
 

@@ -10,8 +10,10 @@
 #include "seriallink.h"
 #include "session.h"
 #include "transferengine.h"
+#include "transferreport.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -85,76 +87,42 @@ const std::map<QString, ModeChoice>& ReadChoices() {
 
 struct Arguments {
     QString project;
-    QString port;
     QString what = QStringLiteral("all");
     std::optional<QString> items; // set when --items was given, even as an empty list
     QString out;
-    int attempts = 3;
-    bool trace = false;
+    LinkArguments link;
     int from = 0; // --from: the item a send begins at, 1-based; 0 when not given
 };
 
-// Parses the shared options; returns 0 or the usage error's exit status.
-int ParseArguments(const QString& command, const QStringList& args, bool allowOut, Arguments* a) {
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString& arg = args[i];
-        auto value = [&](QString* target) {
-            if (i + 1 >= args.size()) {
-                return false;
-            }
-            *target = args[++i];
-            return true;
-        };
-        QString text;
-        if (arg == QLatin1String("--port")) {
-            if (!value(&a->port)) {
-                return UsageError(command + QStringLiteral(": --port wymaga nazwy portu"));
-            }
-        } else if (arg == QLatin1String("--what")) {
-            if (!value(&a->what)) {
-                return UsageError(command + QStringLiteral(": --what wymaga wartości"));
-            }
-        } else if (arg == QLatin1String("--items")) {
-            if (!value(&text)) {
-                return UsageError(command + QStringLiteral(": --items wymaga listy numerów"));
-            }
-            a->items = text;
-        } else if (arg == QLatin1String("--attempts")) {
-            bool ok = false;
-            if (value(&text)) {
-                a->attempts = text.toInt(&ok);
-            }
-            if (!ok || a->attempts < 1 || a->attempts > 100) {
-                return UsageError(command +
-                                  QStringLiteral(": --attempts wymaga liczby od 1 do 100"));
-            }
-        } else if (arg == QLatin1String("--from")) {
-            bool ok = false;
-            if (value(&text)) {
-                a->from = text.toInt(&ok);
-            }
-            if (!ok || a->from < 1) {
-                return UsageError(command + QStringLiteral(": --from wymaga numeru pozycji od 1"));
-            }
-        } else if (arg == QLatin1String("--trace")) {
-            a->trace = true;
-        } else if (allowOut && arg == QLatin1String("--out")) {
-            if (!value(&a->out)) {
-                return UsageError(command + QStringLiteral(": --out wymaga pliku"));
-            }
-        } else if (arg.startsWith(QLatin1String("--")) || !a->project.isEmpty()) {
-            return UsageError(command + QStringLiteral(": nieznany argument %1").arg(arg));
-        } else {
-            a->project = arg;
+// Parses the command line of send or read; returns 0 or the usage error's exit status.
+int ParseArguments(const char* command, const QStringList& args, bool read, Arguments* a) {
+    std::vector<OptionSpec> options = LinkOptions();
+    options.push_back({"--what", "wartości"});
+    options.push_back({"--items", "listy numerów"});
+    if (read) {
+        // By default the read goes back into the project file itself.
+        options.push_back({"--out", "pliku", FileUse::Update});
+    } else {
+        options.push_back({"--from", "numeru pozycji od 1"});
+    }
+    Parsed parsed;
+    if (const int status = ParseCommandLine(
+            {command, {FileUse::Input}, "podaj plik projektu", options}, args, &parsed)) {
+        return status;
+    }
+    a->project = parsed.positional[0];
+    a->what = parsed.Value(QStringLiteral("--what")).value_or(a->what);
+    a->items = parsed.Value(QStringLiteral("--items"));
+    a->out = parsed.Value(QStringLiteral("--out")).value_or(QString());
+    if (const auto from = parsed.Value(QStringLiteral("--from"))) {
+        bool ok = false;
+        a->from = from->toInt(&ok);
+        if (!ok || a->from < 1) {
+            return UsageError(QString::fromUtf8(command) +
+                              QStringLiteral(": --from wymaga numeru pozycji od 1"));
         }
     }
-    if (a->project.isEmpty()) {
-        return UsageError(command + QStringLiteral(": podaj plik projektu"));
-    }
-    if (a->port.isEmpty()) {
-        return UsageError(command + QStringLiteral(": podaj port (--port)"));
-    }
-    return kExitOk;
+    return LinkOf(QString::fromUtf8(command), parsed, &a->link);
 }
 
 // Item numbers of --items, ascending and without repeats; empty on an error. A list
@@ -268,6 +236,8 @@ class CliUi : public SessionUi {
     }
     bool ConfirmTransfer() override { return true; }
     void RunTransfer() override {
+        QElapsedTimer clock;
+        clock.start();
         SerialLink port;
         ProgressDisplay display(!trace);
         display_ = &display;
@@ -296,6 +266,8 @@ class CliUi : public SessionUi {
         ::close(signalPipe[0]);
         ::close(signalPipe[1]);
         outcome = engine.Outcome();
+        run.items = int(engine.Jobs().size());
+        run.elapsedMs = clock.elapsed();
         display_ = nullptr;
         // The link's text names the device it tried, with the system's reason.
         if (outcome == TransferOutcome::PortFailure && !port.ErrorText().isEmpty()) {
@@ -303,6 +275,7 @@ class CliUi : public SessionUi {
         }
     }
     TransferOutcome outcome = TransferOutcome::Done;
+    TransferRun run;
     bool trace = false;
 
   private:
@@ -341,11 +314,12 @@ QString SendRestCommand(const QString& command, const QStringList& args, int fro
 
 // Loads the project, runs the transfer as a command of the program does and reports how
 // it ended. Returns 0 when every job was confirmed.
-int RunPanelCommand(const QString& command, const QStringList& args, bool read, Arguments* a,
+int RunPanelCommand(const char* name, const QStringList& args, bool read, Arguments* a,
                     Session& session, int* mode) {
-    if (const int status = ParseArguments(command, args, read, a)) {
+    if (const int status = ParseArguments(name, args, read, a)) {
         return status;
     }
+    const QString command = QString::fromUtf8(name);
     const auto& choices = read ? ReadChoices() : SendChoices();
     const auto choice = choices.find(a->what);
     if (choice == choices.end()) {
@@ -418,7 +392,8 @@ int RunPanelCommand(const QString& command, const QStringList& args, bool read, 
         }
     }
     session.TransferFirstJob = std::max(0, a->from - 1);
-    const int status = RunLoadedTransfer(session, *mode, {a->port, a->attempts, a->trace});
+    TransferRun run;
+    const int status = RunLoadedTransfer(session, *mode, a->link, &run);
     const TransferReach& reach = session.LastReach;
     if (!read && status != kExitOk && CanSendRest(*mode) && reach.confirmed > 0 &&
         reach.confirmed < reach.jobs) {
@@ -427,12 +402,38 @@ int RunPanelCommand(const QString& command, const QStringList& args, bool read, 
                      .arg(reach.jobs)
                      .arg(SendRestCommand(command, args, reach.confirmed + 1)));
     }
+    // The program's status line after a transfer that ended well.
+    if (status == kExitOk) {
+        PrintErr(TransferReport(*mode, run.items, run.elapsedMs, PasswordsFrom::CommandLine,
+                                session.TransferFirstJob + 1) +
+                 QChar('\n'));
+    }
     return status;
 }
 
 } // namespace
 
-int RunLoadedTransfer(Session& session, int mode, const LinkArguments& link) {
+std::vector<OptionSpec> LinkOptions() {
+    return {{"--port", "nazwy portu"}, {"--attempts", "liczby od 1 do 100"}, {"--trace"}};
+}
+
+int LinkOf(const QString& command, const Parsed& parsed, LinkArguments* link) {
+    link->port = parsed.Value(QStringLiteral("--port")).value_or(QString());
+    link->trace = parsed.Has(QStringLiteral("--trace"));
+    if (link->port.isEmpty()) {
+        return UsageError(command + QStringLiteral(": podaj port (--port)"));
+    }
+    if (const auto attempts = parsed.Value(QStringLiteral("--attempts"))) {
+        bool ok = false;
+        link->attempts = attempts->toInt(&ok);
+        if (!ok || link->attempts < 1 || link->attempts > 100) {
+            return UsageError(command + QStringLiteral(": --attempts wymaga liczby od 1 do 100"));
+        }
+    }
+    return kExitOk;
+}
+
+int RunLoadedTransfer(Session& session, int mode, const LinkArguments& link, TransferRun* run) {
     CliUi ui(session);
     const auto uiGone = qScopeGuard([&] { session.ui = nullptr; });
 
@@ -460,6 +461,9 @@ int RunLoadedTransfer(Session& session, int mode, const LinkArguments& link) {
     if (ui.outcome == TransferOutcome::Interrupted) {
         PrintErr(QStringLiteral("kvn80-cli: przerwano\n"));
     }
+    if (run) {
+        *run = ui.run;
+    }
     return ExitStatusOf(ui.outcome);
 }
 
@@ -467,14 +471,14 @@ int CommandSend(const QStringList& args) {
     Arguments a;
     Session session;
     int mode = 0;
-    return RunPanelCommand(QStringLiteral("send"), args, false, &a, session, &mode);
+    return RunPanelCommand("send", args, false, &a, session, &mode);
 }
 
 int CommandRead(const QStringList& args) {
     Arguments a;
     Session session;
     int mode = 0;
-    const int status = RunPanelCommand(QStringLiteral("read"), args, true, &a, session, &mode);
+    const int status = RunPanelCommand("read", args, true, &a, session, &mode);
     if (status != kExitOk) {
         return status;
     }

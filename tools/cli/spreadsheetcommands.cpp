@@ -1,5 +1,6 @@
 #include "spreadsheetcommands.h"
 
+#include "arguments.h"
 #include "cli.h"
 #include "model.h"
 #include "printabletext.h"
@@ -33,53 +34,38 @@ struct Arguments {
     QString out;
 };
 
-// PROJECT.prc, then the table options each with a file, and --out for import.
-std::optional<Arguments> Parse(const QString& command, const QStringList& args, bool withOut,
+// PROJECT.prc, then the table options each with a file, and --out for import. The table
+// files are what export writes and import reads; import's --out may be the project itself.
+std::optional<Arguments> Parse(const char* command, const QStringList& args, bool import,
                                int* status) {
-    Arguments a;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString& arg = args[i];
-        const TableOption* option = nullptr;
-        for (const TableOption& o : kTableOptions) {
-            if (arg == QLatin1String(o.name)) {
-                option = &o;
-            }
-        }
-        const bool isOut = withOut && arg == QLatin1String("--out");
-        if (option || isOut) {
-            if (i + 1 >= args.size()) {
-                *status = UsageError(QStringLiteral("%1: %2 wymaga pliku").arg(command, arg));
-                return std::nullopt;
-            }
-            const QString path = args[++i];
-            if (isOut) {
-                a.out = path;
-                continue;
-            }
-            for (const TableFile& f : a.files) {
-                if (f.table == option->table) {
-                    *status =
-                        UsageError(QStringLiteral("%1: %2 podano drugi raz").arg(command, arg));
-                    return std::nullopt;
-                }
-            }
-            a.files.push_back({option->table, path});
-        } else if (arg.startsWith(QLatin1String("--")) || !a.project.isEmpty()) {
-            *status = UsageError(QStringLiteral("%1: nieznany argument %2").arg(command, arg));
-            return std::nullopt;
-        } else {
-            a.project = arg;
-        }
+    std::vector<OptionSpec> options;
+    for (const TableOption& o : kTableOptions) {
+        options.push_back({o.name, "pliku", import ? FileUse::Input : FileUse::Output});
     }
-    if (a.project.isEmpty()) {
-        *status = UsageError(QStringLiteral("%1: podaj plik projektu").arg(command));
+    if (import) {
+        options.push_back({"--out", "pliku", FileUse::Update});
+    }
+    Parsed parsed;
+    *status = ParseCommandLine({command, {FileUse::Input}, "podaj plik projektu", options}, args,
+                               &parsed);
+    if (*status != kExitOk) {
         return std::nullopt;
+    }
+    Arguments a;
+    a.project = parsed.positional[0];
+    a.out = parsed.Value(QStringLiteral("--out")).value_or(QString());
+    for (const auto& [name, value] : parsed.options) {
+        for (const TableOption& o : kTableOptions) {
+            if (name == QLatin1String(o.name)) {
+                a.files.push_back({o.table, value});
+            }
+        }
     }
     if (a.files.empty()) {
         *status =
             UsageError(QStringLiteral("%1: podaj co najmniej jedną tabelę (--addresses, --zones, "
                                       "--devices, --subpanels)")
-                           .arg(command));
+                           .arg(QString::fromUtf8(command)));
         return std::nullopt;
     }
     return a;
@@ -103,7 +89,7 @@ void PrintLines(const QString& where, const QStringList& lines) {
 
 int CommandExport(const QStringList& args) {
     int status = kExitOk;
-    const auto a = Parse(QStringLiteral("export"), args, false, &status);
+    const auto a = Parse("export", args, false, &status);
     if (!a) {
         return status;
     }
@@ -133,7 +119,7 @@ int CommandExport(const QStringList& args) {
 
 int CommandImport(const QStringList& args) {
     int status = kExitOk;
-    const auto a = Parse(QStringLiteral("import"), args, true, &status);
+    const auto a = Parse("import", args, true, &status);
     if (!a) {
         return status;
     }

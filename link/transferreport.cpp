@@ -78,7 +78,7 @@ QString DurationText(qint64 elapsedMs) {
     return QStringLiteral("%1 min %2 s").arg(seconds / 60).arg(seconds % 60);
 }
 
-QString TransferReport(int mode, int items, qint64 elapsedMs, int fromItem) {
+QString TransferReport(int mode, int items, qint64 elapsedMs, PasswordsFrom from, int fromItem) {
     const bool read = IsReadMode(mode);
     QString text = QStringLiteral("%1 %2 w %3")
                        .arg(read ? QStringLiteral("Pobrano") : QStringLiteral("Wysłano"),
@@ -94,14 +94,20 @@ QString TransferReport(int mode, int items, qint64 elapsedMs, int fromItem) {
         text += QStringLiteral(" (%1)").arg(what.join(QStringLiteral(", ")));
     }
     text += QLatin1Char('.');
+    const bool window = from == PasswordsFrom::Window;
+    const QString sendThem =
+        window ? QStringLiteral("Wyślij je przyciskiem „wyślij” w panelu „Hasła:”.")
+               : QStringLiteral("Wyślij je poleceniem „send --what passwords”.");
     if (mode == SendAll) {
         text += QStringLiteral(" Hasła poziomów nie są częścią „Wyślij wszystko”: centrala nie "
-                               "przyjmuje ich z resztą. Wyślij je przyciskiem „wyślij” w panelu "
-                               "„Hasła:”.");
+                               "przyjmuje ich z resztą. ") +
+                sendThem;
     } else if (mode == GetAll) {
         text += QStringLiteral(" Hasła poziomów nie są częścią „Pobierz wszystko”: centrala ich "
-                               "nie oddaje, pola haseł pokazują wartości projektu. Wyślij je "
-                               "przyciskiem „wyślij” w panelu „Hasła:”.");
+                               "nie oddaje, %1. ")
+                    .arg(window ? QStringLiteral("pola haseł pokazują wartości projektu")
+                                : QStringLiteral("projekt zachowuje swoje")) +
+                sendThem;
     }
     return text;
 }
