@@ -140,8 +140,7 @@ LoadResult RecoveryCopy::Restore(Session& session) const {
     }
     Project& project = session.project;
     project.lastComparison.Clear();
-    project.globals.panelTime = CurrentWholeSecond();
-    project.globals.panelDate = QDate::currentDate();
+    project.globals.panelClock.FollowComputer();
     ApplyProjectFileData(project, *outcome.data);
     // A project never saved keeps the name of a new one.
     project.ProjectFileName =

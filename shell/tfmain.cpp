@@ -692,6 +692,10 @@ void TFMain::ConnectSettingsBar() {
             [&project](const QDate& date) { SetPanelDate(project, date); });
     connect(bar, &SettingsBar::PanelTimeEdited, this,
             [&project](const QTime& time) { SetPanelTime(project, time); });
+    // The pickers show the time of the moment they were filled; an edit starts from the
+    // time that runs, or an arrow would set the panel back by the minutes since then.
+    connect(bar, &SettingsBar::PanelClockEntered, this,
+            [bar, &project] { bar->ShowPanelClock(project.globals.panelClock.Now()); });
     connect(bar, &SettingsBar::AutoChangeTimeEdited, this,
             [&project](const QTime& time) { SetAutoChangeTime(project, time); });
     connect(bar, &SettingsBar::PasswordEdited, this,
