@@ -205,7 +205,7 @@ class TFMain : public QMainWindow, public SessionUi {
     QMdiArea* mdiArea_ = nullptr;
     QTimer* clockTimer_ = nullptr;
     QTimer* recoveryTimer_ = nullptr;
-    QString recoveryError_; // the last one shown, so that it is not shown at every tick
+    QString recoveryProblem_; // the last one shown, so that it is not shown at every tick
     bool firstShowDone_ = false;
     TFTabela* addressWindow_ = nullptr;
     TFStrefy* zoneWindow_ = nullptr;
