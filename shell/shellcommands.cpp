@@ -403,6 +403,21 @@ QString FileFailure(const QString& what, const QString& path, const QString& rea
 const QString kPasswordFileWhat = QStringLiteral("pliku hasła");
 const QString kSettingsFileWhat = QStringLiteral("pliku ustawień");
 
+// The entries a settings save left out, named, for the message after it: the rest of the
+// file was written.
+QString LeftOutText(const QString& path, const std::vector<SettingsFile::LeftOut>& leftOut) {
+    QStringList lines;
+    for (const SettingsFile::LeftOut& entry : leftOut) {
+        lines << (entry.key.isEmpty()
+                      ? QStringLiteral("sekcja [%1]: %2").arg(entry.section, entry.reason)
+                      : QStringLiteral("„%1” w sekcji [%2]: %3")
+                            .arg(entry.key, entry.section, entry.reason));
+    }
+    return QStringLiteral("Nie udało się zapisać w %1:\n%2\n\n%3\n\nPozostałe ustawienia "
+                          "zostały zapisane.")
+        .arg(kSettingsFileWhat, QDir::toNativeSeparators(path), lines.join(QLatin1Char('\n')));
+}
+
 } // namespace
 
 bool ShellCommands::WritePasswordFile() {
@@ -480,8 +495,11 @@ void ShellCommands::SaveOptions(const std::vector<TableWindow*>& windows) {
         ReadPasswordFile();
     }
     QStringList failures;
-    if (const auto error = settings_.Save(paths_.settingsFile)) {
+    std::vector<SettingsFile::LeftOut> leftOut;
+    if (const auto error = settings_.Save(paths_.settingsFile, &leftOut)) {
         failures << FileFailure(kSettingsFileWhat, paths_.settingsFile, *error);
+    } else if (!leftOut.empty()) {
+        failures << LeftOutText(paths_.settingsFile, leftOut);
     }
     if (const auto error =
             WritePasswordSettings(PasswordFileName, CheckPasswordAtStart, AccessPassword)) {
@@ -498,8 +516,11 @@ void ShellCommands::RememberReportFields() {
         settingsLoaded_ = true;
     }
     WriteOptions(settings_, session_.options);
-    if (const auto error = settings_.Save(paths_.settingsFile)) {
+    std::vector<SettingsFile::LeftOut> leftOut;
+    if (const auto error = settings_.Save(paths_.settingsFile, &leftOut)) {
         ShowMessage(FileFailure(kSettingsFileWhat, paths_.settingsFile, *error));
+    } else if (!leftOut.empty()) {
+        ShowMessage(LeftOutText(paths_.settingsFile, leftOut));
     }
 }
 
