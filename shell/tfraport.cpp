@@ -91,6 +91,8 @@ void TFRaport::ShowNote() {
     }
     Note->setText(lines.join(QLatin1Char('\n')));
     Note->show();
+    // The dialog grows to show the whole note, and no field moves out of sight.
+    adjustSize();
 }
 
 std::optional<ReportChoice> TFRaport::Ask(const ReportChoice& start, QWidget* parent) {
