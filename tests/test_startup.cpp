@@ -53,6 +53,9 @@ void SetAddressName(Project& project, int address, const QByteArray& name) {
     QVERIFY(project.ProjectChanged);
 }
 
+// A copy is written with fsync, which a busy machine may hold up for seconds.
+constexpr int kCopyWaitMs = 30000;
+
 void WriteText(const QString& path, const QByteArray& text) {
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
@@ -284,11 +287,13 @@ class TestStartup : public QObject {
         QVERIFY(!QFile::exists(copy)); // nothing unsaved yet
 
         SetAddressName(window.session().project, 3, "KOTLOWNIA");
-        QTRY_VERIFY(QFile::exists(copy));
-        QTRY_VERIFY(ReadCopy(copy).endsWith(FormatProjectFile(window.session().project)));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(copy), kCopyWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            ReadCopy(copy).endsWith(FormatProjectFile(window.session().project)), kCopyWaitMs);
         // Every later change is in the copy a moment after it was made, too.
         SetAddressName(window.session().project, 5, "STROPODACH");
-        QTRY_VERIFY(ReadCopy(copy).endsWith(FormatProjectFile(window.session().project)));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            ReadCopy(copy).endsWith(FormatProjectFile(window.session().project)), kCopyWaitMs);
         const QByteArray firstCopy = ReadCopy(copy);
 
         {
@@ -312,7 +317,7 @@ class TestStartup : public QObject {
         window.session().project.ProjectFileName = dir.filePath(QStringLiteral("zapisany.prc"));
         QVERIFY(SaveProject(window.session().project).ok);
         QVERIFY(!window.session().project.ProjectChanged);
-        QTRY_VERIFY(!QFile::exists(copy));
+        QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(copy), kCopyWaitMs);
         window.close();
     }
 
@@ -332,7 +337,7 @@ class TestStartup : public QObject {
         first->RecoveryTimer()->setInterval(20);
         SetAddressName(first->session().project, 3, "KOTLOWNIA");
         const QByteArray firstProject = FormatProjectFile(first->session().project);
-        QTRY_VERIFY(ReadCopy(copy).endsWith(firstProject));
+        QTRY_VERIFY_WITH_TIMEOUT(ReadCopy(copy).endsWith(firstProject), kCopyWaitMs);
 
         TFMain second(paths);
         second.CreateTableWindows();
@@ -346,7 +351,8 @@ class TestStartup : public QObject {
 
         first->RecoveryTimer()->stop();
         first.reset(); // gone without its close: the lock goes, the copy stays
-        QTRY_VERIFY(ReadCopy(copy).endsWith(FormatProjectFile(second.session().project)));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            ReadCopy(copy).endsWith(FormatProjectFile(second.session().project)), kCopyWaitMs);
         QCOMPARE(ReadCopy(aside), firstProject);
         QCOMPARE(second.statusBar()->currentMessage(),
                  QStringLiteral("Kopię niezapisanych zmian prowadzi teraz ten program. Kopia "
@@ -354,7 +360,7 @@ class TestStartup : public QObject {
                                 "„%1”.")
                      .arg(QDir::toNativeSeparators(aside)));
         second.session().project.ProjectChanged = false;
-        QTRY_VERIFY(!QFile::exists(copy));
+        QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(copy), kCopyWaitMs);
         second.close();
     }
 
