@@ -51,10 +51,14 @@ QByteArray EncodeRow(Project& project, TableId table, int key) {
     return ::EncodeRow(table, store);
 }
 
+// The computer's time at which Snapshot reads the panel's clock, which runs on: the same
+// reading whenever it is taken.
+const QDateTime kSnapshotInstant(QDate(2026, 3, 14), QTime(10, 0, 0));
+
 // Everything a reply could change, as text: the global settings and every stored cell.
 QByteArrayList Snapshot(const Project& project) {
     const GlobalSettings& g = project.globals;
-    const QDateTime clock = g.panelClock.Now();
+    const QDateTime clock = g.panelClock.At(kSnapshotInstant);
     QByteArrayList parts{clock.time().toString().toLatin1(),
                          clock.date().toString(Qt::ISODate).toLatin1(),
                          g.staffPresent ? "present" : "absent", g.autoChange ? "auto" : "manual",
@@ -437,8 +441,9 @@ void TestCodec::decodeGlobals() {
     QFETCH(int, command);
     QFETCH(QByteArray, reply);
     QFETCH(QByteArrayList, changes);
-    // The clock stands still: the panel's time read is the time kept.
-    TestClock clock(QDateTime(QDate(2026, 3, 14), QTime(10, 0, 0)));
+    // The clock stands still at the snapshot's instant: the panel's time read is the time
+    // the snapshot shows.
+    TestClock clock(kSnapshotInstant);
     Project p;
     // Values no reply above carries, so that every change shows.
     p.globals.panelClock.SetDate(QDate(2001, 1, 1));
