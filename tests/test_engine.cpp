@@ -244,9 +244,8 @@ class TestEngine : public QObject {
         clock.Advance(40000); // the rest of the 581 jobs, before the replies are applied
         TickUntilDone(*reading);
         QCOMPARE(reading->Outcome(), TransferOutcome::Done);
-        const qint64 runs =
-            panel.secsTo(QDateTime(read.session.project.globals.panelClock.Now().date(),
-                                   read.session.project.globals.panelClock.Now().time(), Qt::UTC));
+        // Both are wall-clock readings held as UTC.
+        const qint64 runs = panel.secsTo(read.session.project.globals.panelClock.Now());
         QVERIFY2(runs >= 39 && runs <= 41, qPrintable(QString::number(runs)));
     }
 
