@@ -74,8 +74,9 @@ int main(int argc, char** argv) {
     row("  of which writing (with fsync)",
         MedianMs(runs, [&] { WriteFileAtomically(p.ProjectFileName, FormatProjectFile(p)); }));
     {
-        // The recovery copy a running program writes every 30 s while changes are unsaved
-        // (on the GUI thread): each run a changed project, so that it is really written.
+        // The recovery copy a running program writes a moment after each change while
+        // changes are unsaved (on the GUI thread, a tick every 2 s): each run a changed
+        // project, so that it is really written; then a tick with nothing new to copy.
         RecoveryCopy copy(dir.path());
         copy.Acquire();
         int minute = 0;
@@ -84,6 +85,7 @@ int main(int argc, char** argv) {
                 minute = (minute + 1) % 40;
                 copy.Write(p);
             }));
+        row("recovery tick, nothing new to copy", MedianMs(runs, [&] { copy.Write(p); }));
         copy.Remove();
     }
     row("PropagateZoneInfo", MedianMs(runs, [&] { PropagateZoneInfo(p); }));

@@ -53,7 +53,9 @@ bool RunTransferCommand(Session& session, int mode, std::span<const TableId> kep
     session.TransferFirstJob = 0;
     session.TransferMode = 0;
     PropagateZoneInfo(project);
-    if (read && mode != TransferModes::GetClock) {
+    // Only data that came in changes the project: a failed or interrupted read leaves it
+    // as it was, and saying "changed" then would ask to save, and copy, nothing new.
+    if (read && mode != TransferModes::GetClock && session.TransferDone) {
         project.ProjectChanged = true;
     }
     for (TableId table : keptSelections) {

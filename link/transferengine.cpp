@@ -325,7 +325,14 @@ void TransferEngine::SendCurrentJob() {
 
 // Sends the current job for the current attempt and starts waiting for its reply.
 void TransferEngine::StartAttempt() {
-    const TransferJob& job = jobs_[size_t(jobIndex)];
+    TransferJob& job = jobs_[size_t(jobIndex)];
+    // The panel's clock is set to the time of the send, also when the request goes out
+    // again after a wait, not to the time the list was made.
+    if (job.command == PanelCommand::SetTime) {
+        job.requestData = EncodeTime(session_.project);
+    } else if (job.command == PanelCommand::SetDate) {
+        job.requestData = EncodeDate(session_.project);
+    }
     SendCurrentJob();
     if (display_) {
         display_->ShowCaption(attempt == 1 ? job.caption
@@ -487,6 +494,7 @@ void TransferEngine::ProcessFrame() {
     const ParsedReply reply = ParseReplyFrame(frame);
     job.replyCommand = reply.replyCommand;
     job.replyData = reply.replyData;
+    job.receivedAt = SystemNow();
     crcOk = reply.crcOk;
     const bool echoes =
         ReplyMatches(job.command, job.requestData, reply.replyCommand, reply.replyData);
@@ -605,7 +613,7 @@ void TransferEngine::ApplyReplies() {
         p.Table(table).DisableControls();
     }
     for (const TransferJob& job : jobs_) {
-        DecodeReply(p, job.command, job.replyData, search);
+        DecodeReply(p, job.command, job.replyData, search, job.receivedAt);
         if (const PanelTable* table = PanelTableForCommand(job.command);
             table && job.command == table->getCommand) {
             ++rowsDone;

@@ -3,6 +3,7 @@
 #include "frame.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QObject>
 #include <QString>
@@ -60,6 +61,8 @@ struct TransferJob {
     QString caption;
     quint8 replyCommand = 0;
     QByteArray replyData;
+    // The computer's time that reply came in: the panel's clock read is as of then.
+    QDateTime receivedAt;
 };
 
 // What the transfer window shows while the engine runs; the engine works without one.

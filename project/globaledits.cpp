@@ -83,11 +83,9 @@ void SetAutoChangeTime(Project& project, const QTime& time) {
 }
 
 void SetPanelDate(Project& project, const QDate& date) {
-    if (date.isValid()) {
-        project.globals.panelDate = date;
-    }
+    project.globals.panelClock.SetDate(date);
 }
 
 void SetPanelTime(Project& project, const QTime& time) {
-    project.globals.panelTime = WholeSeconds(time);
+    project.globals.panelClock.SetTime(time);
 }

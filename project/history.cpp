@@ -229,9 +229,17 @@ QString History::NameOf(const Step& step) const {
 }
 
 void History::Apply(const Step& step, bool undo) {
-    // The rows of each table, written back whole with every changed field at once.
+    // The rows of each table, written back whole with every changed field at once, and
+    // the rows whose own fields changed (not only the columns derived from another table).
     std::array<std::map<qint32, Row>, 4> rows;
+    std::array<std::vector<qint32>, 4> changedKeys;
     for (const CellChange& c : step.cells) {
+        if (!IsDerived(c.table, c.field)) {
+            auto& keys = changedKeys[size_t(c.table)];
+            if (keys.empty() || keys.back() != c.key) {
+                keys.push_back(c.key);
+            }
+        }
         auto& table = rows[size_t(c.table)];
         auto it = table.find(c.key);
         if (it == table.end()) {
@@ -252,7 +260,7 @@ void History::Apply(const Step& step, bool undo) {
             baseline_[size_t(id)][key] = row;
         }
         store.EnableControls();
-        view.RestoreGridPosition(place);
+        view.ShowRewrittenRows(changedKeys[size_t(id)], place);
         view.UpdateGridEnabled();
     }
     const auto& globals = undo ? step.globalsBefore : step.globalsAfter;

@@ -2,6 +2,7 @@
 
 #include "comparisonrecord.h"
 #include "history.h"
+#include "panelclock.h"
 #include "tabledescription.h"
 #include "tables.h"
 #include "tablestore.h"
@@ -29,8 +30,9 @@ struct GlobalSettings {
     bool staffPresent = false;
     bool autoChange = false;
     QTime autoChangeTime{0, 0, 0};
-    QDate panelDate;
-    QTime panelTime;
+    // The date and time to set in the panel ("Data centrali:", "Czas cent.:"), running
+    // with the computer's clock; never saved with the project.
+    PanelClock panelClock;
     // The version of the project file the staff settings came without (a file older than
     // 1.7); none while the project holds them. Such values are a new project's defaults
     // that nobody chose: comparisons leave them out and a send of differences leaves them

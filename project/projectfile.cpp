@@ -443,8 +443,7 @@ QString LoadFailureDetail(const QString& path, const LoadResult& result) {
 LoadResult LoadProject(Session& session) {
     Project& project = session.project;
     project.lastComparison.Clear(); // a result belongs to the project it was made of
-    project.globals.panelTime = CurrentWholeSecond();
-    project.globals.panelDate = QDate::currentDate();
+    project.globals.panelClock.FollowComputer();
 
     QByteArray bytes;
     LoadResult result = ReadProjectBytes(project.ProjectFileName, &bytes);

@@ -150,17 +150,17 @@ TFMain::TFMain(AppPaths paths, QWidget* parent)
     recoveryTimer_ = new QTimer(this);
     recoveryTimer_->setInterval(kRecoveryIntervalMs);
     connect(recoveryTimer_, &QTimer::timeout, this, [this] {
-        const auto message = [](const QString& reason) {
-            return QStringLiteral("Kopia niezapisanych zmian nie została zapisana: %1").arg(reason);
-        };
-        const std::optional<QString> error = commands_.KeepRecoveryCopy();
-        if (error && *error != recoveryError_) {
-            statusBar()->showMessage(message(*error));
-        } else if (!error && !recoveryError_.isEmpty() &&
-                   statusBar()->currentMessage() == message(recoveryError_)) {
+        const QString problem = commands_.KeepRecoveryCopy();
+        if (!problem.isEmpty() && problem != recoveryProblem_) {
+            statusBar()->showMessage(problem);
+        } else if (problem.isEmpty() && !recoveryProblem_.isEmpty() &&
+                   statusBar()->currentMessage() == recoveryProblem_) {
             statusBar()->clearMessage(); // copies are written again
         }
-        recoveryError_ = error.value_or(QString());
+        recoveryProblem_ = problem;
+        if (const QString note = commands_.TakeRecoveryNote(); !note.isEmpty()) {
+            statusBar()->showMessage(note);
+        }
     });
 
     // Where the focus was in each part, for F6 and Shift+F6 to come back to.
@@ -845,6 +845,10 @@ void TFMain::ConnectSettingsBar() {
             [&project](const QDate& date) { SetPanelDate(project, date); });
     connect(bar, &SettingsBar::PanelTimeEdited, this,
             [&project](const QTime& time) { SetPanelTime(project, time); });
+    // The pickers show the time of the moment they were filled; an edit starts from the
+    // time that runs, or an arrow would set the panel back by the minutes since then.
+    connect(bar, &SettingsBar::PanelClockEntered, this,
+            [bar, &project] { bar->ShowPanelClock(project.globals.panelClock.Now()); });
     connect(bar, &SettingsBar::AutoChangeTimeEdited, this,
             [&project](const QTime& time) { SetAutoChangeTime(project, time); });
     connect(bar, &SettingsBar::PasswordEdited, this,

@@ -223,7 +223,7 @@ class TFMain : public QMainWindow, public SessionUi {
     QMdiArea* mdiArea_ = nullptr;
     QTimer* clockTimer_ = nullptr;
     QTimer* recoveryTimer_ = nullptr;
-    QString recoveryError_; // the last one shown, so that it is not shown at every tick
+    QString recoveryProblem_; // the last one shown, so that it is not shown at every tick
     std::array<QPointer<QWidget>, kAreaCount> areaFocus_{}; // the last control focused in each
     QMetaObject::Connection focusTracking_;
     bool firstShowDone_ = false;

@@ -538,6 +538,44 @@ void TableWindow::RestoreGridPosition(const GridPosition& position) {
     grid_->verticalScrollBar()->setValue(row - place);
 }
 
+void TableWindow::ShowRewrittenRows(const std::vector<qint32>& changedKeys,
+                                    const GridPosition& before) {
+    if (!model_ || model_->rowCount() == 0) {
+        return;
+    }
+    // The rows moved with their keys (the model's layout change carries the current cell
+    // and the selection), so the current row is still the one it was, unless it left the
+    // view. Going back by position instead would put the cursor on another row than the
+    // highlight, and the next key typed would change a row nobody looked at.
+    const QModelIndex current = grid_->currentIndex();
+    int row = current.isValid() ? current.row() : 0;
+    const auto changed = [&](int r) {
+        return std::find(changedKeys.begin(), changedKeys.end(), model_->KeyAt(r)) !=
+               changedKeys.end();
+    };
+    if (!changed(row)) {
+        int first = -1;
+        for (qint32 key : changedKeys) {
+            const int r = model_->RowOfKey(key);
+            if (r >= 0 && (first < 0 || r < first)) {
+                first = r;
+            }
+        }
+        if (first >= 0) {
+            row = first;
+        }
+    }
+    const QModelIndex target = model_->index(row, current.isValid() ? current.column() : 0);
+    QItemSelectionModel* selection = grid_->selectionModel();
+    if (target != current || !selection->isRowSelected(row, {})) {
+        selection->setCurrentIndex(target,
+                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
+    grid_->LayOutIfPending();
+    const int place = std::clamp(before.visibleRow, 0, grid_->VisibleRowCount() - 1);
+    grid_->verticalScrollBar()->setValue(row - place);
+}
+
 void TableWindow::SaveSelection() {
     // Whatever comes next moves the table's cursor: an edit still open or pending is
     // stored first rather than lost.

@@ -209,6 +209,47 @@ class TestEngine : public QObject {
         QCOMPARE(rig.ui.errorDetails, QStringList{QStringLiteral("Projekt pozostał bez zmian.")});
     }
 
+    // The panel's clock is set to the time of each send, which runs on from the moment the
+    // time was set: not the time the project was opened, nor the time the list was made,
+    // and a request sent again after a silent wait carries the later time. What a read
+    // brings runs on from the moment its reply came in.
+    void clockSentAsOfTheSend() {
+        TestClock clock(QDateTime(QDate(2026, 5, 31), QTime(23, 59, 30, 400)));
+        Rig rig(SendClock);
+        NewProject(rig.session.project);           // "Nowy": the computer's time
+        rig.panel.SetFaults(FaultKind::Silent, 1); // the first request gets no answer
+        clock.Advance(20000);                      // 20 s on the site before "wyślij"
+        auto engine = std::make_unique<TransferEngine>(rig.session, rig.port, &rig.display, true);
+        clock.Advance(5000); // the question and the port
+        engine->FormCreate();
+        Ticks(*engine, 150);
+        clock.Advance(3000); // the wait for a reply that never comes
+        Ticks(*engine, 151); // sent again
+        clock.Advance(2000);
+        TickUntilDone(*engine);
+        QCOMPARE(engine->Outcome(), TransferOutcome::Done);
+        QList<QByteArray> sent;
+        for (const QByteArray& frame : rig.port.written) {
+            const auto request = ParseRequestFrame(frame);
+            QVERIFY(request);
+            sent << QByteArray::number(request->command) + ":" + request->data;
+        }
+        // 23:59:55, again at 23:59:58; then the date of that moment, the next day.
+        QCOMPARE(sent, (QList<QByteArray>{"13:173B37", "13:173B3A", "15:1A0601"}));
+
+        Rig read(GetAll);
+        read.panel.SetFaults(FaultKind::None);
+        auto reading = read.Start();
+        const QDateTime panel = read.panel.simulator.PanelDateTime();
+        Ticks(*reading, 10);  // the time and the date come in
+        clock.Advance(40000); // the rest of the 581 jobs, before the replies are applied
+        TickUntilDone(*reading);
+        QCOMPARE(reading->Outcome(), TransferOutcome::Done);
+        // Both are wall-clock readings held as UTC.
+        const qint64 runs = panel.secsTo(read.session.project.globals.panelClock.Now());
+        QVERIFY2(runs >= 39 && runs <= 41, qPrintable(QString::number(runs)));
+    }
+
     void wrongAndDamagedAnswers_data() {
         QTest::addColumn<int>("fault");
         QTest::addColumn<TransferOutcome>("outcome");
@@ -585,18 +626,17 @@ class TestEngine : public QObject {
         EditRow(rig.panel.project().Tabela, 1,
                 [](TableStore& s) { s.SetText(Tabela::nazwa_adr, "PANEL"); });
         rig.panel.SetFaults(FaultKind::Silent, 0, 400);
-        const QDate date = rig.session.project.globals.panelDate;
-        rig.session.project.globals.panelDate = QDate(2001, 1, 1);
+        TestClock clock(QDateTime(QDate(2026, 3, 14), QTime(12, 0, 0)));
+        rig.session.project.globals.panelClock.SetDate(QDate(2001, 1, 1));
         auto engine = rig.Start();
         TickUntilDone(*engine);
         QVERIFY(engine->Closed());
         QCOMPARE(engine->jobIndex, 400);
         QCOMPARE(rig.ui.errors, QList<int>{2});
-        QCOMPARE(rig.session.project.globals.panelDate, QDate(2001, 1, 1));
+        QCOMPARE(rig.session.project.globals.panelClock.Date(), QDate(2001, 1, 1));
         QCOMPARE(rig.session.project.globals.TAR, QTime(0, 0, 40));
         QCOMPARE(FieldOf(rig.session.project.Tabela, 1, Tabela::nazwa_adr),
                  QByteArray("ADRES NR 001"));
-        Q_UNUSED(date);
     }
 
     void readAllRebuildsFromThePanel() {

@@ -17,6 +17,7 @@
 #include "tablelayout.h"
 #include "tablewindow.h"
 #include "testfiles.h"
+#include "tablewindowtesting.h"
 #include "tfcp.h"
 #include "tfmuw.h"
 #include "tfodczytzapis.h"
@@ -264,6 +265,79 @@ class TestKeyboard : public QObject {
         Key(Qt::Key_Home, Qt::ControlModifier);
         Key(Qt::Key_Backtab, Qt::ShiftModifier);
         QVERIFY(!Within(QApplication::focusWidget(), grid));
+    }
+
+    // Ctrl+Z and Ctrl+Y leave the current cell and the highlight together on the row the
+    // step changed, found by its key, though the sort moved it: what is typed next goes
+    // into the row the user sees marked, in each table window.
+    void undoKeepsTheCursorOnTheHighlightedRow_data() {
+        QTest::addColumn<int>("window"); // Ctrl+1 to Ctrl+3
+        QTest::addColumn<int>("sortColumn");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("column"); // the cell typed into
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("typedNext");
+        QTest::addColumn<QByteArray>("storedNext");
+        QTest::newRow("addresses by zone, a zone typed")
+            << 1 << 0 << 15 << 0 << int(Tabela::nr_str) << "3"
+            << "4" << QByteArray("4");
+        QTest::newRow("zones by name, a name typed")
+            << 2 << 1 << 7 << 1 << int(Strefy::nazwa_strefy) << "aaa"
+            << "zz" << QByteArray("ZZ");
+        QTest::newRow("devices by name, a name typed")
+            << 3 << 1 << 3 << 1 << int(MUW::nazwa_uw) << "aaa"
+            << "zz" << QByteArray("ZZ");
+    }
+    void undoKeepsTheCursorOnTheHighlightedRow() {
+        QFETCH(int, window);
+        QFETCH(int, sortColumn);
+        QFETCH(int, key);
+        QFETCH(int, column);
+        QFETCH(int, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, typedNext);
+        QFETCH(QByteArray, storedNext);
+        MainWindowRig rig;
+        QVERIFY(rig.active);
+        // An address in a zone stands first when sorted by zone, so that nothing is where
+        // the edited row was.
+        QVERIFY(EditRow(rig.project().Tabela, 20,
+                        [](TableStore& s) { s.SetInteger(Tabela::nr_str, 2); }));
+        TableWindow* windows[] = {rig.window->AddressWindow(), rig.window->ZoneWindow(),
+                                  rig.window->DeviceWindow()};
+        TableWindow* w = windows[window - 1];
+        const Qt::Key windowKeys[] = {Qt::Key_1, Qt::Key_2, Qt::Key_3};
+        Key(windowKeys[window - 1], Qt::ControlModifier);
+        QTRY_VERIFY(Within(QApplication::focusWidget(), w->Grid()));
+        w->TitleClick(sortColumn);
+        TableStore& store = rig.project().Table(w->Table());
+        const std::map<int, Row> before = RowsByKey(store);
+        const QByteArray original = FieldOf(store, key, field);
+        const auto cursor = [w] { return w->Model()->KeyAt(w->Grid()->currentIndex().row()); };
+
+        ClickCell(*w, CellOf(*w, key, column));
+        Type(typed);
+        Key(Qt::Key_Return);
+        QTRY_VERIFY(FieldOf(store, key, field) != original);
+        const QByteArray after = FieldOf(store, key, field);
+        QCOMPARE(cursor(), key);
+        for (const bool undo : {true, false, true}) {
+            Key(Qt::Key_Z, undo ? Qt::ControlModifier : Qt::ControlModifier | Qt::ShiftModifier);
+            QCOMPARE(FieldOf(store, key, field), undo ? original : after);
+            QCOMPARE(cursor(), key);
+            QCOMPARE(SelectedKeysOf(*w), QList<int>{key});
+        }
+        // Typed after the undo: into that row, and no other row changes.
+        Type(typedNext);
+        Key(Qt::Key_Return);
+        QTRY_COMPARE(FieldOf(store, key, field), storedNext);
+        std::map<int, Row> now = RowsByKey(store);
+        now[key] = before.at(key);
+        for (const auto& [k, row] : before) {
+            QVERIFY2(now.at(k)[size_t(field)] == row[size_t(field)],
+                     qPrintable(QString::number(k)));
+        }
     }
 
     // Enter presses the focused button; the question before a transfer starts on "NIE".

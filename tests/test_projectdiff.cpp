@@ -153,8 +153,8 @@ class TestProjectDiff : public QObject {
         Project panel;
         panel.globals.passwordLevel1.clear();
         panel.globals.passwordLevel3 = "9999";
-        panel.globals.panelDate = QDate(2001, 1, 1);
-        panel.globals.panelTime = QTime(3, 4, 5);
+        panel.globals.panelClock.SetDate(QDate(2001, 1, 1));
+        panel.globals.panelClock.SetTime(QTime(3, 4, 5));
         ProjectComparison result = DiffProjects(project, panel, CompareSource::Panel);
         QVERIFY(result.Equal());
         QVERIFY(!result.notCompared.isEmpty());
@@ -364,7 +364,7 @@ class TestProjectDiff : public QObject {
 
         // The view state and the panel's clock are not the configuration.
         project.view.addressSortColumn = 6;
-        project.globals.panelTime = QTime(1, 2, 3);
+        project.globals.panelClock.SetTime(QTime(1, 2, 3));
         QVERIFY(project.lastComparison.Current(project));
         // A row or a setting changed by any path ends it.
         Set(project.Tabela, 3, Tabela::blok_adr, 1);

@@ -7,13 +7,16 @@
 #include "tfmuw.h"
 #include "tfopcje.h"
 #include "tfpass.h"
+#include "tfraport.h"
 #include "tfstrefy.h"
 #include "tftabela.h"
+#include "typing.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -391,6 +394,87 @@ class TestSettings : public QObject {
             QCOMPARE(p.main.pos(), place);
             QCOMPARE(p.main.size(), QSize(700, 400));
         }
+    }
+
+    // A value the settings file cannot hold (a site typed before the report dialog took
+    // such characters out) costs only its own entry, which the close's message names: the
+    // port, the options and the window places are written.
+    void oneUnwritableValueCostsNothingElse() {
+        Program p;
+        p.main.show();
+        p.main.setGeometry(60, 50, 700, 500);
+        p.session.options.Port = QStringLiteral("COM7");
+        p.session.options.IloscProb = 5;
+        p.session.options.RaportObiekt = QStringLiteral("Budynek 🔥 A");
+        p.session.options.RaportWykonawca = QStringLiteral("Jan Żak");
+        QStringList messages;
+        AnswerMessage(&messages);
+        p.commands.SaveOptions(p.windows);
+        QCOMPARE(p.Value("Opcje", "Port"), QByteArray("COM7"));
+        QCOMPARE(p.Value("Opcje", "IloscProb"), QByteArray("5"));
+        QCOMPARE(p.Value("Opcje", "Width"), QByteArray("700"));
+        QCOMPARE(p.Value("Tabela adresow", "Tabela_Column_2_Width"), QByteArray("42"));
+        QCOMPARE(p.Value("Raport", "Wykonawca"), QByteArray("Jan \xaf"
+                                                            "ak"));
+        QCOMPARE(p.Value("Raport", "Obiekt"), QByteArray());
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages[0].contains(QDir::toNativeSeparators(p.SettingsFile())),
+                 qPrintable(messages[0]));
+        QVERIFY2(messages[0].contains(QStringLiteral("„Obiekt” w sekcji [Raport]: wartość "
+                                                     "zawiera znak spoza strony kodowej "
+                                                     "Windows-1250: „🔥”")),
+                 qPrintable(messages[0]));
+        QVERIFY2(messages[0].endsWith(QStringLiteral("Pozostałe ustawienia zostały zapisane.")),
+                 qPrintable(messages[0]));
+    }
+
+    // The report dialog takes out, as they come, the characters the settings file cannot
+    // hold, and says in which field; what remains is what the report and the settings get.
+    void reportDialogTakesOutWhatCannotBeKept_data() {
+        QTest::addColumn<bool>("engineer"); // the field typed into
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("kept");
+        QTest::addColumn<QString>("note");
+        QTest::newRow("a fire in the site")
+            << false << QStringLiteral("Budynek 🔥 A") << QStringLiteral("Budynek  A")
+            << QStringLiteral("Pole „Obiekt”: pominięto znak spoza strony kodowej Windows-1250 "
+                              "(„🔥”), której używa plik ustawień.");
+        QTest::newRow("Cyrillic engineer")
+            << true << QStringLiteral("Иван Łoś") << QStringLiteral(" Łoś")
+            << QStringLiteral("Pole „Wykonawca”: pominięto znaki spoza strony kodowej "
+                              "Windows-1250 („Иван”), której używa plik ustawień.");
+        QTest::newRow("numero sign")
+            << false << QStringLiteral("Hala №3") << QStringLiteral("Hala 3")
+            << QStringLiteral("Pole „Obiekt”: pominięto znak spoza "
+                              "strony kodowej Windows-1250 („№”), której "
+                              "używa plik ustawień.");
+        QTest::newRow("Polish letters stay")
+            << false << QStringLiteral("Żółć Ąę") << QStringLiteral("Żółć Ąę") << QString();
+    }
+    void reportDialogTakesOutWhatCannotBeKept() {
+        QFETCH(bool, engineer);
+        QFETCH(QString, typed);
+        QFETCH(QString, kept);
+        QFETCH(QString, note);
+        QWidget parent;
+        std::optional<ReportChoice> choice;
+        QString shownNote;
+        bool noteShown = false;
+        WhenModal<TFRaport>([&](TFRaport* dialog) {
+            QLineEdit* edit = engineer ? dialog->EngineerEdit : dialog->SiteEdit;
+            edit->setFocus();
+            Type(edit, typed);
+            QCOMPARE(edit->text(), kept);
+            noteShown = dialog->Note->isVisible();
+            shownNote = dialog->Note->text();
+            Click(dialog, QStringLiteral("Podgląd"));
+        });
+        choice = TFRaport::Ask({}, &parent);
+        Finish();
+        QVERIFY(choice);
+        QCOMPARE(engineer ? choice->engineer : choice->site, kept.trimmed());
+        QCOMPARE(noteShown, !note.isEmpty());
+        QCOMPARE(shownNote, note);
     }
 
     void unwritableFilesAtClose() {

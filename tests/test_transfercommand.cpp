@@ -7,6 +7,7 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -34,7 +35,7 @@ class TestTransferCommand : public QObject {
         QTest::addColumn<bool>("keepSelections");
         QTest::addColumn<int>("askOption"); // PytajPo for a read, PytajWy for a send
         QTest::addColumn<bool>("answer");
-        QTest::addColumn<int>("outcome"); // ErrorKind the run ends with
+        QTest::addColumn<int>("outcome"); // ErrorKind the run ends with; -1 interrupted
         QTest::addColumn<int>("question");
         QTest::addColumn<bool>("runs");
         QTest::addColumn<bool>("changed");
@@ -44,8 +45,8 @@ class TestTransferCommand : public QObject {
             << int(GetLimits) << false << 1 << false << 0 << 1 << false << false;
         QTest::newRow("limits get, option 2 asks nothing")
             << int(GetLimits) << false << 2 << false << 0 << 0 << true << true;
-        QTest::newRow("limits get fails, still changed")
-            << int(GetLimits) << false << 1 << true << 2 << 1 << true << true;
+        QTest::newRow("limits get fails, nothing came in")
+            << int(GetLimits) << false << 1 << true << 2 << 1 << true << false;
         QTest::newRow("clock get leaves unchanged")
             << int(GetClock) << false << 1 << true << 0 << 1 << true << false;
         QTest::newRow("staff get")
@@ -58,8 +59,14 @@ class TestTransferCommand : public QObject {
             << int(SendPasswords) << false << 0 << false << 0 << 0 << true << false;
         QTest::newRow("get all done, changed")
             << int(GetAll) << true << 1 << true << 0 << 1 << true << true;
-        QTest::newRow("get all no answer, changed")
-            << int(GetAll) << true << 1 << true << 2 << 1 << true << true;
+        QTest::newRow("get all no answer, nothing came in")
+            << int(GetAll) << true << 1 << true << 2 << 1 << true << false;
+        QTest::newRow("get all interrupted, nothing came in")
+            << int(GetAll) << true << 1 << true << -1 << 1 << true << false;
+        QTest::newRow("address get fails on the port")
+            << int(GetSelectedAddresses) << false << 0 << true << 1 << 0 << true << false;
+        QTest::newRow("zones get all done")
+            << int(GetAllZones) << false << 0 << true << 0 << 0 << true << true;
         QTest::newRow("send all") << int(SendAll) << true << 1 << true << 0 << 2 << true << false;
         QTest::newRow("send all, NIE")
             << int(SendAll) << true << 1 << false << 0 << 2 << false << false;
@@ -84,7 +91,8 @@ class TestTransferCommand : public QObject {
         ui.answer = answer;
         ui.runTransfer = [&] {
             log << QStringLiteral("transfer %1").arg(session.TransferMode);
-            session.ErrorKind = outcome;
+            session.ErrorKind = std::max(outcome, 0);
+            session.TransferDone = outcome == 0;
         };
         session.options.PytajPo = askOption;
         session.options.PytajWy = askOption;

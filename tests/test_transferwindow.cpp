@@ -11,6 +11,7 @@
 #include "transferengine.h"
 
 #include <QAccessible>
+#include <QDateEdit>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMessageBox>
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
+#include <QTimeEdit>
 #include <QToolButton>
 
 namespace {
@@ -188,6 +190,35 @@ class TestTransferWindow : public QObject {
         QVERIFY(rig.project().ProjectChanged);
     }
 
+    // "wyślij" of the date and time 20 s after the project was opened sets the panel to the
+    // time of the send: read back from the panel, its clock stands where the computer's
+    // does. The pickers, which stood still meanwhile, then show the time sent.
+    void clockSentIsTheTimeOfTheSend() {
+        TestClock clock(QDateTime(QDate(2026, 3, 14), QTime(10, 0, 0, 200)));
+        MainWindowRig rig;
+        SimProcess sim(QStringList{});
+        QVERIFY2(sim.Started(), qPrintable(sim.ErrorText()));
+        rig.session().options.Port = sim.PortPath();
+        rig.session().options.PytajPo = 0;
+        rig.session().options.PytajWy = 0;
+        SettingsBar* bar = rig.window->GlobalSettingsBar();
+        clock.Advance(20000);
+        QCOMPARE(bar->PanelTimeEdit()->time(), QTime(10, 0, 0));
+        QTest::mouseClick(bar->ClockSendButton(), Qt::LeftButton);
+        QCOMPARE(rig.session().ErrorKind, 0);
+        QCOMPARE(bar->PanelTimeEdit()->time(), QTime(10, 0, 20));
+        QCOMPARE(bar->PanelDateEdit()->date(), QDate(2026, 3, 14));
+
+        rig.project().globals.panelClock.SetDate(QDate(2001, 1, 1)); // forget what was sent
+        QTest::mouseClick(bar->ClockGetButton(), Qt::LeftButton);
+        QCOMPARE(rig.session().ErrorKind, 0);
+        const QDateTime read = rig.project().globals.panelClock.Now();
+        QCOMPARE(read.date(), QDate(2026, 3, 14));
+        // The panel's own clock ran on for the moment the two runs took.
+        QVERIFY2(QTime(10, 0, 20).secsTo(read.time()) <= 1, qPrintable(read.toString()));
+        QVERIFY(!rig.project().ProjectChanged);
+    }
+
     // A request that got no answer is sent again, and the status line says which attempt.
     void repeatShowsAttemptNumber() {
         MainWindowRig rig;
@@ -279,11 +310,11 @@ class TestTransferWindow : public QObject {
         }
         QCOMPARE(rig.session().ErrorKind, 0);
         QCOMPARE(rig.project().globals.TAR, before);
-        QVERIFY(rig.project().ProjectChanged);
+        QVERIFY(!rig.project().ProjectChanged); // nothing came in
     }
 
     // Each failure ends in its own message; "Pobierz wszystko" leaves the project as it
-    // was but marks it changed, whatever the outcome.
+    // was, and unmarked: nothing came in to save.
     void errors_data() {
         QTest::addColumn<QStringList>("simArguments"); // empty: no simulator, a bad port
         QTest::addColumn<int>("errorKind");
@@ -328,7 +359,7 @@ class TestTransferWindow : public QObject {
         }
         QCOMPARE(rig.session().ErrorKind, errorKind);
         QCOMPARE(FormatProjectFile(rig.project()), before);
-        QVERIFY(rig.project().ProjectChanged);
+        QVERIFY(!rig.project().ProjectChanged);
         QCOMPARE(rig.session().TransferMode, 0);
         QVERIFY(rig.project().EditHooksEnabled);
     }

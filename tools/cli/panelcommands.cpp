@@ -483,10 +483,10 @@ int CommandRead(const QStringList& args) {
         return status;
     }
     if (mode == GetClock) {
-        const GlobalSettings& g = session.project.globals;
+        const QDateTime clock = session.project.globals.panelClock.Now();
         PrintOut(QStringLiteral("Data centrali: %1  Czas cent.: %2\n")
-                     .arg(g.panelDate.toString(QStringLiteral("dd.MM.yyyy")),
-                          g.panelTime.toString(QStringLiteral("HH:mm:ss"))));
+                     .arg(clock.date().toString(QStringLiteral("dd.MM.yyyy")),
+                          clock.time().toString(QStringLiteral("HH:mm:ss"))));
         return kExitOk;
     }
     session.project.ProjectChanged = true;
