@@ -45,8 +45,6 @@ void NameControls(QWidget* root) {
         }
         if (auto* button = qobject_cast<QAbstractButton*>(w); button && !button->text().isEmpty()) {
             w->setAccessibleName(PlainCaption(button->text()));
-        } else if (auto* label = qobject_cast<QLabel*>(w); label && !label->text().isEmpty()) {
-            w->setAccessibleName(PlainCaption(label->text()));
         } else if (auto* box = qobject_cast<QGroupBox*>(w); box && !box->title().isEmpty()) {
             w->setAccessibleName(PlainCaption(box->title()));
         }

@@ -19,8 +19,9 @@ inline const QColor kNavy{0, 0, 128};
 // Enter does.
 QPushButton* AnswerButton(const QString& text, const QColor& colour, QWidget* parent);
 
-// Names every button, check box, label and group box without an accessible name after its
-// text (without the '&' of a shortcut).
+// Names every button, check box and group box without an accessible name after its text
+// (without the '&' of a shortcut). Labels are left alone: a label is read by its text, and
+// a name given here would stand in for a text that changes later.
 void NameControls(QWidget* root);
 
 // Moves a window so that it stands in the middle of its screen's available area.
