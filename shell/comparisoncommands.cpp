@@ -1,6 +1,7 @@
 #include "comparisoncommands.h"
 
 #include "commissioningreport.h"
+#include "dialogstyle.h"
 #include "differencesend.h"
 #include "differenceswindow.h"
 #include "model.h"
@@ -155,6 +156,7 @@ void ComparisonCommands::ReportCommand() {
     const ReportOptions options = ReportOptionsFor(*choice);
     QPrintPreviewDialog preview(commands_.DialogParent());
     preview.setWindowTitle(QStringLiteral("Raport"));
+    DialogStyle::NamePreviewControls(&preview);
     SetReportPageLayout(*preview.printer());
     QObject::connect(
         &preview, &QPrintPreviewDialog::paintRequested, &preview,

@@ -89,6 +89,7 @@ void ImportDialog::Choose(size_t row) {
     QFileDialog dialog(this);
     // Qt's own dialog, as for the project files.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    DialogStyle::NameFileDialogControls(&dialog);
     dialog.setNameFilter(QStringLiteral("Arkusz CSV (*.csv)"));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);

@@ -34,7 +34,7 @@ PortBox::PortBox(const PortSystem& system, const QString& currentPort, QWidget* 
     // A typed path must stay as typed: no completion that would finish it for the user.
     Combo->setCompleter(nullptr);
     Combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    Combo->setMinimumContentsLength(30);
+    Combo->setMinimumContentsLength(40);
     auto* view = new QTreeView(Combo);
     view->setRootIsDecorated(false);
     view->setUniformRowHeights(true);
@@ -117,8 +117,11 @@ void PortBox::FillList(const QString& text) {
         }
         model_->appendRow(row);
     }
+    // An adapter given by its device ("/dev/ttyUSB0" from an older settings file) shows as
+    // the stable name it will be stored under; any other text stays as it was given.
     const qsizetype current = IndexOfPort(ports_, text, system_);
-    if (current >= 0 && ports_[current].option == text) {
+    if (current >= 0 &&
+        (ports_[current].option == text || ports_[current].kind == PortKind::UsbAdapter)) {
         Combo->setCurrentIndex(int(current));
     } else {
         Combo->setCurrentIndex(-1);
@@ -131,7 +134,7 @@ void PortBox::FillList(const QString& text) {
         view->resizeColumnToContents(c);
         width += view->columnWidth(c);
     }
-    view->setMinimumWidth(width + view->verticalScrollBar()->sizeHint().width() + 8);
+    view->setMinimumWidth(width + view->verticalScrollBar()->sizeHint().width() + 24);
     ShowInfo();
 }
 
@@ -180,7 +183,12 @@ void PortBox::SearchDone() {
     if (found >= 0) {
         lines << QStringLiteral("Centrala odpowiada na porcie %1; wybrano ten port.")
                      .arg(results[found].option);
-        Combo->setEditText(results[found].option);
+        const qsizetype index = IndexOfPort(ports_, results[found].option, system_);
+        if (index >= 0) {
+            Combo->setCurrentIndex(int(index));
+        } else {
+            Combo->setEditText(results[found].option);
+        }
         ShowInfo();
     } else {
         lines << QStringLiteral("Centrala nie odpowiedziała na żadnym porcie.");

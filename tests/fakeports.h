@@ -2,8 +2,8 @@
 
 // A machine's serial ports as a table, for the port list, the diagnosis, the search for
 // the panel and the options dialog: what /sys/class/tty, /dev/serial/by-id, the lock
-// folders and /proc would say. A device named here exists unless `missing` says so, and
-// any path not named at all is asked of the real file system (a pseudo-terminal, say).
+// folders and /proc would say. A device named here exists unless `missing` says so; of
+// the paths not named, only the real machine's pseudo-terminals exist.
 
 #include "portsystem.h"
 
@@ -73,8 +73,10 @@ class FakePorts : public PortSystem {
         if (known) {
             access.exists = !missing.contains(device);
         } else {
-            const QFileInfo file(device);
-            access.exists = file.exists() && !missing.contains(device);
+            // Of the real machine only pseudo-terminals count: a test never finds, and so
+            // never opens, one of its serial ports.
+            access.exists = device.startsWith(QLatin1String("/dev/pts/")) &&
+                            QFileInfo::exists(device) && !missing.contains(device);
         }
         access.characterDevice = access.exists;
         access.readWrite = access.exists && !refused.contains(device);
