@@ -101,6 +101,10 @@ void Judge(PortEntry& entry, const PortSystem& system, const Snapshot& snapshot)
         entry.state = PortState::Missing;
         return;
     }
+    if (!access.characterDevice) {
+        entry.state = PortState::NotSerial;
+        return;
+    }
     if (!access.readWrite) {
         entry.state = PortState::Refused;
         entry.group = access.group;
@@ -268,6 +272,8 @@ QString PortStateText(const PortEntry& entry) {
         return QStringLiteral("zajęty: ") + entry.holder;
     case PortState::Refused:
         return QStringLiteral("brak uprawnień: trzeba należeć do grupy %1").arg(entry.group);
+    case PortState::NotSerial:
+        return QStringLiteral("to nie jest port szeregowy");
     case PortState::Missing:
         break;
     }

@@ -20,10 +20,11 @@ enum class PortKind {
 };
 
 enum class PortState {
-    Free,    // can be opened
-    Busy,    // another program holds it
-    Refused, // this user may not open it
-    Missing, // no device (or, for a built-in name, no UART behind it)
+    Free,      // can be opened
+    Busy,      // another program holds it
+    Refused,   // this user may not open it
+    Missing,   // no device (or, for a built-in name, no UART behind it)
+    NotSerial, // a file or a folder where a device was expected
 };
 
 struct PortEntry {

@@ -22,6 +22,7 @@ class FakePorts : public PortSystem {
     QSet<QString> missing;          // devices named above that are gone
     QMap<QString, QString> refused; // device -> its group, for a user outside it
     QMap<QString, QString> links;   // any other path that leads to a device
+    QSet<QString> files;            // paths that are there, but no devices
 
     SerialDeviceInfo& Usb(const QString& device, const QString& maker, const QString& model,
                           const QString& serial, const QString& vendor, const QString& product) {
@@ -78,7 +79,10 @@ class FakePorts : public PortSystem {
             access.exists = device.startsWith(QLatin1String("/dev/pts/")) &&
                             QFileInfo::exists(device) && !missing.contains(device);
         }
-        access.characterDevice = access.exists;
+        if (files.contains(device)) {
+            access.exists = true;
+        }
+        access.characterDevice = access.exists && !files.contains(device);
         access.readWrite = access.exists && !refused.contains(device);
         access.group = refused.value(device, QStringLiteral("dialout"));
         return access;

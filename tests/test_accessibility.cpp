@@ -519,8 +519,7 @@ class TestAccessibility : public QObject {
         QStringList offenders;
         bool seen = false;
         auto walk = [&](QWidget* shown) {
-            seen = true;
-            QTest::qWaitForWindowExposed(shown);
+            seen = QTest::qWaitForWindowExposed(shown);
             offenders = Offenders(shown);
         };
         if (window == "message") {

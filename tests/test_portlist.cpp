@@ -111,6 +111,10 @@ class TestPortList : public QObject {
         QTest::newRow("unplugged") << "unplugged"
                                    << "/dev/ttyUSB5"
                                    << "brak urządzenia" << QStringList();
+        QTest::newRow("a project file typed by mistake")
+            << "file"
+            << "/home/jan/projekty/biurowiec.prc"
+            << "to nie jest port szeregowy" << QStringList();
     }
     void statesFromLocksProcessesAndRights() {
         QFETCH(QString, situation);
@@ -120,7 +124,9 @@ class TestPortList : public QObject {
         FakePorts ports = Laptop();
         const QString pty = QStringLiteral("/dev/pts/7");
         ports.links[pty] = pty;
-        ports.devices << SerialDeviceInfo{pty};
+        SerialDeviceInfo terminal;
+        terminal.device = pty;
+        ports.devices << terminal;
         if (situation == "brltty") {
             ports.processes << ProcessInfo{812, "brltty", {"/dev/ttyUSB0"}};
         } else if (situation == "ModemManager") {
@@ -138,6 +144,8 @@ class TestPortList : public QObject {
             ports.locks["/dev/ttyUSB1"] = PortLock{4242, "minicom"};
         } else if (situation == "refused") {
             ports.refused["/dev/ttyUSB1"] = "uucp";
+        } else if (situation == "file") {
+            ports.files << option;
         } else if (situation == "pty") {
             ports.processes << ProcessInfo{77, "kvn80-sim", {pty}};
         }
