@@ -51,20 +51,21 @@ class PortProbe::Asking : public QObject {
             const QByteArray frame = std::exchange(rxBuffer_, QByteArray());
             const ParsedReply reply = ParseReplyFrame(frame);
             if (frame == BuildRequestFrame(command_, {})) {
-                problem_ = QStringLiteral("echo pytania (linie nadawania i odbioru zwarte?)");
+                problem_ =
+                    QStringLiteral("wróciło echo pytania (zwarte linie nadawania i odbioru?)");
             } else if (!reply.crcOk) {
-                problem_ = QStringLiteral("odpowiedź z błędną sumą kontrolną");
+                problem_ = QStringLiteral("przyszła odpowiedź z błędną sumą kontrolną");
             } else if (!ReplyMatches(command_, {}, reply.replyCommand, reply.replyData) ||
                        !ReplyValueValid(command_, reply.replyData)) {
-                problem_ = QStringLiteral("odpowiedź, która nie pasuje do pytania");
+                problem_ = QStringLiteral("przyszła odpowiedź, która nie pasuje do pytania");
             } else {
                 Answered(reply.replyData);
             }
         }
         if (!finished_ && problem_.isEmpty() && !rxBuffer_.isEmpty() &&
             !rxBuffer_.startsWith(':')) {
-            problem_ = QStringLiteral("bajty, które nie są ramką centrali (inne urządzenie "
-                                      "albo inna prędkość łącza?)");
+            problem_ = QStringLiteral("przyszły bajty, które nie są ramką centrali (inne "
+                                      "urządzenie albo inna prędkość łącza?)");
         }
     }
 
@@ -84,7 +85,7 @@ class PortProbe::Asking : public QObject {
         if (!link_.Connected()) {
             Finish(QStringLiteral("port zniknął w trakcie sprawdzania"));
         } else if (!problem_.isEmpty()) {
-            Finish(QStringLiteral("przyszła ") + problem_);
+            Finish(problem_);
         } else {
             Finish(QStringLiteral("brak odpowiedzi w ciągu %1 s").arg(kWaitMs / 1000.0));
         }

@@ -11,6 +11,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 class TestPortProbe : public QObject {
     Q_OBJECT
@@ -32,6 +33,13 @@ class TestPortProbe : public QObject {
         QTest::newRow("replies to something else")
             << QStringList{"--fault", "wrong-echo"} << false
             << "przyszła odpowiedź, która nie pasuje do pytania";
+        QTest::newRow("a line that sends back what it gets")
+            << QStringList{"echo"} << false
+            << "wróciło echo pytania (zwarte linie nadawania i odbioru?)";
+        QTest::newRow("a device of another kind")
+            << QStringList{"modem"} << false
+            << "przyszły bajty, które nie są ramką centrali (inne urządzenie albo inna "
+               "prędkość łącza?)";
         QTest::newRow("the time, then silence")
             << QStringList{"--fault", "silent", "--fault-after", "1"} << false
             << "brak odpowiedzi w ciągu 1 s";
@@ -43,7 +51,19 @@ class TestPortProbe : public QObject {
         PseudoTerminal silence;
         std::unique_ptr<SimProcess> sim;
         QString port = silence.Path();
-        if (!simArgs.isEmpty()) {
+        // A far end of the test's own: a loop-back plug, or a modem that answers anything.
+        QTimer farEnd;
+        connect(&farEnd, &QTimer::timeout, [&] {
+            const QByteArray got = silence.ReadAvailable();
+            if (!got.isEmpty() && simArgs == QStringList{"echo"}) {
+                silence.Write(got);
+            } else if (!got.isEmpty() && simArgs == QStringList{"modem"}) {
+                silence.Write("\r\nERROR\r\n");
+            }
+        });
+        if (simArgs == QStringList{"echo"} || simArgs == QStringList{"modem"}) {
+            farEnd.start(5);
+        } else if (!simArgs.isEmpty()) {
             sim = std::make_unique<SimProcess>(simArgs);
             QVERIFY2(sim->Started(), qPrintable(sim->ErrorText()));
             port = sim->PortPath();
