@@ -47,21 +47,22 @@ PortBox::PortBox(const PortSystem& system, const QString& currentPort, QWidget* 
     Detect = new QPushButton(QStringLiteral("Wykryj centralę"), this);
     Detect->setToolTip(QStringLiteral("Pyta każdy wolny port o datę i czas centrali i wybiera "
                                       "port, na którym centrala odpowiada"));
-    // Enter in the box answers the dialog; on this button, Enter presses it.
-    Detect->setAutoDefault(false);
+    // Enter presses it while it has the focus, as it does the dialog's own buttons.
+    Detect->setAutoDefault(true);
 
-    Info = new QLabel(this);
-    Info->setObjectName(QStringLiteral("PortInfo"));
-    Info->setTextFormat(Qt::PlainText);
-    Info->setWordWrap(true);
-    Info->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    Info->setAccessibleDescription(QStringLiteral("Wybrany port"));
-    ProbeReport = new QLabel(this);
-    ProbeReport->setObjectName(QStringLiteral("ProbeReport"));
-    ProbeReport->setTextFormat(Qt::PlainText);
-    ProbeReport->setWordWrap(true);
-    ProbeReport->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    ProbeReport->setAccessibleDescription(QStringLiteral("Wynik wykrywania centrali"));
+    // Read out by their text; what they are for is their description. Paths and commands
+    // in them can be selected and copied.
+    auto note = [this](const QString& name, const QString& role) {
+        auto* label = new QLabel(this);
+        label->setObjectName(name);
+        label->setTextFormat(Qt::PlainText);
+        label->setWordWrap(true);
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        label->setAccessibleDescription(role);
+        return label;
+    };
+    Info = note(QStringLiteral("PortInfo"), QStringLiteral("Wybrany port"));
+    ProbeReport = note(QStringLiteral("ProbeReport"), QStringLiteral("Wynik wykrywania centrali"));
     ProbeReport->hide();
 
     auto* layout = new QGridLayout(this);

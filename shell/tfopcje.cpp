@@ -91,6 +91,9 @@ TFOpcje::TFOpcje(const Options& options, bool checkPasswordAtStart, const PortSy
 
     Ok = DialogStyle::AnswerButton(QStringLiteral("OK"), DialogStyle::kGreen, this);
     Anuluj = DialogStyle::AnswerButton(QStringLiteral("ANULUJ"), DialogStyle::kMaroon, this);
+    // Enter in the port box or the attempts field answers "OK" (a typed port is taken);
+    // on a button with the focus, Enter presses that button.
+    Ok->setDefault(true);
     connect(Ok, &QPushButton::clicked, this, &TFOpcje::OkClick);
     connect(Anuluj, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
 

@@ -116,3 +116,23 @@ class FakePorts : public PortSystem {
         return real.isEmpty() ? path : real;
     }
 };
+
+// The stable names of two adapters common on site, an FTDI and a CH340.
+inline const QString kFtdi =
+    QStringLiteral("/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0");
+inline const QString kCh340 = QStringLiteral("/dev/serial/by-id/usb-1a86_USB_Serial-if00-port0");
+
+// A laptop with those two adapters (the FTDI plugged in second, so /dev/ttyUSB1) and one
+// built-in port, COM1.
+inline FakePorts TwoAdapters() {
+    FakePorts ports;
+    ports.Usb(QStringLiteral("/dev/ttyUSB1"), QStringLiteral("FTDI"),
+              QStringLiteral("FT232R USB UART"), QStringLiteral("A50285BI"), QStringLiteral("0403"),
+              QStringLiteral("6001"));
+    ports.Usb(QStringLiteral("/dev/ttyUSB0"), QString(), QStringLiteral("USB Serial"), QString(),
+              QStringLiteral("1a86"), QStringLiteral("7523"));
+    ports.BuiltIn(QStringLiteral("/dev/ttyS0"));
+    ports.Stable(kFtdi, QStringLiteral("/dev/ttyUSB1"));
+    ports.Stable(kCh340, QStringLiteral("/dev/ttyUSB0"));
+    return ports;
+}

@@ -22,18 +22,9 @@ using namespace ModalTesting;
 
 namespace {
 
-const QString kFtdi =
-    QStringLiteral("/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0");
-const QString kCh340 = QStringLiteral("/dev/serial/by-id/usb-1a86_USB_Serial-if00-port0");
-
 // A laptop whose CH340 adapter the braille service has taken.
 FakePorts Laptop() {
-    FakePorts ports;
-    ports.Usb("/dev/ttyUSB1", "FTDI", "FT232R USB UART", "A50285BI", "0403", "6001");
-    ports.Usb("/dev/ttyUSB0", "", "USB Serial", "", "1a86", "7523");
-    ports.BuiltIn("/dev/ttyS0");
-    ports.Stable(kFtdi, "/dev/ttyUSB1");
-    ports.Stable(kCh340, "/dev/ttyUSB0");
+    FakePorts ports = TwoAdapters();
     ports.processes << ProcessInfo{812, "brltty", {"/dev/ttyUSB0"}};
     return ports;
 }
@@ -191,8 +182,15 @@ class TestPortBox : public QObject {
         ports.processes << ProcessInfo{812, "brltty", {}};
         TFOpcje d(Options{}, false, ports);
         d.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&d));
-        Click(d.Ports->Detect);
+        d.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&d));
+        // From the keyboard: Tab from the port box to the button, Enter presses it.
+        QCOMPARE(QApplication::focusWidget(), d.ComboBox1);
+        Key(d.ComboBox1, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), d.Ports->Detect);
+        Key(d.Ports->Detect, Qt::Key_Return);
+        QVERIFY(d.isVisible());
+        QVERIFY(d.Ports->Searching());
         QTRY_VERIFY_WITH_TIMEOUT(!d.Ports->Searching(), 5000);
         const QStringList report = d.Ports->ProbeReport->text().split('\n');
         QCOMPARE(report.value(0), QStringLiteral("Centrala nie odpowiedziała na żadnym porcie."));

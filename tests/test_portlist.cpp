@@ -10,25 +10,12 @@
 
 namespace {
 
-const QString kFtdi =
-    QStringLiteral("/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0");
-const QString kCh340 = QStringLiteral("/dev/serial/by-id/usb-1a86_USB_Serial-if00-port0");
-
-// A laptop on site: two adapters, one built-in UART, and the COM names of which only the
-// first has a UART behind it.
+// Two adapters and COM1, a built-in port beyond the COM names, and names without a UART.
 FakePorts Laptop() {
-    FakePorts ports;
-    ports.Usb(QStringLiteral("/dev/ttyUSB1"), QStringLiteral("FTDI"),
-              QStringLiteral("FT232R USB UART"), QStringLiteral("A50285BI"), QStringLiteral("0403"),
-              QStringLiteral("6001"));
-    ports.Usb(QStringLiteral("/dev/ttyUSB0"), QString(), QStringLiteral("USB Serial"), QString(),
-              QStringLiteral("1a86"), QStringLiteral("7523"));
-    ports.BuiltIn(QStringLiteral("/dev/ttyS0"));
+    FakePorts ports = TwoAdapters();
     ports.BuiltIn(QStringLiteral("/dev/ttyS1"), 0);
     ports.BuiltIn(QStringLiteral("/dev/ttyS12"));
     ports.BuiltIn(QStringLiteral("/dev/ttyS13"), 0);
-    ports.Stable(kFtdi, QStringLiteral("/dev/ttyUSB1"));
-    ports.Stable(kCh340, QStringLiteral("/dev/ttyUSB0"));
     ports.processes << ProcessInfo{1, QStringLiteral("systemd"), {}};
     return ports;
 }
