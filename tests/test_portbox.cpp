@@ -173,6 +173,29 @@ class TestPortBox : public QObject {
         QCOMPARE(d.Given()->options.Port, panel);
     }
 
+    // The simulator's terminal typed into the box, as the README tells: said to be free,
+    // asked by the search although the system lists no such port, and kept as typed.
+    void detectAsksATypedTerminal() {
+        SimProcess sim({});
+        QVERIFY2(sim.Started(), qPrintable(sim.ErrorText()));
+        FakePorts ports;
+        TFOpcje d(Options{}, false, ports);
+        d.show();
+        d.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&d));
+        d.ComboBox1->lineEdit()->selectAll();
+        Type(sim.PortPath());
+        QTRY_COMPARE(d.Ports->Info->text(), QStringLiteral("wolny"));
+        Click(d.Ports->Detect);
+        QTRY_VERIFY_WITH_TIMEOUT(!d.Ports->Searching(), 5000);
+        const QStringList report = d.Ports->ProbeReport->text().split('\n');
+        QCOMPARE(report.value(0),
+                 "Centrala odpowiada na porcie " + sim.PortPath() + "; wybrano ten port.");
+        QVERIFY(report.value(2).startsWith(sim.PortPath() + ": odpowiada centrala"));
+        Click(d.Ok);
+        QCOMPARE(d.Given()->options.Port, sim.PortPath());
+    }
+
     // Nothing answers and no adapter is there: the braille service that takes adapters as
     // they are plugged in is named, with its fix.
     void detectNamesWhyNothingAnswered() {
