@@ -445,6 +445,9 @@ void TransferEngine::Fail(TransferOutcome outcome) {
         detail << QStringLiteral("Połączenie z portem %1 zostało przerwane w trakcie transmisji "
                                  "(odłączony przewód lub przejściówka USB?)")
                       .arg(QDir::toNativeSeparators(PortDeviceName(session_.options.Port)));
+        if (const QString more = port_.LossDetail(); !more.isEmpty()) {
+            detail << more;
+        }
     }
     detail << DataFate();
     session_.ReportError(ErrorKindOf(outcome), detail.join(QLatin1Char('\n')));

@@ -1,6 +1,7 @@
 #include "comparisoncommands.h"
 
 #include "commissioningreport.h"
+#include "dialogstyle.h"
 #include "differencesend.h"
 #include "differenceswindow.h"
 #include "model.h"
@@ -173,6 +174,7 @@ void ComparisonCommands::ReportCommand() {
         session_.project.ProjectFileName, commands_.Paths().projectsFolder,
         commands_.DialogParent());
     preview.setWindowTitle(QStringLiteral("Raport"));
+    DialogStyle::NamePreviewControls(&preview);
     SetReportPageLayout(*preview.printer());
     QObject::connect(
         &preview, &QPrintPreviewDialog::paintRequested, &preview,

@@ -114,6 +114,7 @@ void ImportDialog::Choose(size_t row) {
     QFileDialog dialog(this);
     // Qt's own dialog, as for the project files.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    DialogStyle::NameFileDialogControls(&dialog);
     dialog.setNameFilters(
         {QStringLiteral("Arkusze (*.xlsx *.csv *.txt)"), QStringLiteral("Wszystkie pliki (*)")});
     dialog.setAcceptMode(QFileDialog::AcceptOpen);

@@ -75,6 +75,7 @@ QFileDialog* ShellCommands::MakeFileDialog(bool save) const {
     dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog->setSizeGripEnabled(true);
+    DialogStyle::NameFileDialogControls(dialog);
     // Without "projekty" the dialog starts in its own default folder.
     if (QFileInfo(paths_.projectsFolder).isDir()) {
         dialog->setDirectory(paths_.projectsFolder);

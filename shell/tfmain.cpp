@@ -754,6 +754,7 @@ void TFMain::ExportCommand() {
     QFileDialog dialog(this);
     dialog.setWindowTitle(QStringLiteral("Eksport tabel"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    DialogStyle::NameFileDialogControls(&dialog);
     // The files a .csv name stands for are asked about below, all at once.
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     const QStringList filters{QStringLiteral("Skoroszyt, arkusz na tabelę (*.xlsx)"),

@@ -8,6 +8,7 @@
 #include "tfzmiany.h"
 #include "translations.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QLabel>
 #include <QScreen>
@@ -75,9 +76,14 @@ void CheckQuestionLook(QDialog* dialog, bool closeBox, bool tool) {
     QVERIFY2((dialog->frameGeometry().center() - screenCentre).manhattanLength() <= 2,
              "centred on the screen");
     for (QWidget* w : dialog->findChildren<QWidget*>()) {
-        if (qobject_cast<QAbstractButton*>(w) || qobject_cast<QLabel*>(w) ||
-            qobject_cast<QLineEdit*>(w)) {
+        if (qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w)) {
             QVERIFY2(!w->accessibleName().isEmpty(), w->metaObject()->className());
+        }
+        // A label is read out by its own text (a name would stand in its place).
+        if (auto* label = qobject_cast<QLabel*>(w)) {
+            QAccessibleInterface* read = QAccessible::queryAccessibleInterface(label);
+            QVERIFY(read);
+            QCOMPARE(read->text(QAccessible::Name), label->text());
         }
     }
     if (!closeBox) {

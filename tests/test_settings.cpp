@@ -12,6 +12,7 @@
 #include "tftabela.h"
 #include "typing.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
@@ -21,7 +22,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
-#include <QSerialPortInfo>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -259,41 +259,35 @@ class TestSettings : public QObject {
         QCOMPARE(p.Value("Opcje", "IloscProb"), QByteArray("1"));
     }
 
+    // The box lists COM1 to COM8 after the machine's own ports, offers the port of the
+    // settings file when it is none of them (the simulator's terminal), and takes a typed
+    // path as it is typed.
     void portList() {
-        QStringList expected;
-        for (int i = 1; i <= 8; ++i) {
-            expected << QStringLiteral("COM%1").arg(i);
-        }
-        const QStringList choices = TFOpcje::PortChoices(QStringLiteral("COM2"));
-        QCOMPARE(choices.mid(0, 8), expected);
-        for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
-            const bool isCom = info.systemLocation().startsWith(QLatin1String("/dev/ttyS")) &&
-                               info.systemLocation().mid(9).toInt() < 8 &&
-                               info.systemLocation().size() == 10;
-            QCOMPARE(choices.contains(info.systemLocation()), !isCom);
-        }
-        QCOMPARE(choices.count(QStringLiteral("COM2")), 1);
-
-        // A port that is none of them (the simulator's terminal) is offered too, as chosen.
         Program p;
         p.session.options.Port = QStringLiteral("/tmp/kvn80-sim");
         WhenModal<TFOpcje>([](TFOpcje* d) {
             QComboBox* combo = d->ComboBox1;
-            QVERIFY(!combo->isEditable());
+            QVERIFY(combo->isEditable());
             QCOMPARE(combo->currentText(), QStringLiteral("/tmp/kvn80-sim"));
             QCOMPARE(combo->itemText(combo->count() - 1), QStringLiteral("/tmp/kvn80-sim"));
-            combo->setFocus();
-            Key(combo, Qt::Key_Home);
-            QCOMPARE(combo->currentText(), QStringLiteral("COM1"));
-            // Typing picks nothing: letters and digits are dropped.
-            Type(combo, QStringLiteral("COM8/tmp"));
-            QCOMPARE(combo->currentText(), QStringLiteral("COM1"));
-            Key(combo, Qt::Key_Down);
+            QStringList com;
+            for (int i = 0; i < combo->count(); ++i) {
+                if (combo->itemText(i).startsWith(QLatin1String("COM"))) {
+                    com << combo->itemText(i);
+                }
+            }
+            QCOMPARE(com,
+                     (QStringList{"COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7", "COM8"}));
+            combo->setCurrentIndex(combo->findText(QStringLiteral("COM2")));
             QCOMPARE(combo->currentText(), QStringLiteral("COM2"));
+            combo->lineEdit()->selectAll();
+            combo->setFocus();
+            Type(combo->lineEdit(), QStringLiteral("lab/simtty"));
+            QCOMPARE(combo->currentText(), QStringLiteral("lab/simtty"));
             Click(d->Ok);
         });
         QVERIFY(p.commands.RunOptionsDialog());
-        QCOMPARE(p.session.options.Port, QStringLiteral("COM2"));
+        QCOMPARE(p.session.options.Port, QStringLiteral("lab/simtty"));
     }
 
     void startupCheckSwitch() {
@@ -522,12 +516,15 @@ class TestSettings : public QObject {
                                   "pytaj przed wysłaniem danych do centrali",
                                   "pokaż przyciski wyślij i pobierz w tabelach"}));
             // Top to bottom: port, attempts, the boxes, the buttons.
-            QVERIFY(d->ComboBox1->y() < d->MaskEdit1->y());
+            QVERIFY(d->ComboBox1->mapTo(d, QPoint()).y() < d->MaskEdit1->y());
             QVERIFY(d->MaskEdit1->y() < d->SprawdzajHaslo->y());
             QVERIFY(d->PokazWyPo->y() < d->Ok->y());
             QVERIFY(d->Ok->x() < d->Anuluj->x());
+            // Screen readers read every label's text (a name given to a label would hide it).
             for (QLabel* label : d->findChildren<QLabel*>()) {
-                QVERIFY(!label->accessibleName().isEmpty());
+                QAccessibleInterface* read = QAccessible::queryAccessibleInterface(label);
+                QVERIFY(read);
+                QCOMPARE(read->text(QAccessible::Name), label->text());
             }
             Click(d->Anuluj);
         });

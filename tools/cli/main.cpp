@@ -7,6 +7,7 @@
 #include "model.h"
 #include "panelcommands.h"
 #include "projectdiff.h"
+#include "portscommand.h"
 #include "projectfile.h"
 #include "reportcommand.h"
 #include "session.h"
@@ -91,6 +92,11 @@ const char kUsage[] =
     "      zmienia wiersze i kolumny obecne w plikach (po numerze wiersza) i zapisuje\n"
     "      projekt do WYJ.prc (domyślnie do PROJEKT.prc); plik z błędem jest odrzucany\n"
     "      w całości z numerem wiersza i kolumny, projekt zostaje bez zmian (kod 4)\n"
+    "  kvn80-cli ports [--probe] [PORT...]\n"
+    "      porty szeregowe, jeden w wierszu: port (stała nazwa przejściówki USB),\n"
+    "      urządzenie, opis, stan; --probe pyta każdy wolny port o datę i czas\n"
+    "      centrali i dopisuje wynik (kod 2, gdy centrala nie odpowiedziała nigdzie);\n"
+    "      podane PORTY zastępują listę systemu\n"
     "\n"
     "  PORT: COM1 do COM8 (/dev/ttyS0 do /dev/ttyS7), nazwa urządzenia w /dev (ttyUSB0)\n"
     "        albo ścieżka z \"/\" (/dev/pts/3, ./panel)\n"
@@ -254,6 +260,9 @@ int RunCommand(QStringList args) {
     }
     if (command == QLatin1String("import")) {
         return CommandImport(args);
+    }
+    if (command == QLatin1String("ports")) {
+        return CommandPorts(args);
     }
     return UsageError(QStringLiteral("nieznane polecenie %1").arg(command));
 }

@@ -10,8 +10,11 @@
 #include "session.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QTemporaryDir>
 
 #include <cstring>
 
@@ -106,6 +109,15 @@ int CommandReport(const QStringList& args) {
 std::unique_ptr<QCoreApplication> MakeApplication(int& argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "report") == 0) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
+        // The GUI part asks for the user's runtime folder and, where the session gives
+        // none (root, cron, CI), warns on standard error: a private folder of this run
+        // takes its place, removed when the tool ends.
+        if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+            static QTemporaryDir runtime(QDir::tempPath() + QStringLiteral("/kvn80-cli-XXXXXX"));
+            if (runtime.isValid()) {
+                qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+            }
+        }
         return std::make_unique<QGuiApplication>(argc, argv);
     }
     return std::make_unique<QCoreApplication>(argc, argv);
