@@ -265,7 +265,8 @@ class TestEndToEnd : public QObject {
         QTest::newRow("the limits") << QStringList{"--what", "limits", "--from", "2"} << where;
         QTest::newRow("chosen items")
             << QStringList{"--what", "zones", "--items", "3,4", "--from", "2"} << where;
-        QTest::newRow("a read") << QStringList{"read", "--from", "2"} << where;
+        QTest::newRow("a read") << QStringList{"read", "--from", "2"}
+                                << QStringLiteral("read: nieznany argument --from");
     }
     void sendFromRefusals() {
         QFETCH(QStringList, args);
