@@ -1,5 +1,6 @@
 #pragma once
 
+#include "liveplancheck.h"
 #include "model.h"
 #include "options.h"
 
@@ -32,6 +33,8 @@ constexpr int kSelectionListSize = Tabela::kRows + Strefy::kRows + MUW::kRows + 
 class Session {
   public:
     Project project;
+    // The project's check as it stands, recomputed when asked for after a change.
+    LivePlanCheck planCheck{project};
     int TransferMode = 0;
     int ErrorKind = 0;
     // What the error dialog shows below its message: the file or port, the system's
