@@ -2,6 +2,10 @@
 
 SessionUi::~SessionUi() = default;
 
+bool SessionUi::ConfirmSendWithFindings(const PlanCheck&, const std::vector<int>&) {
+    return true;
+}
+
 QString ErrorMessage(int errorKind) {
     switch (errorKind) {
     case 1:

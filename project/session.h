@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <array>
+#include <vector>
 
 // The program-wide state around the one project: what the main window owns besides the
 // project and what the transfers and the error dialog read and set.
@@ -24,6 +25,10 @@ class SessionUi {
     virtual bool ConfirmTransfer() = 0;
     // Runs the transfer of the session's TransferMode to its end (the modal transfer window).
     virtual void RunTransfer() = 0;
+    // Before a send, after the question above: the findings of the plan's check that
+    // concern what the send carries (none empty), and the transfer modes it will run.
+    // True: the send goes on. Without a window of its own it goes on.
+    virtual bool ConfirmSendWithFindings(const PlanCheck& findings, const std::vector<int>& modes);
 };
 
 // A slot for every row of the four tables; each table window's section starts at its

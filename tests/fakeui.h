@@ -45,6 +45,13 @@ class FakeUi : public SessionUi {
         }
     }
 
+    bool ConfirmSendWithFindings(const PlanCheck& findings,
+                                 const std::vector<int>& modes) override {
+        findingsAsked << findings.CountsText();
+        findingModes = modes;
+        return sendWithFindings;
+    }
+
     QList<int> errors;        // ErrorKind at each error dialog
     QStringList errorDetails; // ErrorDetail at each error dialog
     QList<int> questions;     // QuestionKind at each question
@@ -56,6 +63,10 @@ class FakeUi : public SessionUi {
     bool hooksDuringTransfer = true; // EditHooksEnabled at the last transfer
     int errorKindAtStart = -1;       // ErrorKind at the last transfer
     std::function<void()> runTransfer;
+
+    QStringList findingsAsked;     // the counts of the findings at each send asked about
+    std::vector<int> findingModes; // the modes of the last send asked about
+    bool sendWithFindings = true;  // the answer to it
 
   private:
     Session& session_;
