@@ -1,5 +1,6 @@
 #include "diffcommands.h"
 
+#include "checkcommand.h"
 #include "cli.h"
 #include "comparisonrecord.h"
 #include "differencesend.h"
@@ -8,6 +9,7 @@
 #include "panelcommands.h"
 #include "projectdiff.h"
 #include "projectfile.h"
+#include "sendscope.h"
 #include "session.h"
 #include "transferengine.h"
 
@@ -206,10 +208,11 @@ int CommandSendChanges(const QStringList& args) {
     const QString command = QStringLiteral("send");
     Parsed parsed;
     LinkArguments link;
-    if (const int status = ParseLinkCommand(command, args, {QStringLiteral("--trace")},
-                                            {QStringLiteral("--port"), QStringLiteral("--what"),
-                                             QStringLiteral("--since"), QStringLiteral("--attempts")},
-                                            &parsed, &link)) {
+    if (const int status =
+            ParseLinkCommand(command, args, {QStringLiteral("--trace"), QStringLiteral("--force")},
+                             {QStringLiteral("--port"), QStringLiteral("--what"),
+                              QStringLiteral("--since"), QStringLiteral("--attempts")},
+                             &parsed, &link)) {
         return status;
     }
     const QString since = parsed.values.value(QStringLiteral("--since"));
@@ -231,6 +234,11 @@ int CommandSendChanges(const QStringList& args) {
     if (steps.empty()) {
         PrintErr(QStringLiteral("kvn80-cli: brak różnic, nic nie wysłano\n"));
         return kExitOk;
+    }
+    if (const int status =
+            RefuseSendWithFindings(project.project, SendScopeOf(steps),
+                                   parsed.flags.contains(QStringLiteral("--force")))) {
+        return status;
     }
     for (const SendStep& step : steps) {
         std::optional<KeySelection> selection;

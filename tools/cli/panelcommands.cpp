@@ -1,5 +1,6 @@
 #include "panelcommands.h"
 
+#include "checkcommand.h"
 #include "cli.h"
 #include "differencesend.h"
 #include "linktrace.h"
@@ -7,6 +8,7 @@
 #include "paneltable.h"
 #include "projectfile.h"
 #include "propagation.h"
+#include "sendscope.h"
 #include "seriallink.h"
 #include "session.h"
 #include "transferengine.h"
@@ -90,6 +92,7 @@ struct Arguments {
     QString out;
     int attempts = 3;
     bool trace = false;
+    bool force = false; // send despite errors of the plan's check
 };
 
 // Parses the shared options; returns 0 or the usage error's exit status.
@@ -128,6 +131,8 @@ int ParseArguments(const QString& command, const QStringList& args, bool allowOu
             }
         } else if (arg == QLatin1String("--trace")) {
             a->trace = true;
+        } else if (!allowOut && arg == QLatin1String("--force")) {
+            a->force = true;
         } else if (allowOut && arg == QLatin1String("--out")) {
             if (!value(&a->out)) {
                 return UsageError(command + QStringLiteral(": --out wymaga pliku"));
@@ -359,6 +364,13 @@ int RunPanelCommand(const QString& command, const QStringList& args, bool read, 
         if (!items.empty()) {
             *mode = read ? panel.getSelectedMode : panel.sendSelectedMode;
             selection.emplace(session, table, std::vector<int>(items.begin(), items.end()));
+        }
+    }
+    if (!read) {
+        const std::vector<int> keys(items.begin(), items.end());
+        if (const int status =
+                RefuseSendWithFindings(session.project, SendScopeOf(*mode, keys), a->force)) {
+            return status;
         }
     }
     return RunLoadedTransfer(session, *mode, {a->port, a->attempts, a->trace});
