@@ -1,6 +1,7 @@
 #include "celleditors.h"
 
 #include "delaytext.h"
+#include "findingcolours.h"
 #include "keyfilter.h"
 #include "namerule.h"
 #include "tablemodel.h"
@@ -178,7 +179,11 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
         CellColoursOf(CellState(index.data(TableModel::CellStateRole).toInt()), selected, focused,
                       palette_(), option.palette);
     const QStyle* style = option.widget ? option.widget->style() : QApplication::style();
-    painter->fillRect(option.rect, colours.background);
+    // A finding of the plan's check about the cell: its background tinted, a frame below.
+    const QVariant finding = index.data(TableModel::FindingRole);
+    painter->fillRect(option.rect, finding.isValid()
+                                       ? FindingTint(colours.background, Severity(finding.toInt()))
+                                       : colours.background);
 
     if (IsCheckBox(index)) {
         QStyleOptionViewItem box = option;
@@ -210,6 +215,13 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
         if (clip) {
             painter->restore();
         }
+    }
+    if (finding.isValid()) {
+        painter->save();
+        painter->setPen(QPen(FindingColour(Severity(finding.toInt())), 2));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(QRectF(option.rect).adjusted(1, 1, -1, -1));
+        painter->restore();
     }
     if (focused) {
         QStyleOptionFocusRect frame;

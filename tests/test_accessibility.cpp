@@ -1,3 +1,4 @@
+#include "findingswindow.h"
 #include "importdialog.h"
 #include "shelltesting.h"
 #include "tablegrid.h"
@@ -14,6 +15,7 @@
 #include "tfopcje.h"
 #include "tfpass.h"
 #include "tfprzedwyslaniem.h"
+#include "tfsprawdzenie.h"
 #include "tfstrefy.h"
 #include "tfstrefyedit.h"
 #include "tftabela.h"
@@ -32,6 +34,8 @@
 #include <QProgressBar>
 #include <QSlider>
 #include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
 
 #include <memory>
 
@@ -282,7 +286,7 @@ class TestAccessibility : public QObject {
         QTest::addColumn<QString>("dialog");
         for (const char* name : {"TFOpcje", "TFCheckPass", "TFPass", "TFZmiany", "TFOdczytZapis",
                                  "TFPrzedWyslaniem", "TFError", "TFOkienko", "TFAdresyEdit",
-                                 "TFStrefyEdit", "TFMUWEdit", "ImportDialog"}) {
+                                 "TFStrefyEdit", "TFMUWEdit", "ImportDialog", "TFSprawdzenie"}) {
             QTest::newRow(name) << QString::fromLatin1(name);
         }
     }
@@ -320,6 +324,9 @@ class TestAccessibility : public QObject {
             d = std::make_unique<TFStrefyEdit>(*w.ZoneWindow());
         } else if (dialog == "ImportDialog") {
             d = std::make_unique<ImportDialog>(&w, rig.dir.path());
+        } else if (dialog == "TFSprawdzenie") {
+            d = std::make_unique<TFSprawdzenie>(CheckProject(rig.project()),
+                                                QStringLiteral("KVN80"), &w);
         } else {
             d = std::make_unique<TFMUWEdit>(*w.DeviceWindow());
         }
@@ -329,6 +336,25 @@ class TestAccessibility : public QObject {
         const QStringList offenders = NamelessControls(d.get(), &checked);
         d->hide();
         QVERIFY(checked > 0);
+        FailOn(offenders);
+    }
+
+    // The findings of the plan's check, with a finding listed (the passwords' warnings of
+    // a new project) and the status line's count that opens it.
+    void findingsWindow() {
+        MainWindowRig rig;
+        TFMain& w = *rig.window;
+        w.CheckStatusButton()->click();
+        FindingsWindow* findings = w.Findings();
+        QVERIFY(findings);
+        QVERIFY(QTest::qWaitForWindowExposed(findings));
+        QVERIFY(findings->List()->topLevelItemCount() > 0);
+        int checked = 0;
+        QStringList offenders = NamelessControls(findings, &checked);
+        QVERIFY(checked >= 3);
+        if (AccessibleName(w.CheckStatusButton()).isEmpty()) {
+            offenders << QStringLiteral("the status line's count");
+        }
         FailOn(offenders);
     }
 };
