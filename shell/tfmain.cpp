@@ -115,6 +115,18 @@ TFMain::TFMain(AppPaths paths, QWidget* parent)
     BuildMenuBar();
     // The status line: what each transfer did, the rule of a name being edited.
     statusBar()->setSizeGripEnabled(false);
+    // The count of the plan's findings, kept by the check after every change.
+    checkStatus_ = new QToolButton(this);
+    checkStatus_->setObjectName(QStringLiteral("CheckStatus"));
+    checkStatus_->setAutoRaise(true);
+    checkStatus_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    // As high as a line of the status line's text: the count makes the window no taller.
+    checkStatus_->setMaximumHeight(checkStatus_->fontMetrics().height() + 2);
+    checkStatus_->setToolTip(Action(MainCommand::CheckProject)->toolTip());
+    statusBar()->addPermanentWidget(checkStatus_);
+    connect(checkStatus_, &QToolButton::clicked, this, &TFMain::CheckProject);
+    connect(&session_.planCheck, &LivePlanCheck::Updated, this, &TFMain::UpdateCheckStatus);
+
     setMinimumSize(LeastSize());
     resize(DesignedSize());
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -167,15 +179,6 @@ TFMain::TFMain(AppPaths paths, QWidget* parent)
         recoveryError_ = error.value_or(QString());
     });
 
-    // The count of the plan's findings, kept by the check after every change.
-    checkStatus_ = new QToolButton(this);
-    checkStatus_->setObjectName(QStringLiteral("CheckStatus"));
-    checkStatus_->setAutoRaise(true);
-    checkStatus_->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    checkStatus_->setToolTip(Action(MainCommand::CheckProject)->toolTip());
-    statusBar()->addPermanentWidget(checkStatus_);
-    connect(checkStatus_, &QToolButton::clicked, this, &TFMain::CheckProject);
-    connect(&session_.planCheck, &LivePlanCheck::Updated, this, &TFMain::UpdateCheckStatus);
     UpdateCheckStatus();
 
     clockTimer_ = new QTimer(this);

@@ -3,12 +3,14 @@
 // finding's row, and a send whose data has errors is asked about after the question of
 // the option (against kvn80-sim where it goes through).
 
+#include "findingcolours.h"
 #include "findingswindow.h"
 #include "modaltesting.h"
 #include "model.h"
 #include "projecttesting.h"
 #include "shelltesting.h"
 #include "simprocess.h"
+#include "tablepalette.h"
 #include "tablewindowtesting.h"
 #include "tfcp.h"
 #include "tfmuw.h"
@@ -18,6 +20,7 @@
 #include "tfstrefy.h"
 #include "tftabela.h"
 
+#include <QFile>
 #include <QStatusBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -99,6 +102,29 @@ class TestCheckWindow : public QObject {
         QTest::keyClick(&w, Qt::Key_Z, Qt::ControlModifier);
         QTRY_COMPARE(FindingOf(addresses, 7, kZoneColumn), QVariant(int(Severity::Error)));
         QTRY_COMPARE(w.CheckStatusButton()->text(), QStringLiteral("1 błąd, 1 uwaga"));
+    }
+
+    // An error tints its cells towards its colour and frames them; a note marks only the
+    // corner, over the cell's own colour.
+    void marksArePainted() {
+        Session session;
+        TFTabela w(session);
+        ShowAndActivate(w, 800, 420);
+        QVERIFY(EditRow(session.project.Tabela, 7,
+                        [](TableStore& t) { t.SetText(Tabela::w_systemie, "1"); }));
+        QTRY_VERIFY(FindingOf(w, 7, kLoopsColumn).isValid());
+        const QModelIndex loops = CellOf(w, 7, kLoopsColumn);
+        const QModelIndex name = CellOf(w, 7, kNameColumn);
+        w.Grid()->scrollTo(loops);
+        const QImage image = w.Grid()->viewport()->grab().toImage();
+        const QRect l = w.Grid()->visualRect(loops);
+        const QRect n = w.Grid()->visualRect(name);
+        const TablePalette& colours = TablePalette::For(session.ColourDisplay);
+        QCOMPARE(image.pixelColor(l.center()), FindingTint(colours.valueOn, Severity::Error));
+        QCOMPARE(image.pixelColor(l.left() + 1, l.center().y()), FindingColour(Severity::Error));
+        QCOMPARE(image.pixelColor(n.center().x(), n.top() + 1), QColor(Qt::white));
+        QCOMPARE(image.pixelColor(n.left() + 1, n.top() + 1), QColor(Qt::white));
+        QCOMPARE(image.pixelColor(n.right() - 1, n.top() + 1), FindingColour(Severity::Note));
     }
 
     // F7 opens the findings, grouped by severity; Enter on one brings its table window
@@ -200,11 +226,11 @@ class TestCheckWindow : public QObject {
                 return true;
             }
             if (auto* check = qobject_cast<TFSprawdzenie*>(modal)) {
+                if (answer.isEmpty() && QApplication::focusWidget() != check->Cancel) {
+                    return false; // not focused yet
+                }
                 seen << check->Message->text().section(QLatin1Char('\n'), 0, 0);
                 if (answer.isEmpty()) {
-                    if (QApplication::focusWidget() != check->Cancel) {
-                        return false; // not focused yet
-                    }
                     QTest::keyClick(check->Cancel, Qt::Key_Return);
                 } else {
                     Click(check, answer);
@@ -261,6 +287,20 @@ class TestCheckWindow : public QObject {
         QTest::mouseClick(w.SubPanelWindow()->SendAllButton(), Qt::LeftButton);
         QVERIFY(rig.session().TransferDone);
         QVERIFY(!w.statusBar()->currentMessage().contains(QStringLiteral("zostały")));
+    }
+
+    // The help lists every rule with its severity and reason, as the program checks it.
+    void helpListsEveryRule() {
+        QFile help(QStringLiteral(":/help/pomoc.html"));
+        QVERIFY(help.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(help.readAll());
+        for (const CheckRule& rule : CheckRules()) {
+            const QString row = QStringLiteral("<tr><td><tt>%1</tt></td><td>%2</td><td>%3</td>"
+                                               "<td>%4</td></tr>")
+                                    .arg(QLatin1String(rule.code), SeverityText(rule.severity),
+                                         rule.what, rule.why);
+            QVERIFY2(text.contains(row), rule.code);
+        }
     }
 };
 

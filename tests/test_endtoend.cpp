@@ -179,10 +179,10 @@ class TestEndToEnd : public QObject {
         QVERIFY2(run.status == status,
                  qPrintable(QStringLiteral("%1: %2").arg(run.status).arg(run.err)));
         if (!message.isEmpty()) {
-            QVERIFY2(run.err.contains(message + (message.endsWith(QLatin1Char('\n'))
-                                                     ? QString()
-                                                     : QStringLiteral("\n")) +
-                                      fate + QLatin1Char('\n')),
+            QVERIFY2(run.err.contains(
+                         message +
+                         (message.endsWith(QLatin1Char('\n')) ? QString() : QStringLiteral("\n")) +
+                         fate + QLatin1Char('\n')),
                      qPrintable(run.err));
         }
         QCOMPARE(ReadFile(project), before);
@@ -214,7 +214,10 @@ class TestEndToEnd : public QObject {
                           QStringLiteral("--what"), QStringLiteral("addresses"),
                           QStringLiteral("--items"), QStringLiteral("14,7,0")});
         QVERIFY2(run.status == 0, qPrintable(run.err));
-        const QStringList captions = run.err.split(QChar('\n'), Qt::SkipEmptyParts);
+        // Before them the plan's check warns of address 0, a call point in a TYP2 zone.
+        QVERIFY(run.err.startsWith(QStringLiteral("ostrzeżenie  ROP-W-STREFIE-TYP2  Adresy 0")));
+        const QStringList captions =
+            run.err.split(QChar('\n'), Qt::SkipEmptyParts).filter(QStringLiteral("konfiguracji"));
         QCOMPARE(captions, (QStringList{QStringLiteral("Ustawianie konfiguracji adresu   0"),
                                         QStringLiteral("Ustawianie konfiguracji adresu   7"),
                                         QStringLiteral("Ustawianie konfiguracji adresu  14")}));
