@@ -811,6 +811,18 @@ QString SeverityText(Severity severity) {
     return QStringLiteral("uwaga");
 }
 
+QString SeverityHeading(Severity severity) {
+    switch (severity) {
+    case Severity::Error:
+        return QStringLiteral("Błędy");
+    case Severity::Warning:
+        return QStringLiteral("Ostrzeżenia");
+    case Severity::Note:
+        break;
+    }
+    return QStringLiteral("Uwagi");
+}
+
 QString SeverityCount(Severity severity, int count) {
     switch (severity) {
     case Severity::Error:

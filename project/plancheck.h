@@ -26,6 +26,8 @@ constexpr Severity kAllSeverities[] = {Severity::Error, Severity::Warning, Sever
 
 // "błąd", "ostrzeżenie", "uwaga".
 QString SeverityText(Severity severity);
+// The heading of a severity's findings: "Błędy", "Ostrzeżenia", "Uwagi".
+QString SeverityHeading(Severity severity);
 // A count in words: "1 błąd", "2 ostrzeżenia", "5 uwag".
 QString SeverityCount(Severity severity, int count);
 

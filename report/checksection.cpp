@@ -3,22 +3,6 @@
 #include "comparisonrecord.h"
 #include "plancheck.h"
 
-namespace {
-
-QString Plural(Severity severity) {
-    switch (severity) {
-    case Severity::Error:
-        return QStringLiteral("Błędy");
-    case Severity::Warning:
-        return QStringLiteral("Ostrzeżenia");
-    case Severity::Note:
-        break;
-    }
-    return QStringLiteral("Uwagi");
-}
-
-} // namespace
-
 QString PlanCheckSection(const Project& project) {
     const PlanCheck check = CheckProject(project);
     const QString rules = CountOf(int(CheckRules().size()), QStringLiteral("reguły"),
@@ -37,7 +21,7 @@ QString PlanCheckSection(const Project& project) {
         }
         html += QStringLiteral("<p style=\"margin-top: 6px; margin-bottom: 2px;\"><b>%1 (%2)</b>"
                                "</p><ul style=\"margin-top: 0px;\">")
-                    .arg(Plural(severity))
+                    .arg(SeverityHeading(severity))
                     .arg(check.Count(severity));
         for (const Finding& f : check.findings) {
             if (f.severity != severity) {

@@ -20,18 +20,6 @@ constexpr int kFindingRole = Qt::UserRole;
 constexpr int kPlaceRole = Qt::UserRole + 1;
 constexpr int kHeadingRole = Qt::UserRole + 2; // a heading's severity
 
-QString Heading(Severity severity, int count) {
-    switch (severity) {
-    case Severity::Error:
-        return QStringLiteral("Błędy (%1)").arg(count);
-    case Severity::Warning:
-        return QStringLiteral("Ostrzeżenia (%1)").arg(count);
-    case Severity::Note:
-        break;
-    }
-    return QStringLiteral("Uwagi (%1)").arg(count);
-}
-
 QString PlaceText(const FindingPlace& place) {
     return PlaceTable(place) + QLatin1Char(' ') + PlaceItem(place);
 }
@@ -119,7 +107,8 @@ void FindingsWindow::Refresh() {
         if (count == 0) {
             continue;
         }
-        auto* group = new QTreeWidgetItem(list_, {Heading(severity, count)});
+        auto* group = new QTreeWidgetItem(
+            list_, {QStringLiteral("%1 (%2)").arg(SeverityHeading(severity)).arg(count)});
         group->setForeground(0, FindingColour(severity));
         QFont bold = group->font(0);
         bold.setBold(true);
