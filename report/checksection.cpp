@@ -9,11 +9,10 @@ QString PlanCheckSection(const Project& project) {
                                   QStringLiteral("reguł"), QStringLiteral("reguł"));
     QString html = QStringLiteral("<h3 style=\"margin-top: 10px; margin-bottom: 4px;\">"
                                   "Sprawdzenie projektu</h3>");
-    const QString found = check.findings.empty()
-                              ? QStringLiteral("nie znaleziono błędów, ostrzeżeń ani uwag")
-                              : QStringLiteral("znaleziono: %1").arg(check.CountsText());
-    html += QStringLiteral("<p style=\"margin-top: 2px; margin-bottom: 2px;\">Projekt sprawdzony "
-                           "według %1 programu (opisanych w jego pomocy): %2.</p>")
+    const QString found = check.findings.empty() ? QStringLiteral("bez błędów, ostrzeżeń i uwag")
+                                                 : check.CountsText();
+    html += QStringLiteral("<p style=\"margin-top: 2px; margin-bottom: 2px;\">Sprawdzenie według "
+                           "%1 programu (opisanych w jego pomocy): %2.</p>")
                 .arg(rules, found);
     for (Severity severity : kAllSeverities) {
         if (check.Count(severity) == 0) {

@@ -34,8 +34,8 @@ class TestReportCheck : public QObject {
         }));
         const QStringList lines = Section(p).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 8);
-        QCOMPARE(lines[1], QStringLiteral("Projekt sprawdzony według 20 reguł programu (opisanych "
-                                          "w jego pomocy): znaleziono: 1 błąd, 3 ostrzeżenia."));
+        QCOMPARE(lines[1], QStringLiteral("Sprawdzenie według 20 reguł programu (opisanych w jego "
+                                          "pomocy): 1 błąd, 3 ostrzeżenia."));
         QCOMPARE(lines[2], QStringLiteral("Błędy (1)"));
         QVERIFY2(lines[3].contains(QStringLiteral("ADR-BEZ-STREFY – Adresy 7: Adres 7 „KOTŁOWNIA” "
                                                   "jest w systemie (LA i LB)")),
@@ -49,9 +49,9 @@ class TestReportCheck : public QObject {
         p.globals.passwordLevel1 = "47";
         p.globals.passwordLevel2 = "815";
         p.globals.passwordLevel3 = "9026";
-        QCOMPARE(Section(p), QStringLiteral("Sprawdzenie projektu\nProjekt sprawdzony według 20 "
-                                            "reguł programu (opisanych w jego pomocy): nie "
-                                            "znaleziono błędów, ostrzeżeń ani uwag."));
+        QCOMPARE(Section(p), QStringLiteral("Sprawdzenie projektu\nSprawdzenie według 20 reguł "
+                                            "programu (opisanych w jego pomocy): bez błędów, "
+                                            "ostrzeżeń i uwag."));
     }
 };
 
