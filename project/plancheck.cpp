@@ -198,6 +198,10 @@ QString ElementText(int code) {
 
 const QString kHandOver = QStringLiteral("przed przekazaniem obiektu");
 
+// The rules read only what the user can change. The fixed outputs (11, 12, 21, ... see
+// ApplyFixedOutputs) always switch on "alarm 2-go stopna" or "awaria": no rule about the
+// condition "nigdy" or the elements' condition can find them, and their elements, which
+// the user sets, are only a note.
 class Checker {
   public:
     explicit Checker(const Project& project) : plan_(ReadPlan(project)) {}
