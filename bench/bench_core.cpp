@@ -5,6 +5,7 @@
 #include "fingerprint.h"
 #include "journal.h"
 #include "model.h"
+#include "plancheck.h"
 #include "projectfile.h"
 #include "propagation.h"
 #include "recovery.h"
@@ -89,6 +90,36 @@ int main(int argc, char** argv) {
         copy.Remove();
     }
     row("PropagateZoneInfo", MedianMs(runs, [&] { PropagateZoneInfo(p); }));
+    // The program checks the project after every change: the full project (its zones keep
+    // their default names, 50 findings), and the same with every address and device in
+    // the system at its default name and every device switched by elements (570 findings,
+    // each with its sentence and marks).
+    row("CheckProject", MedianMs(runs, [&] { CheckProject(p); }));
+    {
+        Session worst;
+        Project& w = worst.project;
+        Fill(w);
+        EditHooksGuard quiet(w);
+        for (TableStore* t : {&w.Tabela, &w.MUW}) {
+            t->SetFiltered(false);
+            for (const auto& r : t->ViewBookmarks()) {
+                t->GotoBookmark(r);
+                t->Edit();
+                if (t == &w.Tabela) {
+                    const int a = *t->AsInteger(Tabela::nr_adr);
+                    t->SetText(Tabela::nazwa_adr,
+                               "ADRES NR " + QByteArray::number(a).rightJustified(3, '0'));
+                } else {
+                    t->SetInteger(MUW::w_systemie, 1);
+                    t->SetInteger(MUW::zalaczanie, 3);
+                    t->SetInteger(MUW::el_zal_1, 200 + *t->AsInteger(MUW::nr_uw));
+                }
+                t->Post();
+            }
+        }
+        std::printf("  (%zu findings in the second)\n", CheckProject(w).findings.size());
+        row("CheckProject, a finding on every row", MedianMs(runs, [&] { CheckProject(w); }));
+    }
     int zone = 1;
     row("edit of one address (post + propagation)", MedianMs(runs, [&] {
             p.Tabela.First();

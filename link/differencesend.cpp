@@ -3,6 +3,7 @@
 #include "model.h"
 #include "paneltable.h"
 #include "propagation.h"
+#include "sendscope.h"
 #include "session.h"
 #include "transferengine.h"
 
@@ -91,6 +92,14 @@ DifferencesSendResult SendDifferences(Session& session, const std::vector<DiffIt
     }
     session.QuestionKind = session.options.PytajWy == 1 ? 2 : 0;
     if (session.ui && !session.ui->ConfirmTransfer()) {
+        result.declined = true;
+        return result;
+    }
+    std::vector<int> modes;
+    for (const SendStep& step : steps) {
+        modes.push_back(step.mode);
+    }
+    if (!ConfirmSendWithFindings(session, SendScopeOf(steps), modes)) {
         result.declined = true;
         return result;
     }

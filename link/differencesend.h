@@ -31,8 +31,8 @@ int RequestCount(const std::vector<SendStep>& steps);
 
 // What a send of chosen items did.
 struct DifferencesSendResult {
-    bool declined = false;      // the user answered "NIE" to the question: nothing was sent
-    bool complete = false;      // every transfer ended with every job confirmed
+    bool declined = false; // "NIE" to the question, or no send of a plan with errors: nothing sent
+    bool complete = false; // every transfer ended with every job confirmed
     std::vector<DiffItem> sent; // the chosen items whose transfer was confirmed
 };
 

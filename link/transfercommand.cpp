@@ -3,6 +3,7 @@
 #include "history.h"
 #include "model.h"
 #include "propagation.h"
+#include "sendscope.h"
 #include "session.h"
 #include "transferengine.h"
 
@@ -24,6 +25,9 @@ bool RunTransferCommand(Session& session, int mode, std::span<const TableId> kep
     }
     // The question itself answers yes without asking for kind 0.
     if (session.ui && !session.ui->ConfirmTransfer()) {
+        return false;
+    }
+    if (AsksAboutFindings(mode) && !ConfirmSendWithFindings(session, SendScopeOf(mode), {mode})) {
         return false;
     }
     Project& project = session.project;

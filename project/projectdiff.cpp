@@ -259,6 +259,17 @@ int SendOrderOf(const std::optional<TableId>& table) {
     return 5;
 }
 
+QString DiffTableName(const std::optional<TableId>& table) {
+    return table ? Describe(*table).caption : kSettings;
+}
+
+QString DiffItemName(const DiffItem& item) {
+    if (item.table) {
+        return ItemText(*item.table, item.key);
+    }
+    return item.key >= 0 && item.key < kGlobalItems ? kGlobalNames[size_t(item.key)] : QString();
+}
+
 std::vector<DiffItem> ProjectComparison::DifferingItems() const {
     std::vector<DiffItem> items;
     for (const Difference& d : differences) {

@@ -93,6 +93,11 @@ ProjectComparison DiffProjects(const Project& first, const Project& second, Comp
 // The order of a full send: settings, addresses, zones, subordinate panels, devices.
 int SendOrderOf(const std::optional<TableId>& table);
 
+// How the differences name a table ("Ustawienia" for the global settings) and an item
+// ("12", a device's label "11", a setting's name "Poziom 1").
+QString DiffTableName(const std::optional<TableId>& table);
+QString DiffItemName(const DiffItem& item);
+
 // Takes the second project's values of the chosen differences into `target` as one
 // change: the derived columns are recomputed once and ProjectChanged is set. Differences
 // whose field the target no longer holds in the first value are left alone. Returns how

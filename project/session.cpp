@@ -2,6 +2,10 @@
 
 SessionUi::~SessionUi() = default;
 
+bool SessionUi::ConfirmSendWithFindings(const PlanCheck&, const std::vector<int>&) {
+    return true;
+}
+
 bool SessionUi::OfferSendRest(int, int, const QString&) {
     return false;
 }

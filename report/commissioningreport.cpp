@@ -1,5 +1,6 @@
 #include "commissioningreport.h"
 
+#include "checksection.h"
 #include "codes.h"
 #include "cp1250.h"
 #include "model.h"
@@ -276,6 +277,7 @@ std::unique_ptr<QTextDocument> BuildReport(const Project& project, const ReportO
     html += ZonesAndAddresses(project, options);
     html += Devices(project);
     html += SubPanels(project);
+    html += PlanCheckSection(project);
     html += QStringLiteral("<p style=\"margin-top: 24px;\">Konfigurację wprowadził i sprawdził: "
                            "%1</p><p style=\"margin-top: 24px;\">Data i podpis: "
                            "..................................................</p>")

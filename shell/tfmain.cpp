@@ -1,6 +1,8 @@
 #include "tfmain.h"
 
 #include "dialogstyle.h"
+#include "findingcolours.h"
+#include "findingswindow.h"
 #include "globaledits.h"
 #include "helpwindow.h"
 #include "history.h"
@@ -17,6 +19,7 @@
 #include "tfcp.h"
 #include "tfmuw.h"
 #include "tfokienko.h"
+#include "tfsprawdzenie.h"
 #include "tfstrefy.h"
 #include "tftabela.h"
 #include "transfercommand.h"
@@ -51,6 +54,7 @@
 #include <QTimeEdit>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -111,6 +115,18 @@ TFMain::TFMain(AppPaths paths, QWidget* parent)
     BuildMenuBar();
     // The status line: what each transfer did, the rule of a name being edited.
     statusBar()->setSizeGripEnabled(false);
+    // The count of the plan's findings, kept by the check after every change.
+    checkStatus_ = new QToolButton(this);
+    checkStatus_->setObjectName(QStringLiteral("CheckStatus"));
+    checkStatus_->setAutoRaise(true);
+    checkStatus_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    // As high as a line of the status line's text: the count makes the window no taller.
+    checkStatus_->setMaximumHeight(checkStatus_->fontMetrics().height() + 2);
+    checkStatus_->setToolTip(Action(MainCommand::CheckProject)->toolTip());
+    statusBar()->addPermanentWidget(checkStatus_);
+    connect(checkStatus_, &QToolButton::clicked, this, &TFMain::CheckProject);
+    connect(&session_.planCheck, &LivePlanCheck::Updated, this, &TFMain::UpdateCheckStatus);
+
     setMinimumSize(LeastSize());
     resize(DesignedSize());
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -170,6 +186,7 @@ TFMain::TFMain(AppPaths paths, QWidget* parent)
                 areaFocus_[size_t(*area)] = now;
             }
         });
+    UpdateCheckStatus();
 
     clockTimer_ = new QTimer(this);
     clockTimer_->setInterval(kClockIntervalMs);
@@ -314,6 +331,9 @@ void TFMain::BuildActions() {
         {MainCommand::PreviousArea, "P&oprzedni obszar",
          "Przejdź do poprzedniej części okna: tabele, ustawienia centrali, przyciski",
          QStyle::SP_CustomBase, QKeySequence(Qt::SHIFT | Qt::Key_F6), nullptr},
+        {MainCommand::CheckProject, "&Sprawdź projekt",
+         "Błędy, ostrzeżenia i uwagi sprawdzenia projektu", QStyle::SP_CustomBase,
+         QKeySequence(Qt::Key_F7), &TFMain::CheckProject},
     };
     static_assert(std::size(designs) == kMainCommandCount);
     // The commands that run a transfer.
@@ -422,6 +442,7 @@ void TFMain::BuildMenuBar() {
     panel->addAction(Action(MainCommand::GetAll));
     panel->addAction(Action(MainCommand::SendAll));
     panel->addAction(Action(MainCommand::CompareWithPanel));
+    panel->addAction(Action(MainCommand::CheckProject));
     panel->addSeparator();
     for (MainCommand command :
          {MainCommand::GetClock, MainCommand::SendClock, MainCommand::SendPasswords,
@@ -633,6 +654,125 @@ void TFMain::CompareWithFile() {
 void TFMain::Report() {
     CommitPendingEdits();
     comparisons_.ReportCommand();
+}
+
+void TFMain::CheckProject() {
+    CommitPendingEdits();
+    if (!findingsWindow_) {
+        findingsWindow_ = new FindingsWindow(session_.planCheck, this);
+        findingsWindow_->showPlace = [this](const FindingPlace& place) { ShowFindingPlace(place); };
+    }
+    findingsWindow_->Refresh();
+    findingsWindow_->show();
+    findingsWindow_->raise();
+    findingsWindow_->activateWindow();
+    findingsWindow_->List()->setFocus(Qt::ShortcutFocusReason);
+}
+
+void TFMain::ShowFindingPlace(const FindingPlace& place) {
+    activateWindow();
+    raise();
+    if (!place.item.table) {
+        // The settings bar's field of a global setting.
+        QWidget* field = nullptr;
+        switch (GlobalItem(place.item.key)) {
+        case GlobalItem::passwordLevel1:
+        case GlobalItem::passwordLevel2:
+        case GlobalItem::passwordLevel3:
+            field =
+                settingsBar_->PasswordEditAt(place.item.key - int(GlobalItem::passwordLevel1) + 1);
+            break;
+        case GlobalItem::TAR:
+        case GlobalItem::TP:
+        case GlobalItem::TS:
+        case GlobalItem::TSA:
+            field = settingsBar_->LimitPickerAt(place.item.key);
+            break;
+        default:
+            break;
+        }
+        if (field) {
+            field->setFocus(Qt::OtherFocusReason);
+        }
+        return;
+    }
+    TableWindow* window = nullptr;
+    for (TableWindow* w : TableWindows()) {
+        if (w->Table() == *place.item.table) {
+            window = w;
+        }
+    }
+    if (!window) {
+        return;
+    }
+    ShowTableWindow(window);
+    window->ShowRow(place.item.key, place.fields.empty() ? -1 : place.fields.front());
+}
+
+void TFMain::UpdateCheckStatus() {
+    const PlanCheck& check = session_.planCheck.Current();
+    const QString counts = check.CountsText();
+    const QString text = counts.isEmpty() ? QStringLiteral("Sprawdzenie: bez uwag") : counts;
+    checkStatus_->setText(text);
+    // Read out as the eye sees it; the description says whose counts they are.
+    checkStatus_->setAccessibleName(text);
+    checkStatus_->setAccessibleDescription(QStringLiteral("Sprawdzenie projektu; otwiera jego "
+                                                          "wyniki"));
+    QPalette palette = statusBar()->palette();
+    for (Severity severity : {Severity::Error, Severity::Warning}) {
+        if (check.Count(severity) > 0) {
+            palette.setColor(QPalette::ButtonText, FindingColour(severity));
+            break;
+        }
+    }
+    checkStatus_->setPalette(palette);
+}
+
+bool TFMain::ConfirmSendWithFindings(const PlanCheck& findings, const std::vector<int>& modes) {
+    findingsNotes_.clear();
+    QString kept;
+    if (findings.HasErrors()) {
+        switch (TFSprawdzenie::Ask(commands_.DialogParent(), commands_.Caption(), findings)) {
+        case TFSprawdzenie::Answer::Show:
+            CheckProject();
+            return false;
+        case TFSprawdzenie::Answer::Cancel:
+            return false;
+        case TFSprawdzenie::Answer::SendAnyway:
+            break;
+        }
+    }
+    QStringList counts;
+    for (Severity severity : {Severity::Error, Severity::Warning}) {
+        if (const int n = findings.Count(severity)) {
+            counts << SeverityCount(severity, n);
+        }
+    }
+    if (!counts.isEmpty()) {
+        const QString note =
+            QStringLiteral(" W wysłanych danych zostały: %1 (Sprawdź projekt, %2).")
+                .arg(counts.join(QStringLiteral(", ")), Action(MainCommand::CheckProject)
+                                                            ->shortcut()
+                                                            .toString(QKeySequence::NativeText));
+        for (int mode : modes) {
+            findingsNotes_[mode] = note;
+        }
+    }
+    return true;
+}
+
+QString TFMain::TakeFindingsNote(int mode, bool done) {
+    if (!done) {
+        findingsNotes_.clear();
+        return {};
+    }
+    const auto note = findingsNotes_.find(mode);
+    if (note == findingsNotes_.end()) {
+        return {};
+    }
+    const QString text = note->second;
+    findingsNotes_.erase(note);
+    return text;
 }
 
 void TFMain::RunOptions() {
@@ -1139,12 +1279,14 @@ bool TFMain::OfferSendRest(int from, int items, const QString& caption) {
 
 void TFMain::ReportTransfer(int mode, TransferOutcome outcome, int items, qint64 elapsedMs,
                             int fromItem) {
+    const QString findingsNote = TakeFindingsNote(mode, outcome == TransferOutcome::Done);
     if (outcome != TransferOutcome::Done) {
         // The error dialog has told what went wrong; an older report would mislead.
         statusBar()->clearMessage();
         return;
     }
-    statusBar()->showMessage(TransferReport(mode, items, elapsedMs, PasswordsFrom::Window, fromItem));
+    statusBar()->showMessage(TransferReport(mode, items, elapsedMs, PasswordsFrom::Window, fromItem) +
+                             findingsNote);
     if (mode == GetAll) {
         SetPasswordsNotRead(true);
     } else if (mode == SendPasswords) {

@@ -10,8 +10,10 @@
 
 #include <array>
 #include <optional>
+#include <map>
 #include <vector>
 
+class FindingsWindow;
 class HelpWindow;
 class ImmediateHints;
 class QAction;
@@ -63,8 +65,9 @@ enum class MainCommand {
     SaveProjectAs,
     NextArea,
     PreviousArea,
+    CheckProject,
 };
-inline constexpr int kMainCommandCount = int(MainCommand::PreviousArea) + 1;
+inline constexpr int kMainCommandCount = int(MainCommand::CheckProject) + 1;
 
 // The main window: the project commands, the panel's global settings and the commands
 // that send or read them, and the four table windows as child windows. It owns the
@@ -135,6 +138,17 @@ class TFMain : public QMainWindow, public SessionUi {
     bool ConfirmTransfer() override;
     void RunTransfer() override;
     bool OfferSendRest(int from, int items, const QString& caption) override;
+    // Errors of the plan's check in what a send carries: the question whether to send;
+    // errors and warnings sent are noted in the status line after the transfer.
+    bool ConfirmSendWithFindings(const PlanCheck& findings, const std::vector<int>& modes) override;
+
+    // "Sprawdź projekt": the findings window, made at the first use.
+    FindingsWindow* Findings() const { return findingsWindow_; }
+    // The status line's count of the findings, which opens the findings window.
+    QToolButton* CheckStatusButton() const { return checkStatus_; }
+    // Brings the table window of a finding's item forward with its row current (a global
+    // setting: its field in the settings bar).
+    void ShowFindingPlace(const FindingPlace& place);
 
     // The commands, and the toolbar button that shows one (none for the settings bar's).
     QAction* Action(MainCommand command) const { return actions_[size_t(command)]; }
@@ -200,6 +214,12 @@ class TFMain : public QMainWindow, public SessionUi {
     std::optional<Area> AreaOf(const QWidget* widget) const;
     void FocusArea(Area area);
     void FocusNextArea(int step); // +1 F6, -1 Shift+F6
+    void CheckProject();
+    // The status line's count after the check changed.
+    void UpdateCheckStatus();
+    // What the status line adds after a transfer of `mode` about the findings it carried;
+    // a transfer that did not end well drops every note.
+    QString TakeFindingsNote(int mode, bool done);
     // A command that talks to the panel, and the controls refreshed afterwards.
     void PanelCommand(int mode);
     void ShowClockTime();
@@ -232,4 +252,7 @@ class TFMain : public QMainWindow, public SessionUi {
     TFMUW* deviceWindow_ = nullptr;
     TFCP* subPanelWindow_ = nullptr;
     HelpWindow* helpWindow_ = nullptr;
+    FindingsWindow* findingsWindow_ = nullptr;
+    QToolButton* checkStatus_ = nullptr;
+    std::map<int, QString> findingsNotes_; // by transfer mode, until its transfer ends
 };

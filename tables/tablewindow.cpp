@@ -140,6 +140,7 @@ void TableWindow::Build(Design design) {
     // Grid.
     model_ = new TableModel(Store(), Table(), design_.columns, this);
     model_->SetPostPendingEdit([this] { return PostPendingEdit(); });
+    model_->SetPlanCheck(&session_.planCheck);
     delegate_ = new GridDelegate([this]() -> const TablePalette& { return Palette(); },
                                  design_.filterTypedCharacters, this);
     grid_->SetFiltersTypedCharacters(design_.filterTypedCharacters);
@@ -433,6 +434,29 @@ void TableWindow::Find(int from, bool forward) {
                               .arg(matches.positions.size()) +
                           hidden,
                       false);
+}
+
+bool TableWindow::ShowRow(int key, int field) {
+    PostPendingEdit();
+    if (model_->RowOfKey(key) < 0 && project_.view.Filter(Table()) != 0) {
+        FilterChoiceClick(0);
+    }
+    const int row = model_->RowOfKey(key);
+    if (row < 0) {
+        return false;
+    }
+    const QModelIndex current = grid_->currentIndex();
+    int column = current.isValid() ? current.column() : 0;
+    for (int c = 0; c < model_->columnCount(); ++c) {
+        if (model_->FieldOf(c) == field) {
+            column = c;
+        }
+    }
+    const QModelIndex target = model_->index(row, column);
+    grid_->selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect |
+                                                         QItemSelectionModel::Rows);
+    grid_->scrollTo(target);
+    return true;
 }
 
 void TableWindow::CloseFindBar() {

@@ -110,6 +110,11 @@ class TableWindow : public QWidget, public TableView {
     void FindNext(bool forward = true);
     FindBar* Finder() const { return findBar_; }
 
+    // Makes the row of `key` the current and only selected one, at the cell of `field` when
+    // the grid has its column (else in the current column), scrolled into view; a filter
+    // that hides the row gives way to "Możliwe". False when the table has no such row.
+    bool ShowRow(int key, int field = -1);
+
     // The selected rows: view positions from 1, and keys, both in view order.
     std::vector<int> SelectedPositions() const;
     std::vector<int> SelectedKeys() const;

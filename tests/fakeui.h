@@ -50,6 +50,12 @@ class FakeUi : public SessionUi {
         offers << QStringLiteral("%1/%2 %3").arg(from).arg(items).arg(caption);
         return !offerAnswers.isEmpty() && offerAnswers.takeFirst();
     }
+    bool ConfirmSendWithFindings(const PlanCheck& findings,
+                                 const std::vector<int>& modes) override {
+        findingsAsked << findings.CountsText();
+        findingModes = modes;
+        return sendWithFindings;
+    }
 
     QList<int> errors;        // ErrorKind at each error dialog
     QStringList errorDetails; // ErrorDetail at each error dialog
@@ -65,6 +71,10 @@ class FakeUi : public SessionUi {
     bool hooksDuringTransfer = true; // EditHooksEnabled at the last transfer
     int errorKindAtStart = -1;       // ErrorKind at the last transfer
     std::function<void()> runTransfer;
+
+    QStringList findingsAsked;     // the counts of the findings at each send asked about
+    std::vector<int> findingModes; // the modes of the last send asked about
+    bool sendWithFindings = true;  // the answer to it
 
   private:
     Session& session_;

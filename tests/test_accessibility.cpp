@@ -1,6 +1,7 @@
 #include "differenceswindow.h"
 #include "fakeports.h"
 #include "helpwindow.h"
+#include "findingswindow.h"
 #include "importdialog.h"
 #include "modaltesting.h"
 #include "portbox.h"
@@ -21,6 +22,7 @@
 #include "tfpass.h"
 #include "tfprzedwyslaniem.h"
 #include "tfraport.h"
+#include "tfsprawdzenie.h"
 #include "tfstrefy.h"
 #include "tfstrefyedit.h"
 #include "tftabela.h"
@@ -45,6 +47,8 @@
 #include <QSlider>
 #include <QTest>
 #include <QTextDocument>
+#include <QToolButton>
+#include <QTreeWidget>
 
 #include <functional>
 #include <memory>
@@ -424,7 +428,8 @@ class TestAccessibility : public QObject {
                                  "ImportDialog",
                                  "TFRaport",
                                  "HelpWindow",
-                                 "DifferencesWindow"}) {
+                                 "DifferencesWindow",
+                                 "TFSprawdzenie"}) {
             QTest::newRow(name) << QString::fromLatin1(name);
         }
     }
@@ -488,6 +493,9 @@ class TestAccessibility : public QObject {
             QVERIFY(window && window->isVisible());
             FailOn(Offenders(window));
             return;
+        } else if (dialog == "TFSprawdzenie") {
+            d = std::make_unique<TFSprawdzenie>(CheckProject(rig.project()),
+                                                QStringLiteral("KVN80"), &w);
         } else {
             d = std::make_unique<TFMUWEdit>(*w.DeviceWindow());
         }
@@ -552,6 +560,25 @@ class TestAccessibility : public QObject {
         }
         Finish();
         QVERIFY(seen);
+        FailOn(offenders);
+    }
+
+    // The findings of the plan's check, with a finding listed (the passwords' warnings of
+    // a new project) and the status line's count that opens it.
+    void findingsWindow() {
+        MainWindowRig rig;
+        TFMain& w = *rig.window;
+        w.CheckStatusButton()->click();
+        FindingsWindow* findings = w.Findings();
+        QVERIFY(findings);
+        QVERIFY(QTest::qWaitForWindowExposed(findings));
+        QVERIFY(findings->List()->topLevelItemCount() > 0);
+        int checked = 0;
+        QStringList offenders = NamelessControls(findings, &checked);
+        QVERIFY(checked >= 3);
+        if (AccessibleName(w.CheckStatusButton()).isEmpty()) {
+            offenders << QStringLiteral("the status line's count");
+        }
         FailOn(offenders);
     }
 };

@@ -286,9 +286,10 @@ class TestDiffCli : public QObject {
         SimProcess sim({QStringLiteral("--project"), panelCopy, QStringLiteral("--log"), log});
         QVERIFY2(sim.Started(), qPrintable(sim.ErrorText()));
 
+        // Zone 2 becomes TYP2 with one address, an error of the plan's check: forced.
         const CliRun run = Cli({QStringLiteral("send"), project, QStringLiteral("--port"),
                                 sim.PortPath(), QStringLiteral("--what"), QStringLiteral("changed"),
-                                QStringLiteral("--since"), panelCopy});
+                                QStringLiteral("--since"), panelCopy, QStringLiteral("--force")});
         QVERIFY2(run.status == 0, qPrintable(run.err));
         // The staff settings, then the rows in the order of a full send, nothing else.
         Session edited;

@@ -143,6 +143,38 @@ class TestDifferenceSend : public QObject {
         QCOMPARE(result.complete, complete);
         QCOMPARE(session.TransferMode, 0);
     }
+
+    // Differences that carry an item the check finds an error about are asked about, after
+    // the question of the option; an answer not to send leaves the panel untouched.
+    void sendOfItemsWithErrorsIsAskedAbout_data() {
+        QTest::addColumn<bool>("sendAnyway");
+        QTest::newRow("not sent") << false;
+        QTest::newRow("sent anyway") << true;
+    }
+    void sendOfItemsWithErrorsIsAskedAbout() {
+        QFETCH(bool, sendAnyway);
+        Session session;
+        session.options.PytajWy = 1;
+        // Address 12 is watched (LA) but in no zone.
+        QVERIFY(EditRow(session.project.Tabela, 12,
+                        [](TableStore& t) { t.SetText(Tabela::w_systemie, "1"); }));
+        FakeUi ui(session);
+        ui.sendWithFindings = sendAnyway;
+        ui.runTransfer = [&] { session.TransferDone = true; };
+        const DifferencesSendResult unrelated =
+            SendDifferences(session, {{TableId::Tabela, 5}, Global(GlobalItem::TAR)});
+        QVERIFY(ui.findingsAsked.isEmpty());
+        QCOMPARE(ui.transfers, 2);
+        QVERIFY(!unrelated.declined);
+        const DifferencesSendResult result =
+            SendDifferences(session, {{TableId::Tabela, 12}, Global(GlobalItem::TAR)});
+        QCOMPARE(ui.questions.size(), 2);
+        // The address's name is the default one too: a note besides the error.
+        QCOMPARE(ui.findingsAsked, QStringList{"1 błąd, 1 uwaga"});
+        QCOMPARE(ui.findingModes, (std::vector<int>{SendLimits, SendSelectedAddresses}));
+        QCOMPARE(result.declined, !sendAnyway);
+        QCOMPARE(ui.transfers, sendAnyway ? 4 : 2);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestDifferenceSend)

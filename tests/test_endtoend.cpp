@@ -308,16 +308,17 @@ class TestEndToEnd : public QObject {
                           QStringLiteral("--what"), QStringLiteral("addresses"),
                           QStringLiteral("--items"), QStringLiteral("14,7,0")});
         QVERIFY2(run.status == 0, qPrintable(run.err));
-        const QStringList captions = run.err.split(QChar('\n'), Qt::SkipEmptyParts);
-        QCOMPARE(captions.mid(0, 3),
+        // Before them the plan's check warns of address 0, a call point in a TYP2 zone.
+        QVERIFY(run.err.startsWith(QStringLiteral("ostrzeżenie  ROP-W-STREFIE-TYP2  Adresy 0")));
+        const QStringList lines = run.err.split(QChar('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.filter(QStringLiteral("konfiguracji")),
                  (QStringList{QStringLiteral("Ustawianie konfiguracji adresu   0"),
                               QStringLiteral("Ustawianie konfiguracji adresu   7"),
                               QStringLiteral("Ustawianie konfiguracji adresu  14")}));
         // Then the program's status line.
-        QCOMPARE(captions.size(), 4);
-        QVERIFY2(captions[3].startsWith(QStringLiteral("Wysłano 3 pozycje w ")) &&
-                     captions[3].endsWith(QStringLiteral(" s (zaznaczone adresy).")),
-                 qPrintable(captions[3]));
+        QVERIFY2(lines.last().startsWith(QStringLiteral("Wysłano 3 pozycje w ")) &&
+                     lines.last().endsWith(QStringLiteral(" s (zaznaczone adresy).")),
+                 qPrintable(lines.last()));
         Session panel; // what the panel holds now
         Load(panel, Path(QStringLiteral("items.prc")));
         QCOMPARE(FieldOf(panel.project.Tabela, 7, Tabela::nazwa_adr), QByteArray("CZ 7        "));

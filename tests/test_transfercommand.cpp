@@ -129,6 +129,64 @@ class TestTransferCommand : public QObject {
         QCOMPARE(log, expected);
     }
 
+    // After the question of the option, a send of the whole plan or of a whole table is
+    // held up by the findings of the check about what it carries; the others are not.
+    void findingsAskedAboutBeforeWholeSends_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("sendAnyway");
+        QTest::addColumn<QString>("asked"); // the counts shown; empty: not asked
+        QTest::addColumn<bool>("runs");
+        using namespace TransferModes;
+        QTest::newRow("send all, not sent")
+            << int(SendAll) << false << "1 błąd, 1 ostrzeżenie" << false;
+        QTest::newRow("send all, sent anyway")
+            << int(SendAll) << true << "1 błąd, 1 ostrzeżenie" << true;
+        QTest::newRow("addresses, where the error is")
+            << int(SendAllAddresses) << false << "1 błąd" << false;
+        QTest::newRow("devices, warnings only")
+            << int(SendAllDevices) << true << "1 ostrzeżenie" << true;
+        QTest::newRow("zones, nothing found") << int(SendAllZones) << false << "" << true;
+        QTest::newRow("selected addresses are not asked about")
+            << int(SendSelectedAddresses) << false << "" << true;
+        QTest::newRow("passwords, a send of their own")
+            << int(SendPasswords) << false << "" << true;
+        QTest::newRow("a read") << int(GetAllAddresses) << false << "" << true;
+    }
+    void findingsAskedAboutBeforeWholeSends() {
+        QFETCH(int, mode);
+        QFETCH(bool, sendAnyway);
+        QFETCH(QString, asked);
+        QFETCH(bool, runs);
+        Session session;
+        Project& p = session.project;
+        // An address watched in no zone (an error), a device in the system that never
+        // switches on (a warning), and the default passwords (warnings "Wyślij wszystko"
+        // does not carry).
+        QVERIFY(p.Tabela.Locate(7) && p.Tabela.Edit());
+        p.Tabela.SetText(Tabela::w_systemie, "1");
+        p.Tabela.SetText(Tabela::nazwa_adr, "PIWNICA");
+        QVERIFY(p.Tabela.Post());
+        QVERIFY(p.MUW.Locate(3) && p.MUW.Edit());
+        p.MUW.SetText(MUW::w_systemie, "1");
+        p.MUW.SetText(MUW::nazwa_uw, "REZERWA");
+        QVERIFY(p.MUW.Post());
+        FakeUi ui(session);
+        ui.sendWithFindings = sendAnyway;
+        ui.runTransfer = [] {};
+        session.options.PytajWy = 1;
+        QCOMPARE(RunTransferCommand(session, mode, SelectionKeeping::None), runs);
+        QCOMPARE(ui.findingsAsked, asked.isEmpty() ? QStringList() : QStringList{asked});
+        QCOMPARE(ui.transfers, runs ? 1 : 0);
+        if (!asked.isEmpty()) {
+            QCOMPARE(ui.findingModes, std::vector<int>{mode});
+        }
+        // Asked only after the question of the option was answered yes.
+        ui.answer = false;
+        ui.findingsAsked.clear();
+        RunTransferCommand(session, mode, SelectionKeeping::None);
+        QVERIFY(ui.findingsAsked.isEmpty());
+    }
+
     void sendLeavesEarlierChangeSet() {
         Session session;
         FakeUi ui(session);

@@ -11,6 +11,7 @@ enum ExitStatus : int {
     kExitWrongAnswer = 3,
     kExitRejected = 4,
     kExitDifferent = 5, // diff, verify: the two sides differ
+    kExitFindings = 6,  // check, send: the plan's check found errors
     kExitUsage = 64,
     kExitIo = 74,
     kExitInterrupted = 130,

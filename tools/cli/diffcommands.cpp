@@ -1,5 +1,6 @@
 #include "diffcommands.h"
 
+#include "checkcommand.h"
 #include "cli.h"
 #include "comparisonrecord.h"
 #include "differencesend.h"
@@ -8,6 +9,7 @@
 #include "panelcommands.h"
 #include "projectdiff.h"
 #include "projectfile.h"
+#include "sendscope.h"
 #include "session.h"
 #include "transferengine.h"
 
@@ -157,7 +159,7 @@ int CommandSendChanges(const QStringList& args) {
     Parsed parsed;
     LinkArguments link;
     if (const int status = ParseLinkCommand(
-            "send", args, {{"--what", "wartości"}, {"--since", "pliku", FileUse::Input}}, &parsed,
+            "send", args, {{"--what", "wartości"}, {"--since", "pliku", FileUse::Input}, {"--force"}}, &parsed,
             &link)) {
         return status;
     }
@@ -180,6 +182,11 @@ int CommandSendChanges(const QStringList& args) {
     if (steps.empty()) {
         PrintErr(QStringLiteral("kvn80-cli: brak różnic, nic nie wysłano\n"));
         return kExitOk;
+    }
+    if (const int status =
+            RefuseSendWithFindings(project.project, SendScopeOf(steps),
+                                   parsed.Has(QStringLiteral("--force")))) {
+        return status;
     }
     for (const SendStep& step : steps) {
         std::optional<KeySelection> selection;

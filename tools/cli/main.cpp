@@ -1,6 +1,7 @@
 // kvn80-cli: the command-line face of the configurator's core.
 
 #include "arguments.h"
+#include "checkcommand.h"
 #include "cli.h"
 #include "diffcommands.h"
 #include "listing.h"
@@ -54,15 +55,21 @@ const char kUsage[] =
     "  kvn80-cli show WEJ.prc [--csv] [--show-passwords]\n"
     "      ustawienia i cztery tabele; --csv dla arkusza kalkulacyjnego;\n"
     "      hasła poziomów są zakryte, chyba że podano --show-passwords\n"
+    "  kvn80-cli check PROJEKT.prc [--csv]\n"
+    "      sprawdza projekt (reguły niżej): błędy, ostrzeżenia i uwagi, najpoważniejsze\n"
+    "      najpierw, potem ich liczba; --csv: kolumny Waga;Kod;Tabela;Pozycja;Opis,\n"
+    "      wiersz na każdą pozycję\n"
     "  kvn80-cli send PROJEKT.prc --port PORT [--what CO] [--items LISTA] [--attempts N]\n"
-    "                [--from POZ] [--trace]\n"
+    "                [--from POZ] [--trace] [--force]\n"
     "      wysyła do centrali; CO: all (domyślnie), clock, limits, staff, passwords,\n"
     "      addresses, zones, devices, subpanels; --from POZ wysyła pozostałe pozycje\n"
     "      od pozycji POZ (all i całe tabele); wysyłanie przerwane po drodze podaje\n"
     "      polecenie, które wyśle resztę; na końcu wiersz stanu programu\n"
-    "      („Wysłano 581 pozycji w 1 min 9 s (wszystko).”)\n"
+    "      („Wysłano 581 pozycji w 1 min 9 s (wszystko).”); gdy sprawdzenie znajduje\n"
+    "      błędy w wysyłanych danych, wypisuje je i nie wysyła (kod 6), chyba że\n"
+    "      --force; ostrzeżenia tylko wypisuje\n"
     "  kvn80-cli send PROJEKT.prc --port PORT --what changed --since CENTRALA.prc\n"
-    "                [--attempts N] [--trace]\n"
+    "                [--attempts N] [--trace] [--force]\n"
     "      wysyła tylko pozycje, którymi projekt różni się od CENTRALA.prc (zapisanej\n"
     "      przez read albo verify --save), w kolejności pełnego wysyłania\n"
     "  kvn80-cli read PROJEKT.prc --port PORT [--what CO] [--items LISTA] [--attempts N]\n"
@@ -111,6 +118,7 @@ const char kUsage[] =
     "Kod wyjścia: 0 sukces (diff, verify: brak różnic); 1 błąd portu szeregowego;\n"
     "2 brak odpowiedzi centrali; 3 błędna odpowiedź centrali;\n"
     "4 plik projektu lub tabeli odrzucony; 5 są różnice (diff, verify);\n"
+    "6 sprawdzenie znalazło błędy (check; send bez --force: nic nie wysłano);\n"
     "64 błędne wywołanie (także powtórzona opcja, wyjście na plik wejściowy);\n"
     "74 pliku nie można odczytać lub zapisać albo standardowe wyjście nie przyjęło\n"
     "wyniku (także gdy diff lub verify znalazły różnice); 130 przerwano (Ctrl+C).\n";
@@ -228,8 +236,15 @@ int RunCommand(QStringList args) {
     const QString command = args.takeFirst();
     if (command == QLatin1String("--help") || command == QLatin1String("-h") ||
         command == QLatin1String("help")) {
-        PrintOut(QString::fromUtf8(kUsage));
+        // The rules of the check before the exit statuses.
+        const QString exits = QStringLiteral("Kod wyjścia:");
+        PrintOut(QString::fromUtf8(kUsage).replace(
+            exits, QStringLiteral("Reguły sprawdzenia (check, send):\n") + CheckRulesUsage() +
+                       QStringLiteral("\n") + exits));
         return kExitOk;
+    }
+    if (command == QLatin1String("check")) {
+        return CommandCheck(args);
     }
     if (command == QLatin1String("new")) {
         return CommandNew(args);

@@ -1,5 +1,6 @@
 #include "panelcommands.h"
 
+#include "checkcommand.h"
 #include "cli.h"
 #include "differencesend.h"
 #include "linktrace.h"
@@ -7,6 +8,7 @@
 #include "paneltable.h"
 #include "projectfile.h"
 #include "propagation.h"
+#include "sendscope.h"
 #include "seriallink.h"
 #include "session.h"
 #include "transferengine.h"
@@ -92,6 +94,7 @@ struct Arguments {
     QString out;
     LinkArguments link;
     int from = 0; // --from: the item a send begins at, 1-based; 0 when not given
+    bool force = false; // send despite errors of the plan's check
 };
 
 // Parses the command line of send or read; returns 0 or the usage error's exit status.
@@ -104,6 +107,7 @@ int ParseArguments(const char* command, const QStringList& args, bool read, Argu
         options.push_back({"--out", "pliku", FileUse::Update});
     } else {
         options.push_back({"--from", "numeru pozycji od 1"});
+        options.push_back({"--force"});
     }
     Parsed parsed;
     if (const int status = ParseCommandLine(
@@ -114,6 +118,7 @@ int ParseArguments(const char* command, const QStringList& args, bool read, Argu
     a->what = parsed.Value(QStringLiteral("--what")).value_or(a->what);
     a->items = parsed.Value(QStringLiteral("--items"));
     a->out = parsed.Value(QStringLiteral("--out")).value_or(QString());
+    a->force = parsed.Has(QStringLiteral("--force"));
     if (const auto from = parsed.Value(QStringLiteral("--from"))) {
         bool ok = false;
         a->from = from->toInt(&ok);
@@ -389,6 +394,13 @@ int RunPanelCommand(const char* name, const QStringList& args, bool read, Argume
         if (!items.empty()) {
             *mode = read ? panel.getSelectedMode : panel.sendSelectedMode;
             selection.emplace(session, table, std::vector<int>(items.begin(), items.end()));
+        }
+    }
+    if (!read) {
+        const std::vector<int> keys(items.begin(), items.end());
+        if (const int status =
+                RefuseSendWithFindings(session.project, SendScopeOf(*mode, keys), a->force)) {
+            return status;
         }
     }
     session.TransferFirstJob = std::max(0, a->from - 1);
