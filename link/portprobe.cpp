@@ -77,7 +77,7 @@ class PortProbe::Asking : public QObject {
         }
         DecodeDate(scratch_, data);
         result_.answered = true;
-        result_.panelClock = QDateTime(scratch_.globals.panelDate, scratch_.globals.panelTime);
+        result_.panelClock = scratch_.globals.panelClock.Now();
         Finish({});
     }
 
