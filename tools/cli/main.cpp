@@ -54,9 +54,11 @@ const char kUsage[] =
     "      wysyła do centrali; CO: all (domyślnie), clock, limits, staff, passwords,\n"
     "      addresses, zones, devices, subpanels\n"
     "  kvn80-cli send PROJEKT.prc --port PORT --what changed --since CENTRALA.prc\n"
-    "                [--attempts N] [--trace]\n"
+    "                [--no-readback] [--attempts N] [--trace]\n"
     "      wysyła tylko pozycje, którymi projekt różni się od CENTRALA.prc (zapisanej\n"
-    "      przez read albo verify --save), w kolejności pełnego wysyłania\n"
+    "      przez read albo verify --save), w kolejności pełnego wysyłania, potem\n"
+    "      odczytuje je z centrali i porównuje z projektem (kod 5, gdy się różnią);\n"
+    "      --no-readback: bez odczytu\n"
     "  kvn80-cli read PROJEKT.prc --port PORT [--what CO] [--items LISTA] [--attempts N]\n"
     "                [--out WYJ.prc] [--trace]\n"
     "      pobiera z centrali; CO jak wyżej bez passwords; po pełnym odczycie zapisuje\n"
@@ -91,7 +93,8 @@ const char kUsage[] =
     "\n"
     "Kod wyjścia: 0 sukces (diff, verify: brak różnic); 1 błąd portu szeregowego;\n"
     "2 brak odpowiedzi centrali; 3 błędna odpowiedź centrali;\n"
-    "4 plik projektu lub tabeli odrzucony; 5 są różnice (diff, verify);\n"
+    "4 plik projektu lub tabeli odrzucony; 5 są różnice (diff, verify, odczyt po\n"
+    "send --what changed);\n"
     "64 błędne wywołanie; 74 pliku nie można odczytać lub zapisać; 130 przerwano (Ctrl+C).\n";
 
 // Loads a project file as the program does; returns 0 or the exit status of the failure.
