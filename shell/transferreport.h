@@ -9,6 +9,13 @@
 // passwords are not part of them and how to send them.
 QString TransferReport(int mode, int items, qint64 elapsedMs);
 
+struct DifferencesSendResult;
+
+// The status line after "Wyślij różnice": every item sent over all its transfers, the time
+// with the read back, and what the read back found ("Wysłano 574 pozycje i odczytano je
+// z centrali w 52 s (różnice): zgodne z projektem.").
+QString DifferencesSendReport(const DifferencesSendResult& result, qint64 elapsedMs);
+
 // "1 min 9 s", "12 s", "0,4 s".
 QString DurationText(qint64 elapsedMs);
 
