@@ -118,10 +118,10 @@ void ComparisonCommands::ShowDifferences(bool withPanel, const QString& against)
     // An edit of the project shows in the window at once.
     Project& project = session_.project;
     QObject::connect(&project.history, &History::Changed, window,
-                     &DifferencesWindow::RefreshValuesNow);
+                     &DifferencesWindow::ScheduleRefresh);
     for (TableId table : kAllTables) {
         QObject::connect(&project.Table(table), &TableStore::Changed, window,
-                         &DifferencesWindow::RefreshValuesNow);
+                         &DifferencesWindow::ScheduleRefresh);
     }
     window->takeValues = [this](const std::vector<Difference>& chosen) {
         TakeDifferences(session_.project, other_->project, chosen);

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -229,6 +230,17 @@ void DifferencesWindow::RefreshValuesNow() {
     // shows the value it replaced.
     if (valuesNow && !acting_) {
         model_->SetValuesNow(valuesNow(model_->Comparison().differences));
+    }
+}
+
+void DifferencesWindow::ScheduleRefresh() {
+    // A bulk edit changes many rows: the list is brought up to date once.
+    if (!refreshPending_) {
+        refreshPending_ = true;
+        QTimer::singleShot(0, this, [this] {
+            refreshPending_ = false;
+            RefreshValuesNow();
+        });
     }
 }
 

@@ -35,9 +35,11 @@ class DifferencesWindow : public QWidget {
     std::function<ProjectComparison(const std::vector<Difference>&)> takeValues;
     std::function<std::vector<QString>(const std::vector<Difference>&)> valuesNow;
 
-    // Shows the project's values as they are now (the caller calls it when the project
-    // changed; the commands and activating the window do it themselves).
+    // Shows the project's values as they are now (the commands and activating the window
+    // do it themselves); ScheduleRefresh does it once the events at hand are handled, for
+    // the caller to call at every change of the project.
     void RefreshValuesNow();
+    void ScheduleRefresh();
 
     DifferencesModel& Model() { return *model_; }
     DifferencesFilter& Filter() { return *filter_; }
@@ -72,5 +74,6 @@ class DifferencesWindow : public QWidget {
     QCheckBox* pendingOnly_;
     QPushButton* sendButton_ = nullptr;
     QPushButton* takeButton_;
-    bool acting_ = false; // a send or a take is running
+    bool acting_ = false;         // a send or a take is running
+    bool refreshPending_ = false; // ScheduleRefresh was called
 };

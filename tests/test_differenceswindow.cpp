@@ -337,7 +337,7 @@ class TestDifferencesWindow : public QObject {
                      QByteArray("HOL"));
         const QString edited = QStringLiteral("Adresy|12|Nazwa adresu|HOL|KORYTARZ|zmieniono w "
                                               "projekcie po porównaniu");
-        QCOMPARE(Shown(*window).filter(QStringLiteral("Adresy|12")), QStringList{edited});
+        QTRY_COMPARE(Shown(*window).filter(QStringLiteral("Adresy|12")), QStringList{edited});
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window));
         QVERIFY(ClickRow(*window, QStringLiteral("12"), QStringLiteral("Nazwa adresu")));
