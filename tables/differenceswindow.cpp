@@ -305,15 +305,18 @@ void DifferencesWindow::Take() {
             taken += model_->StateOf(row) == DifferenceState::Taken ? 1 : 0;
         }
     }
-    QString text = QStringLiteral("Przyjęto do projektu %1.").arg(Values(taken));
+    QStringList text;
+    if (taken > 0 || changed.isEmpty()) {
+        text << QStringLiteral("Przyjęto do projektu %1.").arg(Values(taken));
+    }
     if (!changed.isEmpty()) {
-        text += QStringLiteral(" Pominięto, bo zmieniono je w projekcie po porównaniu: %1. "
+        text << QStringLiteral("Pominięto, bo zmieniono je w projekcie po porównaniu: %1. "
                                "Wartość projektu zostaje; aby przyjąć wartość %2, porównaj "
                                "ponownie.")
                     .arg(Named(changed),
                          sendButton_ ? QStringLiteral("centrali") : QStringLiteral("pliku"));
     }
-    message_->setText(text);
+    message_->setText(text.join(QChar(' ')));
     RefreshValuesNow();
     UpdateButtons();
 }
