@@ -1,5 +1,6 @@
 #include "transferreport.h"
 
+#include "differencesend.h"
 #include "transferengine.h"
 
 #include <QStringList>
@@ -116,4 +117,35 @@ QString PasswordNotReadHint() {
     return QStringLiteral("Nie odczytano z centrali: centrala nie oddaje haseł poziomów.\n"
                           "Pole pokazuje wartość z projektu; wyślij hasła przyciskiem "
                           "„wyślij”.");
+}
+
+QString DifferencesSendReport(const DifferencesSendResult& result, qint64 elapsedMs) {
+    if (!result.complete) {
+        return QStringLiteral("Wysłano %1 z %2 (różnice); wysyłanie przerwano.")
+            .arg(result.requests)
+            .arg(Items(result.plannedRequests));
+    }
+    if (!result.readBack) {
+        return QStringLiteral("Wysłano %1 w %2 (różnice); odczytu z centrali nie dokończono, "
+                              "wysłanych wartości nie sprawdzono.")
+            .arg(Items(result.requests), DurationText(elapsedMs));
+    }
+    QString text = QStringLiteral("Wysłano %1 i odczytano je z centrali w %2 (różnice): ")
+                       .arg(Items(result.requests), DurationText(elapsedMs));
+    if (result.check.Equal()) {
+        text += QStringLiteral("zgodne z projektem.");
+    } else {
+        QStringList names;
+        for (const Difference& d : result.check.unequal) {
+            if (!names.contains(ItemName(d))) {
+                names << ItemName(d);
+            }
+        }
+        text +=
+            QStringLiteral("nie zgadza się z projektem: %1.").arg(names.join(QStringLiteral(", ")));
+    }
+    if (!result.check.unchecked.empty()) {
+        text += QStringLiteral(" Haseł poziomów nie sprawdzono: centrala ich nie oddaje.");
+    }
+    return text;
 }

@@ -21,3 +21,10 @@ QString DurationText(qint64 elapsedMs);
 
 // The hint of a level-password edit whose value was not read from the panel.
 QString PasswordNotReadHint();
+
+struct DifferencesSendResult;
+
+// The status line after "Wyślij różnice": every item sent over all its transfers, the time
+// with the read back, and what the read back found ("Wysłano 574 pozycje i odczytano je
+// z centrali w 52 s (różnice): zgodne z projektem.").
+QString DifferencesSendReport(const DifferencesSendResult& result, qint64 elapsedMs);

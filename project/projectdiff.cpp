@@ -418,6 +418,73 @@ int CopyConfiguration(Project& target, const Project& source) {
                            DiffProjects(target, source, CompareSource::File).differences);
 }
 
+std::vector<QString> ValuesNow(const Project& project, const std::vector<Difference>& differences) {
+    std::vector<QString> values;
+    values.reserve(differences.size());
+    std::array<std::vector<const Row*>, 4> rows;
+    for (TableId table : kAllTables) {
+        rows[size_t(table)] = RowsByKey(project.Table(table), Describe(table));
+    }
+    for (const Difference& d : differences) {
+        if (!d.item.table) {
+            values.push_back(d.item.key >= 0 && d.item.key < kGlobalItems
+                                 ? GlobalText(project.globals, GlobalItem(d.item.key))
+                                 : d.first);
+            continue;
+        }
+        const TableId table = *d.item.table;
+        const TableDescription& description = Describe(table);
+        const int index = d.item.key - description.firstKey;
+        const Row* row =
+            index >= 0 && index < description.rows ? rows[size_t(table)][size_t(index)] : nullptr;
+        if (!row || d.field < 0 || d.field >= project.Table(table).FieldCount()) {
+            values.push_back(QString());
+            continue;
+        }
+        values.push_back(ShownText(table, d.field, project.Table(table).FieldText(*row, d.field)));
+    }
+    return values;
+}
+
+QString MaskedDifferenceValue(const QString& value) {
+    return QString(value.size(), QChar('*')) + QStringLiteral(" (wartości różne)");
+}
+
+bool IsReadable(const DiffItem& item) {
+    return item.table ||
+           (item.key >= 0 && item.key < kGlobalItems && !IsPassword(GlobalItem(item.key)));
+}
+
+QString ItemName(const Difference& difference) {
+    return QStringLiteral("%1 %2").arg(difference.table, difference.itemText);
+}
+
+bool ReadBackCheck::CameBackEqual(const Difference& difference) const {
+    if (std::find(checked.begin(), checked.end(), difference.item) == checked.end()) {
+        return false;
+    }
+    return std::none_of(unequal.begin(), unequal.end(), [&](const Difference& u) {
+        return u.item == difference.item && u.field == difference.field;
+    });
+}
+
+ReadBackCheck CheckReadBack(const Project& project, const Project& read,
+                            const std::vector<DiffItem>& sent) {
+    ReadBackCheck check;
+    for (const DiffItem& item : sent) {
+        std::vector<DiffItem>& into = IsReadable(item) ? check.checked : check.unchecked;
+        if (std::find(into.begin(), into.end(), item) == into.end()) {
+            into.push_back(item);
+        }
+    }
+    for (const Difference& d : DiffProjects(project, read, CompareSource::Panel).differences) {
+        if (std::find(check.checked.begin(), check.checked.end(), d.item) != check.checked.end()) {
+            check.unequal.push_back(d);
+        }
+    }
+    return check;
+}
+
 QByteArray ConfigurationSnapshot(const Project& project) {
     QByteArray bytes;
     const GlobalSettings& g = project.globals;

@@ -110,6 +110,36 @@ int TakeDifferences(Project& target, const Project& source, const std::vector<Di
 // values were taken.
 int CopyConfiguration(Project& target, const Project& source);
 
+// The project's value of each difference's field now, as the grid shows it (the first
+// value of a difference found now): a value edited since the comparison shows here.
+std::vector<QString> ValuesNow(const Project& project, const std::vector<Difference>& differences);
+
+// A level password's value in a list where passwords are masked: the value is not shown,
+// but that the two sides differ is ("*** (wartości różne)").
+QString MaskedDifferenceValue(const QString& value);
+
+// What a read back of sent items found. `read` holds the project's configuration with the
+// items read from the panel written over it.
+struct ReadBackCheck {
+    std::vector<DiffItem> checked;   // sent items the panel gave back
+    std::vector<DiffItem> unchecked; // sent items the panel does not give back (level passwords)
+    // The fields of checked items that came back otherwise: the project's value first, the
+    // panel's second.
+    std::vector<Difference> unequal;
+
+    bool Equal() const { return unequal.empty(); }
+    // Whether a difference's item was read back and its field came back as the project holds it.
+    bool CameBackEqual(const Difference& difference) const;
+};
+ReadBackCheck CheckReadBack(const Project& project, const Project& read,
+                            const std::vector<DiffItem>& sent);
+
+// Whether an item is one the panel gives back when read (every item but the level passwords).
+bool IsReadable(const DiffItem& item);
+
+// "Adresy 12", "Ustawienia TAR": an item as a message names it.
+QString ItemName(const Difference& difference);
+
 // The whole configuration a comparison looks at, as bytes: equal bytes, equal
 // configuration (the view state, the file name and the panel's clock are not in it).
 QByteArray ConfigurationSnapshot(const Project& project);

@@ -392,6 +392,7 @@ void TFMain::BuildActions() {
         addAction(Action(command));
     }
     comparisons_.projectChanged = [this] { RefreshSettingsControls(); };
+    comparisons_.showStatus = [this](const QString& text) { statusBar()->showMessage(text); };
     connect(Action(MainCommand::ShowAddresses), &QAction::triggered, this,
             [this] { ShowTableWindow(addressWindow_); });
     connect(Action(MainCommand::ShowZones), &QAction::triggered, this,

@@ -86,7 +86,7 @@ class TestDiffCli : public QObject {
         QCOMPARE(run.status, 5);
         const QStringList expected{
             QStringLiteral("Ustawienia|auto. zm.|Wartość|nie|tak"),
-            QStringLiteral("Ustawienia|Poziom 2|Wartość|***|***"),
+            QStringLiteral("Ustawienia|Poziom 2|Wartość|*** (wartości różne)|*** (wartości różne)"),
             QStringLiteral("Adresy|14|Nazwa adresu|CZ 14|KORYTARZ"),
             QStringLiteral("Adresy|300|Blok adr|NIE|TAK"),
             QStringLiteral("Strefy|2|Typ strefy|TYP1|TYP2"),
@@ -304,8 +304,34 @@ class TestDiffCli : public QObject {
             RowRequest(p, TableId::CP, 3),
             RowRequest(p, TableId::MUW, 3),
         };
+        // Then the same items read back, and found as the project holds them.
+        const PanelTable& addresses = PanelTableOf(TableId::Tabela);
+        const PanelTable& zones = PanelTableOf(TableId::Strefy);
+        const PanelTable& subPanels = PanelTableOf(TableId::CP);
+        const PanelTable& devices = PanelTableOf(TableId::MUW);
+        const QList<QByteArray> reads{
+            BuildRequestFrame(PanelCommand::GetStaff, QByteArray()),
+            BuildRequestFrame(addresses.getCommand, addresses.request(14)),
+            BuildRequestFrame(addresses.getCommand, addresses.request(300)),
+            BuildRequestFrame(zones.getCommand, zones.request(2)),
+            BuildRequestFrame(subPanels.getCommand, subPanels.request(3)),
+            BuildRequestFrame(devices.getCommand, devices.request(3)),
+        };
         const QList<QByteArray> sent = Requests(log);
-        QCOMPARE(sent, expected);
+        QCOMPARE(sent, expected + reads);
+        QVERIFY2(run.err.contains(QStringLiteral("kvn80-cli: odczytano z centrali 6 pozycji: "
+                                                 "zgodne z projektem\n")),
+                 qPrintable(run.err));
+
+        // Without the read back: the sends only.
+        const qsizetype beforeAgain = ReadFile(log).size();
+        const CliRun unread =
+            Cli({QStringLiteral("send"), project, QStringLiteral("--port"), sim.PortPath(),
+                 QStringLiteral("--what"), QStringLiteral("changed"), QStringLiteral("--since"),
+                 panelCopy, QStringLiteral("--no-readback")});
+        QVERIFY2(unread.status == 0, qPrintable(unread.err));
+        QCOMPARE(Requests(log, beforeAgain), expected);
+        QVERIFY(!unread.err.contains(QStringLiteral("odczytano")));
 
         // The panel now holds the project.
         const qsizetype logSize = ReadFile(log).size();

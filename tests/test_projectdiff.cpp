@@ -358,9 +358,13 @@ class TestProjectDiff : public QObject {
         QVERIFY(kept.has_value());
         QCOMPARE(kept->differences, 1);
         QCOMPARE(kept->items, 581);
+        const QString notCompared = QStringLiteral(" Nie porównano haseł poziomów ani daty i "
+                                                   "czasu centrali (centrala nie oddaje haseł, "
+                                                   "jej zegar biegnie).");
         QCOMPARE(kept->Statement(),
                  QStringLiteral("Konfiguracja różni się od centrali: sprawdzono 13.12.2026 "
-                                "10:42, 581 pozycji, 1 różnica"));
+                                "10:42, 581 pozycji, 1 różnica.") +
+                     notCompared);
 
         // The view state and the panel's clock are not the configuration.
         project.view.addressSortColumn = 6;
@@ -371,9 +375,18 @@ class TestProjectDiff : public QObject {
         QVERIFY(!project.lastComparison.Current(project));
         project.lastComparison.Record(project, DiffProjects(project, panel, CompareSource::Panel),
                                       when, QString());
+        const QString equal = QStringLiteral("Konfiguracja zgodna z centralą: sprawdzono "
+                                             "13.12.2026 10:42, 581 pozycji.") +
+                              notCompared;
+        QCOMPARE(project.lastComparison.Current(project)->Statement(), equal);
+        // A comparison with a file, stated as one, is kept beside the one with the panel.
+        project.lastComparison.Record(project, DiffProjects(project, panel, CompareSource::File),
+                                      when, QStringLiteral("inny.prc"));
         QCOMPARE(project.lastComparison.Current(project)->Statement(),
-                 QStringLiteral("Konfiguracja zgodna z centralą: sprawdzono 13.12.2026 10:42, "
-                                "581 pozycji"));
+                 QStringLiteral("Konfigurację porównano z plikiem inny.prc, nie z centralą: "
+                                "zgodna, sprawdzono 13.12.2026 10:42, 584 pozycje. Daty i czasu "
+                                "centrali nie porównano (plik ich nie ma)."));
+        QCOMPARE(project.lastComparison.WithPanel(project)->Statement(), equal);
         project.globals.passwordLevel1 = "12";
         QVERIFY(!project.lastComparison.Current(project));
         project.globals.passwordLevel1 = project.defaults.passwordLevel1;

@@ -25,7 +25,7 @@ int LoadInto(Session& session, const QString& path, const QString& outcome = {})
 }
 
 QString Masked(const Difference& d, const QString& value, bool showPasswords) {
-    return d.secret && !showPasswords ? QString(value.size(), QChar('*')) : value;
+    return d.secret && !showPasswords ? MaskedDifferenceValue(value) : value;
 }
 
 // The differences one a line, then their count (with --csv the count and the note go to
@@ -73,6 +73,46 @@ int ParseLinkCommand(const char* command, const QStringList& args,
         return status;
     }
     return LinkOf(QString::fromUtf8(command), *parsed, link);
+}
+
+// Reads the sent items back from the panel into a scratch copy of the project and says
+// whether they came back as the project holds them: 0, kExitDifferent with the fields that
+// did not, or the exit status of a read that failed.
+int ReadBackSent(const Project& project, const std::vector<DiffItem>& items,
+                 const LinkArguments& link) {
+    Session read;
+    CopyConfiguration(read.project, project);
+    for (const SendStep& step : ReadBackStepsFor(items)) {
+        std::optional<KeySelection> selection;
+        if (step.table) {
+            selection.emplace(read, *step.table, step.keys);
+        }
+        if (const int status = RunLoadedTransfer(read, step.mode, link)) {
+            PrintErr(QStringLiteral("kvn80-cli: odczytu kontrolnego nie dokończono; wysłanych "
+                                    "wartości nie sprawdzono\n"));
+            return status;
+        }
+    }
+    const ReadBackCheck check = CheckReadBack(project, read.project, items);
+    if (!check.unchecked.empty()) {
+        PrintErr(QStringLiteral("kvn80-cli: hasła poziomów wysłano bez sprawdzenia: centrala "
+                                "ich nie oddaje\n"));
+    }
+    const QString checked = CountOf(int(check.checked.size()), QStringLiteral("pozycję"),
+                                    QStringLiteral("pozycje"), QStringLiteral("pozycji"));
+    if (check.Equal()) {
+        PrintErr(QStringLiteral("kvn80-cli: odczytano z centrali %1: zgodne z projektem\n")
+                     .arg(checked));
+        return kExitOk;
+    }
+    ProjectComparison unequal;
+    unequal.source = CompareSource::Panel;
+    unequal.differences = check.unequal;
+    unequal.comparedItems = int(check.checked.size());
+    PrintErr(QStringLiteral("kvn80-cli: odczytano z centrali %1; różnice względem projektu:\n")
+                 .arg(checked));
+    return PrintComparison(unequal, QStringLiteral("Projekt"), QStringLiteral("Centrala"), false,
+                           false);
 }
 
 } // namespace
@@ -159,8 +199,9 @@ int CommandSendChanges(const QStringList& args) {
     Parsed parsed;
     LinkArguments link;
     if (const int status = ParseLinkCommand(
-            "send", args, {{"--what", "wartości"}, {"--since", "pliku", FileUse::Input}, {"--force"}}, &parsed,
-            &link)) {
+            "send", args,
+            {{"--what", "wartości"}, {"--since", "pliku", FileUse::Input}, {"--force"}, {"--no-readback"}},
+            &parsed, &link)) {
         return status;
     }
     const QString since = parsed.Value(QStringLiteral("--since")).value_or(QString());
@@ -178,7 +219,8 @@ int CommandSendChanges(const QStringList& args) {
     }
     const ProjectComparison comparison =
         DiffProjects(project.project, panel.project, CompareSource::File);
-    const std::vector<SendStep> steps = SendStepsFor(comparison.DifferingItems());
+    const std::vector<DiffItem> items = comparison.DifferingItems();
+    const std::vector<SendStep> steps = SendStepsFor(items);
     if (steps.empty()) {
         PrintErr(QStringLiteral("kvn80-cli: brak różnic, nic nie wysłano\n"));
         return kExitOk;
@@ -200,5 +242,8 @@ int CommandSendChanges(const QStringList& args) {
     PrintErr(QStringLiteral("kvn80-cli: wysłano %1\n")
                  .arg(CountOf(RequestCount(steps), QStringLiteral("polecenie"),
                               QStringLiteral("polecenia"), QStringLiteral("poleceń"))));
-    return kExitOk;
+    if (parsed.Has(QStringLiteral("--no-readback"))) {
+        return kExitOk;
+    }
+    return ReadBackSent(project.project, items, link);
 }
