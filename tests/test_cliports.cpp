@@ -70,9 +70,10 @@ class TestCliPorts : public QObject {
                                "\t\tbrak urządzenia\tnie sprawdzono: "
                                "brak urządzenia");
 
-        // Nowhere: status 2 and the tool's own line on standard error.
+        // Nowhere: the listing still succeeded (status 0); the tool's own line on standard
+        // error says the panel was not found.
         run = CliWithoutRuntimeFolder({"ports", "--probe", silence.Path()});
-        QCOMPARE(run.status, 2);
+        QCOMPARE(run.status, 0);
         QCOMPARE(run.out.count('\n'), 1);
         QCOMPARE(run.err,
                  QStringLiteral("kvn80-cli: centrala nie odpowiedziała na żadnym porcie\n"));

@@ -73,6 +73,7 @@ int CommandPorts(const QStringList& args) {
     if (!adapter && given.isEmpty()) {
         lines << MissingAdapterAdvice(system);
     }
+    // The listing itself succeeded: the status says so, the line says what was not found.
     PrintErr(lines.join(QLatin1Char('\n')) + QLatin1Char('\n'));
-    return kExitNoAnswer;
+    return kExitOk;
 }
