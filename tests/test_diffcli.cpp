@@ -190,9 +190,10 @@ class TestDiffCli : public QObject {
         const QString log = Path(QStringLiteral("old.log"));
         SimProcess sim({QStringLiteral("--project"), newer, QStringLiteral("--log"), log});
         QVERIFY2(sim.Started(), qPrintable(sim.ErrorText()));
-        const CliRun send = Cli({QStringLiteral("send"), old, QStringLiteral("--port"),
-                                 sim.PortPath(), QStringLiteral("--what"),
-                                 QStringLiteral("changed"), QStringLiteral("--since"), newer});
+        const CliRun send =
+            Cli({QStringLiteral("send"), old, QStringLiteral("--port"), sim.PortPath(),
+                 QStringLiteral("--what"), QStringLiteral("changed"), QStringLiteral("--since"),
+                 newer, QStringLiteral("--no-readback")});
         QVERIFY2(send.status == 0, qPrintable(send.err));
         Session loaded;
         loaded.project.ProjectFileName = old;
@@ -233,8 +234,8 @@ class TestDiffCli : public QObject {
             QVERIFY2(report.status == 0, qPrintable(report.err));
             const QString checked =
                 QFileInfo(panelCopy).lastModified().toString(QStringLiteral("dd.MM.yyyy HH:mm"));
-            QVERIFY2(report.err.endsWith(QStringLiteral("Konfiguracja zgodna z centralą: "
-                                                        "sprawdzono %1, 581 pozycji\n")
+            QVERIFY2(report.err.contains(QStringLiteral("\nKonfiguracja zgodna z centralą: "
+                                                        "sprawdzono %1, 581 pozycji. ")
                                              .arg(checked)),
                      qPrintable(report.err));
         }
@@ -328,7 +329,7 @@ class TestDiffCli : public QObject {
         const CliRun unread =
             Cli({QStringLiteral("send"), project, QStringLiteral("--port"), sim.PortPath(),
                  QStringLiteral("--what"), QStringLiteral("changed"), QStringLiteral("--since"),
-                 panelCopy, QStringLiteral("--no-readback")});
+                 panelCopy, QStringLiteral("--no-readback"), QStringLiteral("--force")});
         QVERIFY2(unread.status == 0, qPrintable(unread.err));
         QCOMPARE(Requests(log, beforeAgain), expected);
         QVERIFY(!unread.err.contains(QStringLiteral("odczytano")));
