@@ -89,7 +89,7 @@ class TestCliPorts : public QObject {
         QTest::newRow("diff") << "diff" << QString();
         QTest::newRow("export") << "export" << QString();
         QTest::newRow("report") << "report"
-                                << "%1: 1 strona\n";
+                                << "%1: 2 strony\n";
         QTest::newRow("ports") << "ports" << QString();
     }
     void standardErrorHoldsTheToolsOwnLinesOnly() {

@@ -479,7 +479,9 @@ class TestReport : public QObject {
                      qPrintable(run.err));
         } else {
             QVERIFY2(text.contains(statement), qPrintable(text));
-            QVERIFY2(run.err.endsWith(statement + QChar('\n')), qPrintable(run.err));
+            // The line goes on to say what a comparison leaves out.
+            QVERIFY2(run.err.contains(QChar('\n') + statement + QStringLiteral(". Nie porównano")),
+                     qPrintable(run.err));
         }
     }
 };
