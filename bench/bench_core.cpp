@@ -5,6 +5,7 @@
 #include "fingerprint.h"
 #include "journal.h"
 #include "model.h"
+#include "plancheck.h"
 #include "projectfile.h"
 #include "propagation.h"
 #include "recovery.h"
@@ -74,8 +75,9 @@ int main(int argc, char** argv) {
     row("  of which writing (with fsync)",
         MedianMs(runs, [&] { WriteFileAtomically(p.ProjectFileName, FormatProjectFile(p)); }));
     {
-        // The recovery copy a running program writes every 30 s while changes are unsaved
-        // (on the GUI thread): each run a changed project, so that it is really written.
+        // The recovery copy a running program writes a moment after each change while
+        // changes are unsaved (on the GUI thread, a tick every 2 s): each run a changed
+        // project, so that it is really written; then a tick with nothing new to copy.
         RecoveryCopy copy(dir.path());
         copy.Acquire();
         int minute = 0;
@@ -84,9 +86,40 @@ int main(int argc, char** argv) {
                 minute = (minute + 1) % 40;
                 copy.Write(p);
             }));
+        row("recovery tick, nothing new to copy", MedianMs(runs, [&] { copy.Write(p); }));
         copy.Remove();
     }
     row("PropagateZoneInfo", MedianMs(runs, [&] { PropagateZoneInfo(p); }));
+    // The program checks the project after every change: the full project (its zones keep
+    // their default names, 50 findings), and the same with every address and device in
+    // the system at its default name and every device switched by elements (570 findings,
+    // each with its sentence and marks).
+    row("CheckProject", MedianMs(runs, [&] { CheckProject(p); }));
+    {
+        Session worst;
+        Project& w = worst.project;
+        Fill(w);
+        EditHooksGuard quiet(w);
+        for (TableStore* t : {&w.Tabela, &w.MUW}) {
+            t->SetFiltered(false);
+            for (const auto& r : t->ViewBookmarks()) {
+                t->GotoBookmark(r);
+                t->Edit();
+                if (t == &w.Tabela) {
+                    const int a = *t->AsInteger(Tabela::nr_adr);
+                    t->SetText(Tabela::nazwa_adr,
+                               "ADRES NR " + QByteArray::number(a).rightJustified(3, '0'));
+                } else {
+                    t->SetInteger(MUW::w_systemie, 1);
+                    t->SetInteger(MUW::zalaczanie, 3);
+                    t->SetInteger(MUW::el_zal_1, 200 + *t->AsInteger(MUW::nr_uw));
+                }
+                t->Post();
+            }
+        }
+        std::printf("  (%zu findings in the second)\n", CheckProject(w).findings.size());
+        row("CheckProject, a finding on every row", MedianMs(runs, [&] { CheckProject(w); }));
+    }
     int zone = 1;
     row("edit of one address (post + propagation)", MedianMs(runs, [&] {
             p.Tabela.First();

@@ -134,14 +134,27 @@ class FileParser {
         return qint32(negative ? -value : value);
     }
 
-    int Time(const char* what, bool underscoresAreBlanks = false) {
-        QByteArray token = Token(what).toByteArray();
-        if (underscoresAreBlanks) {
-            token.replace('_', ' ');
-        }
+    int Time(const char* what) {
+        const QByteArray token = Token(what).toByteArray();
         const auto msecs = TimeText::Parse(token);
         if (!msecs) {
             Fail(what, "oczekiwano czasu GG:MM:SS", token);
+        }
+        return *msecs;
+    }
+
+    // The delay T_D: 00:00:00 to 00:39:50 in 10-second steps, as the panel's minute and
+    // second bytes and the grid's editor hold it. An hour would be shown and sent as 00:00,
+    // minutes above 39 are beyond the panel.
+    int Delay(const char* what) {
+        QByteArray token = Token(what).toByteArray();
+        token.replace('_', ' ');
+        const auto msecs = TimeText::Parse(token);
+        if (!msecs) {
+            Fail(what, "oczekiwano czasu GG:MM:SS", token);
+        }
+        if (*msecs > TimeText::Msecs(0, 39, 50) || *msecs % 10000 != 0) {
+            Fail(what, "czas poza zakresem 00:00:00 do 00:39:50 co 10 sekund", token);
         }
         return *msecs;
     }
@@ -241,7 +254,7 @@ ProjectFileData Parse(FileParser& in) {
         r.el_zal[1] = in.Code("el_zal_2", TableId::MUW, MUW::el_zal_2);
         r.el_zal[2] = in.Code("el_zal_3", TableId::MUW, MUW::el_zal_3);
         r.el_zal[3] = in.Code("el_zal_4", TableId::MUW, MUW::el_zal_4);
-        r.czas_t_d = in.Time("czas_t_d", true);
+        r.czas_t_d = in.Delay("czas_t_d");
         d.devices.push_back(r);
     }
     seen.assign(50, false);
@@ -326,6 +339,10 @@ void ApplyProjectFileData(Project& project, const ProjectFileData& d) {
     g.staffPresent = d.staffPresent;
     g.autoChange = d.autoChange;
     g.autoChangeTime = d.autoChangeTime;
+    g.staffSettingsAbsentFrom.reset();
+    if (!VersionAtLeast(d.version, "1.7")) {
+        g.staffSettingsAbsentFrom = d.version;
+    }
 
     // The rows are the program's own: no hook runs until the project stands complete.
     EditHooksGuard quiet(project, EditHooksGuard::AtEnd::On);
@@ -426,8 +443,7 @@ QString LoadFailureDetail(const QString& path, const LoadResult& result) {
 LoadResult LoadProject(Session& session) {
     Project& project = session.project;
     project.lastComparison.Clear(); // a result belongs to the project it was made of
-    project.globals.panelTime = CurrentWholeSecond();
-    project.globals.panelDate = QDate::currentDate();
+    project.globals.panelClock.FollowComputer();
 
     QByteArray bytes;
     LoadResult result = ReadProjectBytes(project.ProjectFileName, &bytes);
@@ -643,41 +659,69 @@ std::optional<QString> OutputRefusal(const QString& path) {
     return refusal;
 }
 
-std::optional<QString> WriteFileAtomically(const QString& path, const QByteArray& bytes,
-                                           std::optional<QFileDevice::Permissions> permissions) {
+PendingFile::PendingFile() = default;
+PendingFile::~PendingFile() = default;
+PendingFile::PendingFile(PendingFile&&) noexcept = default;
+PendingFile& PendingFile::operator=(PendingFile&&) noexcept = default;
+
+std::optional<QString> PendingFile::Prepare(const QString& path, const QByteArray& bytes,
+                                            std::optional<QFileDevice::Permissions> permissions) {
+    file_.reset();
     std::optional<QString> refusal;
     const QString target = OutputTarget(path, &refusal);
     if (refusal) {
         return refusal;
     }
-    QSaveFile file(target);
+    auto file = std::make_unique<QSaveFile>(target);
     errno = 0;
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        return errno != 0 ? SystemReason(errno) : file.errorString();
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        return errno != 0 ? SystemReason(errno) : file->errorString();
     }
-    if (permissions && !file.setPermissions(*permissions)) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
+    if (permissions && !file->setPermissions(*permissions)) {
+        const QString reason = file->errorString();
+        file->cancelWriting();
         return reason;
     }
-    if (const auto reason = WriteAll(file, bytes)) {
-        file.cancelWriting();
+    if (const auto reason = WriteAll(*file, bytes)) {
+        file->cancelWriting();
         return reason;
     }
-    // The data must be on disk before the rename makes it the project file.
+    // The data must be on disk before the rename makes it the file.
 #ifdef Q_OS_UNIX
-    if (::fsync(file.handle()) != 0) {
+    if (::fsync(file->handle()) != 0) {
         const QString reason = SystemReason(errno);
-        file.cancelWriting();
+        file->cancelWriting();
         return reason;
     }
 #elif defined(Q_OS_WIN)
-    ::_commit(file.handle());
+    ::_commit(file->handle());
 #endif
-    if (!file.commit()) {
-        return file.errorString();
+    file_ = std::move(file);
+    return std::nullopt;
+}
+
+std::optional<QString> PendingFile::Commit() {
+    if (!file_) {
+        return QStringLiteral("plik nie został przygotowany");
+    }
+    errno = 0;
+    const bool committed = file_->commit();
+    const int error = errno;
+    const QString reason = file_->errorString();
+    file_.reset();
+    if (!committed) {
+        return error != 0 ? SystemReason(error) : reason;
     }
     return std::nullopt;
+}
+
+std::optional<QString> WriteFileAtomically(const QString& path, const QByteArray& bytes,
+                                           std::optional<QFileDevice::Permissions> permissions) {
+    PendingFile file;
+    if (const auto reason = file.Prepare(path, bytes, permissions)) {
+        return reason;
+    }
+    return file.Commit();
 }
 
 SaveResult SaveProject(Project& project) {

@@ -81,24 +81,26 @@ std::vector<std::vector<int>> MatrixColumnGroups(const CauseEffectMatrix& matrix
 
 QString CauseEffectSection(const Project& project, const QFontMetricsF& metrics, double width) {
     const CauseEffectMatrix m = BuildCauseEffectMatrix(project);
-    // A sheet of its own: its heading never stays alone at the foot of a page.
-    QString html = QStringLiteral("<h3 style=\"margin-top: 0px; margin-bottom: 4px; "
-                                  "page-break-before: always;\">Macierz sterowań</h3>");
     auto paragraph = [](const QString& text) {
         return QStringLiteral("<p style=\"margin-top: 2px; margin-bottom: 2px;\">%1</p>")
             .arg(Escaped(text));
     };
-    if (m.columns.empty()) {
-        return html + paragraph(QStringLiteral("Żadne urządzenie wykonawcze nie jest w systemie."));
+    // Nothing drives a device: a sentence says so where the section falls.
+    if (m.columns.empty() || m.rows.empty()) {
+        return QStringLiteral("<h3 style=\"margin-top: 10px; margin-bottom: 4px;\">Macierz "
+                              "sterowań</h3>") +
+               paragraph(m.columns.empty()
+                             ? QStringLiteral("Żadne urządzenie wykonawcze nie jest w systemie.")
+                             : QStringLiteral("Żadne urządzenie w systemie nie ma elementów "
+                                              "załączających."));
     }
+    // Pages of its own: its heading never stays alone at the foot of a page.
+    QString html = QStringLiteral("<h3 style=\"margin-top: 0px; margin-bottom: 4px; "
+                                  "page-break-before: always;\">Macierz sterowań</h3>");
     html += paragraph(QStringLiteral("Kolumny: urządzenia wykonawcze w systemie, pod nagłówkiem "
                                      "warunek załączenia, warunek wyłączenia i opóźnienie T_D. "
                                      "Wiersze: strefy i adresy, które nimi sterują. ") +
                       DriveLegend());
-    if (m.rows.empty()) {
-        html += paragraph(
-            QStringLiteral("Żadne urządzenie w systemie nie ma elementów załączających."));
-    }
     const double rowHead = RowHeadNeed(metrics, m);
     const QString cell = QStringLiteral("<td align=\"center\" width=\"%1\">%2</td>");
     for (const std::vector<int>& group : MatrixColumnGroups(m, metrics, width)) {

@@ -10,6 +10,7 @@ packages=(
   libqt6sql6-sqlite                          # the project journal (Qt SQL's SQLite driver)
   sqlite3                                    # reading a journal by hand; the journal tests
   libxlsxwriter-dev zlib1g-dev               # .xlsx export (libxlsxwriter links zlib)
+  libzip-dev                                 # .xlsx import: the workbook's zip archive
   clang libclang-rt-14-dev                   # fuzzing harnesses (libFuzzer, sanitizers)
   fonts-dejavu-core fonts-dejavu-extra       # the program's text (condensed face in the bar)
   xvfb xauth imagemagick                     # running the program headless, screenshots

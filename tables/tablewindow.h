@@ -77,6 +77,8 @@ class TableWindow : public QWidget, public TableView {
     void UpdateGridEnabled() override;
     GridPosition SaveGridPosition() override;
     void RestoreGridPosition(const GridPosition& position) override;
+    void ShowRewrittenRows(const std::vector<qint32>& changedKeys,
+                           const GridPosition& before) override;
     int SelectedRowCount() const override;
     // Remembers the selected rows by key, the current row and its place on screen, and
     // brings them back (the saved rows are added to the grid's selection).

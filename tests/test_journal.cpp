@@ -110,8 +110,8 @@ class TestJournal : public QObject {
         QTest::newRow("level password")
             << Edit([](Project& p) { p.globals.passwordLevel3 = "9876"; }) << false;
         QTest::newRow("panel clock") << Edit([](Project& p) {
-            p.globals.panelDate = QDate(2001, 2, 3);
-            p.globals.panelTime = QTime(4, 5, 6);
+            p.globals.panelClock.SetDate(QDate(2001, 2, 3));
+            p.globals.panelClock.SetTime(QTime(4, 5, 6));
         }) << false;
         QTest::newRow("sort and filter") << Edit([](Project& p) {
             p.view.addressSortColumn = 6;

@@ -1,0 +1,140 @@
+#include "arguments.h"
+
+#include "cli.h"
+#include "journal.h"
+#include "systemerror.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+bool Parsed::Has(const QString& name) const {
+    return Value(name).has_value();
+}
+
+std::optional<QString> Parsed::Value(const QString& name) const {
+    for (const auto& [option, value] : options) {
+        if (option == name) {
+            return value;
+        }
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+struct FileArgument {
+    QString path;
+    QString shown; // as the message names it: "P.prc", "--pdf P.prc"
+    FileUse use;
+    bool project; // the first positional argument
+};
+
+// Whether standard output or error (fd) is a regular file and the file at path: written
+// to, it would change or spoil what the command reads.
+bool StreamIsFile(int fd, const QString& path) {
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+           IsSameFile(QStringLiteral("/dev/fd/%1").arg(fd), path);
+}
+
+// A call that is well formed but must not run: the reason, without the usage text.
+int Refused(const QString& message) {
+    PrintErr(QStringLiteral("kvn80-cli: %1\n").arg(message));
+    return kExitUsage;
+}
+
+// The first output that is the same file as an input, as a usage error; 0 when none is.
+int RefuseOutputsOverInputs(const QString& command, const std::vector<FileArgument>& files) {
+    for (const FileArgument& out : files) {
+        if (out.use != FileUse::Output && out.use != FileUse::Update) {
+            continue;
+        }
+        for (const FileArgument& in : files) {
+            if (in.use != FileUse::Input || (out.use == FileUse::Update && in.project) ||
+                !IsSameFile(out.path, in.path)) {
+                continue;
+            }
+            return Refused(QStringLiteral("%1: %2 to ten sam plik co %3, który polecenie czyta; "
+                                          "zapis zniszczyłby dane wejściowe")
+                               .arg(command, out.shown, in.shown));
+        }
+    }
+    for (const FileArgument& in : files) {
+        if (in.use != FileUse::Input) {
+            continue;
+        }
+        if (StreamIsFile(STDOUT_FILENO, in.path)) {
+            return Refused(QStringLiteral("%1: standardowe wyjście to ten sam plik co %2, który "
+                                          "polecenie czyta; zapis zniszczyłby dane wejściowe")
+                               .arg(command, in.shown));
+        }
+    }
+    return kExitOk;
+}
+
+} // namespace
+
+int ParseCommandLine(const CommandSpec& spec, const QStringList& args, Parsed* parsed) {
+    const QString command = QString::fromUtf8(spec.name);
+    // The whole line is read before anything is said: standard error may be one of the
+    // files it names.
+    std::vector<FileArgument> files;
+    std::optional<QString> wrong;
+    const auto wrongUsage = [&wrong](const QString& message) {
+        if (!wrong) {
+            wrong = message;
+        }
+    };
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& arg = args[i];
+        const OptionSpec* option = nullptr;
+        for (const OptionSpec& o : spec.options) {
+            if (arg == QLatin1String(o.name)) {
+                option = &o;
+            }
+        }
+        if (!option) {
+            if (arg.startsWith(QLatin1String("--")) ||
+                parsed->positional.size() >= qsizetype(spec.positional.size())) {
+                wrongUsage(QStringLiteral("%1: nieznany argument %2").arg(command, arg));
+                continue;
+            }
+            files.push_back({arg, arg, spec.positional[size_t(parsed->positional.size())],
+                             parsed->positional.isEmpty()});
+            parsed->positional << arg;
+            continue;
+        }
+        // One value an option: a second one would silently win over the first.
+        if (parsed->Has(arg)) {
+            wrongUsage(QStringLiteral("%1: %2 podano drugi raz").arg(command, arg));
+        }
+        QString value;
+        if (option->value) {
+            if (i + 1 >= args.size()) {
+                wrongUsage(QStringLiteral("%1: %2 wymaga %3")
+                               .arg(command, arg, QString::fromUtf8(option->value)));
+                break;
+            }
+            value = args[++i];
+            files.push_back(
+                {option->use == FileUse::Source ? ParseProjectSource(value).projectFile : value,
+                 arg + QChar(' ') + value,
+                 option->use == FileUse::Source ? FileUse::Input : option->use, false});
+        }
+        parsed->options.emplace_back(arg, value);
+    }
+    // Standard error into an input: even the message would be written into the file.
+    for (const FileArgument& in : files) {
+        if (in.use == FileUse::Input && StreamIsFile(STDERR_FILENO, in.path)) {
+            return kExitUsage;
+        }
+    }
+    if (wrong) {
+        return UsageError(*wrong);
+    }
+    if (parsed->positional.size() < qsizetype(spec.positional.size())) {
+        return UsageError(
+            QStringLiteral("%1: %2").arg(command, QString::fromUtf8(spec.missingPositional)));
+    }
+    return RefuseOutputsOverInputs(command, files);
+}
