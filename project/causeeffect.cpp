@@ -1,5 +1,6 @@
 #include "causeeffect.h"
 
+#include "codes.h"
 #include "cp1250.h"
 #include "delaytext.h"
 #include "model.h"
@@ -26,14 +27,14 @@ QString CauseElement::Code() const {
 }
 
 bool DecodeElement(int code, bool* zone, int* number) {
-    if (code >= 200 && code <= 249) {
+    if (code >= ZoneElementCode(1) && code <= ZoneElementCode(Strefy::kRows)) {
         *zone = true;
-        *number = code - 199;
+        *number = code - ZoneElementCode(0);
         return true;
     }
-    if (code >= 1000 && code <= 1499) {
+    if (code >= AddressElementCode(0) && code < AddressElementCode(Tabela::kRows)) {
         *zone = false;
-        *number = code - 1000;
+        *number = code - AddressElementCode(0);
         return true;
     }
     return false;

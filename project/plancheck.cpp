@@ -1,5 +1,6 @@
 #include "plancheck.h"
 
+#include "causeeffect.h"
 #include "codes.h"
 #include "comparisonrecord.h"
 #include "cp1250.h"
@@ -76,6 +77,8 @@ struct Plan {
     std::array<Address, Tabela::kRows> addresses;
     std::array<Zone, Strefy::kRows + 1> zones;  // by number; 0 unused
     std::array<Device, MUW::kRows + 1> devices; // by number; 0 unused
+    // What drives each device in the system, as the matrix and the impact of a change see it.
+    std::vector<DeviceEffect> effects;
     const GlobalSettings* globals = nullptr;
     const ProjectDefaults* defaults = nullptr;
 };
@@ -134,17 +137,8 @@ Plan ReadPlan(const Project& project) {
         }
         d.name = ShownName(row[MUW::nazwa_uw].text);
     });
+    plan.effects = CauseAndEffect(project);
     return plan;
-}
-
-// An element's zone (1-50) or address (0-499); none for "---" and for any other code.
-std::optional<int> ElementZone(int code) {
-    const int zone = code - ZoneElementCode(0);
-    return zone >= 1 && zone <= Strefy::kRows ? std::optional<int>(zone) : std::nullopt;
-}
-std::optional<int> ElementAddress(int code) {
-    const int address = code - AddressElementCode(0);
-    return address >= 0 && address < Tabela::kRows ? std::optional<int>(address) : std::nullopt;
 }
 
 // ---- how findings name things ---------------------------------------------------------
@@ -296,12 +290,11 @@ class Checker {
 
     // "elementy w alaramie 2-go stopnia" switches a device on by its elements only.
     void DevicesWithoutElements() {
-        for (int key = 1; key <= MUW::kRows; ++key) {
-            const Device& d = D(key);
-            if (!d.inSystem || d.switchOn != kSwitchOnElements ||
-                std::any_of(d.elements.begin(), d.elements.end(), [](int e) { return e != 0; })) {
+        for (const DeviceEffect& d : plan_.effects) {
+            if (!d.FollowsElements() || !d.elements.empty()) {
                 continue;
             }
+            const int key = d.nr_uw;
             Add("UW-BEZ-ELEMENTOW",
                 {Place(
                     TableId::MUW, key,
@@ -313,18 +306,15 @@ class Checker {
         }
     }
 
-    // Calls visit(device, element index, code) for every element of the devices in the
-    // system that are switched on by their elements.
+    // Calls visit(device, element) for every element of the devices in the system that are
+    // switched on by their elements.
     template <typename Visit> void ForEachUsedElement(Visit visit) const {
-        for (int key = 1; key <= MUW::kRows; ++key) {
-            const Device& d = D(key);
-            if (!d.inSystem || d.switchOn != kSwitchOnElements) {
+        for (const DeviceEffect& d : plan_.effects) {
+            if (!d.FollowsElements()) {
                 continue;
             }
-            for (int i = 0; i < 4; ++i) {
-                if (d.elements[size_t(i)] != 0) {
-                    visit(key, i, d.elements[size_t(i)]);
-                }
+            for (const CauseElement& e : d.elements) {
+                visit(d.nr_uw, e);
             }
         }
     }
@@ -332,28 +322,30 @@ class Checker {
     // An element is in alarm only when an address the panel watches is: a zone without an
     // address in the system, or an address outside it, never switches the device.
     void DeadElements() {
-        ForEachUsedElement([&](int device, int index, int code) {
-            const FindingPlace here = Place(TableId::MUW, device, {kElementFields[index]});
-            if (const auto zone = ElementZone(code); zone && Z(*zone).addressesInSystem.empty()) {
+        ForEachUsedElement([&](int device, const CauseElement& e) {
+            if (e.live) {
+                return;
+            }
+            const FindingPlace here = Place(TableId::MUW, device, {kElementFields[e.slot - 1]});
+            if (e.zone) {
+                const int zone = e.number;
                 Add("UW-ELEMENT-STREFA-PUSTA",
-                    {here, Place(TableId::Strefy, *zone, {Strefy::zdef_str})},
+                    {here, Place(TableId::Strefy, zone, {Strefy::zdef_str})},
                     QStringLiteral("Element %1 UW %2 to strefa %3, do której %4: strefa nie "
                                    "będzie w alarmie, więc nie załączy urządzenia; włącz do "
                                    "systemu adresy tej strefy albo wybierz inny element.")
-                        .arg(Quoted(ElementText(code)), DeviceTitle(plan_, device),
-                             ZoneTitle(plan_, *zone),
-                             Z(*zone).Defined()
-                                 ? QStringLiteral("nie należy żaden adres w systemie")
-                                 : QStringLiteral("nie należy żaden adres")));
-            } else if (const auto address = ElementAddress(code);
-                       address && !A(*address).InSystem()) {
+                        .arg(Quoted(e.Code()), DeviceTitle(plan_, device), ZoneTitle(plan_, zone),
+                             Z(zone).Defined() ? QStringLiteral("nie należy żaden adres w systemie")
+                                               : QStringLiteral("nie należy żaden adres")));
+            } else {
+                const int address = e.number;
                 Add("UW-ELEMENT-ADRES-POZA",
-                    {here, Place(TableId::Tabela, *address, {Tabela::w_systemie})},
+                    {here, Place(TableId::Tabela, address, {Tabela::w_systemie})},
                     QStringLiteral("Element %1 UW %2 to adres %3, który nie jest w systemie: "
                                    "centrala go nie dozoruje, więc nie załączy urządzenia; włącz "
                                    "adres do systemu albo wybierz inny element.")
-                        .arg(Quoted(ElementText(code)), DeviceTitle(plan_, device),
-                             AddressTitle(plan_, *address)));
+                        .arg(Quoted(e.Code()), DeviceTitle(plan_, device),
+                             AddressTitle(plan_, address)));
             }
         });
     }
@@ -441,37 +433,37 @@ class Checker {
 
     // A blocked element reports no alarm, so it does not switch the device while blocked.
     void BlockedElements() {
-        ForEachUsedElement([&](int device, int index, int code) {
-            const FindingPlace here = Place(TableId::MUW, device, {kElementFields[index]});
+        ForEachUsedElement([&](int device, const CauseElement& e) {
+            if (!e.live) {
+                return; // a dead element, found above
+            }
+            const FindingPlace here = Place(TableId::MUW, device, {kElementFields[e.slot - 1]});
             QString what;
             FindingPlace element;
-            if (const auto zone = ElementZone(code)) {
-                const Zone& z = Z(*zone);
-                if (z.addressesInSystem.empty()) {
-                    return; // a dead element, found above
-                }
+            if (e.zone) {
+                const int zone = e.number;
+                const Zone& z = Z(zone);
                 if (z.blocked) {
-                    what = QStringLiteral("zablokowana strefa %1").arg(ZoneTitle(plan_, *zone));
-                    element = Place(TableId::Strefy, *zone, {Strefy::blok_str});
+                    what = QStringLiteral("zablokowana strefa %1").arg(ZoneTitle(plan_, zone));
+                    element = Place(TableId::Strefy, zone, {Strefy::blok_str});
                 } else if (z.blockedInSystem == int(z.addressesInSystem.size())) {
                     what = QStringLiteral("strefa %1, której wszystkie adresy w systemie są "
                                           "zablokowane")
-                               .arg(ZoneTitle(plan_, *zone));
-                    element = Place(TableId::Strefy, *zone, {Strefy::nazwa_strefy});
+                               .arg(ZoneTitle(plan_, zone));
+                    element = Place(TableId::Strefy, zone, {Strefy::nazwa_strefy});
                 } else {
                     return;
                 }
-            } else if (const auto address = ElementAddress(code);
-                       address && A(*address).InSystem() && A(*address).blocked) {
-                what = QStringLiteral("zablokowany adres %1").arg(AddressTitle(plan_, *address));
-                element = Place(TableId::Tabela, *address, {Tabela::blok_adr});
+            } else if (A(e.number).blocked) {
+                what = QStringLiteral("zablokowany adres %1").arg(AddressTitle(plan_, e.number));
+                element = Place(TableId::Tabela, e.number, {Tabela::blok_adr});
             } else {
                 return;
             }
             Add("UW-ELEMENT-ZABLOKOWANY", {here, element},
                 QStringLiteral("Element %1 UW %2 to %3: zablokowany element nie zgłasza alarmu, "
                                "więc nie załączy urządzenia; %4 zdejmij blokadę.")
-                    .arg(Quoted(ElementText(code)), DeviceTitle(plan_, device), what, kHandOver));
+                    .arg(Quoted(e.Code()), DeviceTitle(plan_, device), what, kHandOver));
         });
     }
 
