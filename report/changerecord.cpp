@@ -14,7 +14,6 @@
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QPageLayout>
-#include <QPainter>
 #include <QPdfWriter>
 #include <QTextDocument>
 
@@ -311,53 +310,20 @@ std::unique_ptr<QTextDocument> BuildChangeRecord(const Project& project, const B
                                                  const ChangeImpact& impact,
                                                  const ChangeRecordOptions& options,
                                                  QPaintDevice* device) {
-    return Build(project, baseline, impact, options, device, MatrixWidth(device));
+    ChangeRecordOptions clean = options;
+    clean.report = CleanedReportOptions(options.report);
+    return Build(project, baseline, impact, clean, device, MatrixWidth(device));
 }
 
 int PrintChangeRecord(const Project& project, const Baseline& baseline, const ChangeImpact& impact,
-                      const ChangeRecordOptions& options, QPagedPaintDevice& device) {
-    const QRectF page = device.pageLayout().paintRectPixels(device.logicalDpiX());
-    const QFont headerFont = RecordFont(7.5);
-    const QFontMetricsF metrics(headerFont, &device);
-    const double line = metrics.lineSpacing();
-    const double headerHeight = line * 1.8;
-    const QSizeF body(page.width(), page.height() - 2 * headerHeight);
-    const std::unique_ptr<QTextDocument> built =
-        Build(project, baseline, impact, options, &device, page.width());
-    QTextDocument& document = *built;
-    document.setPageSize(body);
-    const int pages = document.pageCount();
-    QPainter painter;
-    if (!painter.begin(&device)) {
-        return 0;
-    }
-    const ReportOptions& o = options.report;
-    const QString header =
-        QStringLiteral("%1  |  %2  |  protokół zmian  |  wydrukowano %3  |  %4")
-            .arg(o.site.isEmpty() ? QStringLiteral("—") : o.site,
-                 QFileInfo(o.projectFile).fileName(), When(o.printed), o.programVersion);
-    for (int i = 0; i < pages; ++i) {
-        if (i > 0) {
-            device.newPage();
-        }
-        painter.setFont(headerFont);
-        painter.setPen(Qt::black);
-        painter.drawText(QRectF(0, 0, page.width(), line), Qt::AlignLeft | Qt::AlignVCenter,
-                         metrics.elidedText(header, Qt::ElideMiddle, page.width()));
-        painter.drawLine(QPointF(0, line * 1.3), QPointF(page.width(), line * 1.3));
-        painter.drawText(QRectF(0, page.height() - line, page.width(), line),
-                         Qt::AlignRight | Qt::AlignVCenter,
-                         QStringLiteral("Strona %1 z %2").arg(i + 1).arg(pages));
-        painter.save();
-        painter.translate(0, headerHeight - i * body.height());
-        QAbstractTextDocumentLayout::PaintContext context;
-        context.clip = QRectF(0, i * body.height(), body.width(), body.height());
-        painter.setClipRect(context.clip);
-        document.documentLayout()->draw(&painter, context);
-        painter.restore();
-    }
-    painter.end();
-    return pages;
+                      const ChangeRecordOptions& given, QPagedPaintDevice& device) {
+    ChangeRecordOptions options = given;
+    options.report = CleanedReportOptions(given.report);
+    return PrintDocumentPages(
+        [&](const QSizeF& body) {
+            return Build(project, baseline, impact, options, &device, body.width());
+        },
+        options.report, QStringLiteral("protokół zmian"), device);
 }
 
 PdfResult WriteChangeRecordPdf(const Project& project, const Baseline& baseline,

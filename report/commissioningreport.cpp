@@ -1,5 +1,6 @@
 #include "commissioningreport.h"
 
+#include "causeeffect.h"
 #include "causeeffectsection.h"
 #include "changerecord.h"
 #include "checksection.h"
@@ -113,21 +114,6 @@ const QString kGap = QStringLiteral("<p style=\"margin-top: 8px; margin-bottom: 
 QString Paragraph(const QString& text) {
     return QStringLiteral("<p style=\"margin-top: 2px; margin-bottom: 2px;\">%1</p>")
         .arg(Escaped(text));
-}
-
-// "0-6, 8, 10-13": ascending numbers as ranges.
-QString Ranges(const std::vector<int>& numbers) {
-    QStringList parts;
-    for (size_t i = 0; i < numbers.size();) {
-        size_t j = i;
-        while (j + 1 < numbers.size() && numbers[j + 1] == numbers[j] + 1) {
-            ++j;
-        }
-        parts << (i == j ? QString::number(numbers[i])
-                         : QStringLiteral("%1–%2").arg(numbers[i]).arg(numbers[j]));
-        i = j + 1;
-    }
-    return parts.join(QStringLiteral(", "));
 }
 
 // The rows of a table by key, as the grid shows them: each field's display text.
@@ -399,7 +385,7 @@ QString ZonesAndAddresses(const Contents& c, const ReportOptions& options,
     if (!options.allAddresses && !c.unused.empty()) {
         html += Paragraph(QStringLiteral("Adresy poza systemem (%1): %2.")
                               .arg(c.unused.size())
-                              .arg(Ranges(c.unused)));
+                              .arg(NumberRanges(c.unused)));
     }
     std::vector<int> emptyZones;
     for (const auto& [number, z] : c.zones) {
@@ -410,7 +396,7 @@ QString ZonesAndAddresses(const Contents& c, const ReportOptions& options,
     if (!emptyZones.empty()) {
         html += Paragraph(QStringLiteral("Strefy bez adresów (%1): %2.")
                               .arg(emptyZones.size())
-                              .arg(Ranges(emptyZones)));
+                              .arg(NumberRanges(emptyZones)));
     }
     return html;
 }
@@ -722,15 +708,6 @@ bool IsDirectionFormatting(char32_t c) {
            (c >= 0x2066 && c <= 0x2069);
 }
 
-ReportOptions CleanedOptions(const ReportOptions& options) {
-    ReportOptions clean = options;
-    clean.site = ReportLine(options.site).trimmed();
-    clean.engineer = ReportLine(options.engineer).trimmed();
-    clean.projectFile = ReportLine(options.projectFile);
-    clean.programVersion = ReportLine(options.programVersion);
-    return clean;
-}
-
 } // namespace
 
 QString ReportLine(const QString& text) {
@@ -748,9 +725,18 @@ QString ReportLine(const QString& text) {
     return line;
 }
 
+ReportOptions CleanedReportOptions(const ReportOptions& options) {
+    ReportOptions clean = options;
+    clean.site = ReportLine(options.site).trimmed();
+    clean.engineer = ReportLine(options.engineer).trimmed();
+    clean.projectFile = ReportLine(options.projectFile);
+    clean.programVersion = ReportLine(options.programVersion);
+    return clean;
+}
+
 std::unique_ptr<QTextDocument> BuildReport(const Project& project, const ReportOptions& given,
                                            QPaintDevice* device, const QSizeF& pageBody) {
-    const ReportOptions options = CleanedOptions(given);
+    const ReportOptions options = CleanedReportOptions(given);
     auto document = std::make_unique<QTextDocument>();
     if (device) {
         // The layout measures its fonts on the device it prints on; measured on the
@@ -781,7 +767,16 @@ void SetReportPageLayout(QPagedPaintDevice& device) {
 }
 
 int PrintReport(const Project& project, const ReportOptions& given, QPagedPaintDevice& device) {
-    const ReportOptions options = CleanedOptions(given);
+    const ReportOptions options = CleanedReportOptions(given);
+    return PrintDocumentPages(
+        [&](const QSizeF& body) { return BuildReport(project, options, &device, body); }, options,
+        QString(), device);
+}
+
+int PrintDocumentPages(
+    const std::function<std::unique_ptr<QTextDocument>(const QSizeF& body)>& build,
+    const ReportOptions& given, const QString& kind, QPagedPaintDevice& device) {
+    const ReportOptions options = CleanedReportOptions(given);
     const QRectF page = device.pageLayout().paintRectPixels(device.logicalDpiX());
     const QFont headerFont = ReportFont(kHeaderPoints);
     const QFontMetricsF metrics(headerFont, &device);
@@ -789,8 +784,9 @@ int PrintReport(const Project& project, const ReportOptions& given, QPagedPaintD
     const double headerHeight = line * 1.8;
     const double footerHeight = line * 1.8;
     const QSizeF body(page.width(), page.height() - headerHeight - footerHeight);
-    const std::unique_ptr<QTextDocument> built = BuildReport(project, options, &device, body);
+    const std::unique_ptr<QTextDocument> built = build(body);
     QTextDocument& document = *built;
+    document.setPageSize(body);
     const int pages = document.pageCount();
 
     QPainter painter;
@@ -799,11 +795,11 @@ int PrintReport(const Project& project, const ReportOptions& given, QPagedPaintD
     }
     // A long site is shortened, never the file, the time of printing or the version.
     const QString separator = QStringLiteral("  |  ");
-    const QString rest =
-        separator + QStringLiteral("%1  |  wydrukowano %2  |  %3")
-                        .arg(QFileInfo(options.projectFile).fileName(),
-                             options.printed.toString(QStringLiteral("dd.MM.yyyy HH:mm")),
-                             options.programVersion);
+    const QString rest = separator + QFileInfo(options.projectFile).fileName() +
+                         (kind.isEmpty() ? QString() : separator + kind) +
+                         QStringLiteral("  |  wydrukowano %1  |  %2")
+                             .arg(options.printed.toString(QStringLiteral("dd.MM.yyyy HH:mm")),
+                                  options.programVersion);
     const double siteWidth =
         std::max(page.width() - metrics.horizontalAdvance(rest), page.width() / 4);
     const QString header =

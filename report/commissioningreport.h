@@ -6,6 +6,7 @@
 #include <QSizeF>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -52,6 +53,19 @@ std::unique_ptr<QTextDocument> BuildReport(const Project& project, const ReportO
 // layout is the caller's (SetReportPageLayout). Returns the number of pages printed; 0
 // when the device could not be painted.
 int PrintReport(const Project& project, const ReportOptions& options, QPagedPaintDevice& device);
+
+// Prints a document of the report's kind on the device's pages: `build` lays it out for a
+// page body of the size it is given, in the device's pixels; every page gets the report's
+// header (site, project file, `kind` when given, time of printing, program version) and
+// "Strona N z M". Returns the number of pages printed; 0 when the device could not be
+// painted.
+int PrintDocumentPages(
+    const std::function<std::unique_ptr<QTextDocument>(const QSizeF& body)>& build,
+    const ReportOptions& options, const QString& kind, QPagedPaintDevice& device);
+
+// The options with the texts typed for them (site, engineer, file, version) each made one
+// line (ReportLine), the site and the engineer trimmed.
+ReportOptions CleanedReportOptions(const ReportOptions& options);
 
 // A4 portrait, 15 mm margins: the page layout of the report.
 void SetReportPageLayout(QPagedPaintDevice& device);

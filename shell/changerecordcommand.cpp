@@ -3,6 +3,8 @@
 #include "baseline.h"
 #include "changeimpact.h"
 #include "changerecord.h"
+#include "dialogstyle.h"
+#include "reportpreview.h"
 #include "session.h"
 #include "shellcommands.h"
 
@@ -50,8 +52,15 @@ void ChangeRecordCommand::Run() {
     options.projectTime = hasFile ? QFileInfo(project.ProjectFileName).lastModified() : QDateTime();
     options.report.walkTest = choice->walkTest;
 
-    QPrintPreviewDialog preview(commands_.DialogParent());
+    ReportPreview preview(
+        [&](const QString& path) {
+            return WriteChangeRecordPdf(project, *baseline, impact, options, path);
+        },
+        project.ProjectFileName, commands_.Paths().projectsFolder, commands_.DialogParent(),
+        {QStringLiteral("Protokół zmian"), QStringLiteral("protokół zmian"),
+         QStringLiteral("protokołu zmian"), QStringLiteral("zmiany")});
     preview.setWindowTitle(QStringLiteral("Protokół zmian"));
+    DialogStyle::NamePreviewControls(&preview);
     SetReportPageLayout(*preview.printer());
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
                      [&](QPrinter* printer) {

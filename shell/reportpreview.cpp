@@ -28,16 +28,17 @@ QString WithShortcut(const QString& text, const QKeySequence& key) {
 } // namespace
 
 ReportPreview::ReportPreview(std::function<PdfResult(const QString&)> writePdf,
-                             const QString& projectFile, const QString& folder, QWidget* parent)
-    : QPrintPreviewDialog(parent), writePdf_(std::move(writePdf)) {
+                             const QString& projectFile, const QString& folder, QWidget* parent,
+                             const PreviewWords& words)
+    : QPrintPreviewDialog(parent), writePdf_(std::move(writePdf)), words_(words) {
     const bool named = !projectFile.isEmpty() && projectFile != kUnnamedProject;
     if (named) {
         projectFile_ = projectFile;
         const QFileInfo file(projectFile);
-        offeredPath_ =
-            file.absoluteDir().filePath(file.completeBaseName() + QStringLiteral("-raport.pdf"));
+        offeredPath_ = file.absoluteDir().filePath(file.completeBaseName() +
+                                                   QStringLiteral("-%1.pdf").arg(words_.file));
     } else {
-        offeredPath_ = QDir(folder).filePath(QStringLiteral("raport.pdf"));
+        offeredPath_ = QDir(folder).filePath(words_.file + QStringLiteral(".pdf"));
     }
 
     auto* toolBar = findChild<QToolBar*>();
@@ -59,8 +60,8 @@ ReportPreview::ReportPreview(std::function<PdfResult(const QString&)> writePdf,
     savePdf_->setIconText(QStringLiteral("Zapisz PDF"));
     savePdf_->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
     savePdf_->setShortcut(QKeySequence::Save);
-    savePdf_->setToolTip(
-        WithShortcut(QStringLiteral("Zapisz raport jako PDF"), QKeySequence(QKeySequence::Save)));
+    savePdf_->setToolTip(WithShortcut(QStringLiteral("Zapisz %1 jako PDF").arg(words_.accusative),
+                                      QKeySequence(QKeySequence::Save)));
     connect(savePdf_, &QAction::triggered, this, &ReportPreview::SavePdf);
     if (toolBar) {
         toolBar->addSeparator();
@@ -86,7 +87,7 @@ ReportPreview::ReportPreview(std::function<PdfResult(const QString&)> writePdf,
 }
 
 void ReportPreview::SavePdf() {
-    QFileDialog dialog(this, QStringLiteral("Zapisz raport jako PDF"));
+    QFileDialog dialog(this, QStringLiteral("Zapisz %1 jako PDF").arg(words_.accusative));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -103,16 +104,17 @@ void ReportPreview::SavePdf() {
     const QString path = dialog.selectedFiles().constFirst();
     offeredPath_ = path;
     if (!projectFile_.isEmpty() && IsSameFile(path, projectFile_)) {
-        DialogStyle::ShowMessage(this, QStringLiteral("To jest plik projektu:\n%1\n\nRaport go "
+        DialogStyle::ShowMessage(this, QStringLiteral("To jest plik projektu:\n%1\n\n%2 go "
                                                       "nie zastąpi; wybierz inny plik.")
-                                           .arg(QDir::toNativeSeparators(path)));
+                                           .arg(QDir::toNativeSeparators(path), words_.nominative));
         return;
     }
     const PdfResult written = writePdf_(path);
     DialogStyle::ShowMessage(
-        this, written.ok ? QStringLiteral("Raport zapisano w pliku:\n%1\n\nStron: %2")
-                               .arg(QDir::toNativeSeparators(path))
-                               .arg(written.pages)
-                         : QStringLiteral("Nie udało się zapisać raportu w pliku:\n%1\n\n%2")
-                               .arg(QDir::toNativeSeparators(path), written.error));
+        this, written.ok
+                  ? QStringLiteral("%1 zapisano w pliku:\n%2\n\nStron: %3")
+                        .arg(words_.nominative, QDir::toNativeSeparators(path))
+                        .arg(written.pages)
+                  : QStringLiteral("Nie udało się zapisać %1 w pliku:\n%2\n\n%3")
+                        .arg(words_.genitive, QDir::toNativeSeparators(path), written.error));
 }

@@ -8,6 +8,15 @@
 
 class QAction;
 
+// How the preview names its document in its messages, and the name of the PDF file it
+// offers (NAME-<file>.pdf beside the project, else <file>.pdf).
+struct PreviewWords {
+    QString nominative = QStringLiteral("Raport"); // "Raport zapisano w pliku"
+    QString accusative = QStringLiteral("raport"); // "Zapisz raport jako PDF"
+    QString genitive = QStringLiteral("raportu");  // "Nie udało się zapisać raportu"
+    QString file = QStringLiteral("raport");
+};
+
 // The report's print preview, usable from the keyboard: Ctrl+P prints (the printer
 // dialog), Ctrl+S saves the report as a PDF file, Escape closes it; Tab reaches the
 // toolbar's buttons, each named for screen readers.
@@ -19,7 +28,7 @@ class ReportPreview : public QPrintPreviewDialog {
     // ("beznazwy" or empty when it has none), which a PDF must never replace and beside
     // which the PDF is offered; otherwise it is offered in `folder`.
     ReportPreview(std::function<PdfResult(const QString&)> writePdf, const QString& projectFile,
-                  const QString& folder, QWidget* parent);
+                  const QString& folder, QWidget* parent, const PreviewWords& words = {});
 
     // The preview's own print command, and the saving as PDF.
     QAction* PrintAction() const { return print_; }
@@ -29,6 +38,7 @@ class ReportPreview : public QPrintPreviewDialog {
     void SavePdf();
 
     std::function<PdfResult(const QString&)> writePdf_;
+    PreviewWords words_;
     QString projectFile_;
     QString offeredPath_;
     QAction* print_ = nullptr;

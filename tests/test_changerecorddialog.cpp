@@ -10,6 +10,7 @@
 #include "projectfile.h"
 #include "projecttesting.h"
 #include "propagation.h"
+#include "reportpreview.h"
 #include "session.h"
 #include "shelltesting.h"
 #include "tfprotokolzmian.h"
@@ -109,14 +110,24 @@ class TestChangeRecordDialog : public QObject {
             Click(d, QStringLiteral("Podgląd"));
         });
         QString text;
+        QString offeredPdf;
         WhenModal<QPrintPreviewDialog>([&](QPrintPreviewDialog* preview) {
             QCOMPARE(preview->windowTitle(), QStringLiteral("Protokół zmian"));
             text = PrintedText(preview, dir_.filePath(QStringLiteral("zmiany.pdf")));
+            // Saved as a PDF, it is offered beside the project under a name of its own.
+            auto* own = qobject_cast<ReportPreview*>(preview);
+            QVERIFY(own);
+            WhenModal<QFileDialog>([&](QFileDialog* files) {
+                offeredPdf = files->selectedFiles().value(0);
+                files->reject();
+            });
+            own->SavePdfAction()->trigger();
             preview->reject();
         });
         rig.window->Action(MainCommand::ChangeRecord)->trigger();
         Finish();
         QVERIFY2(offered.contains(QStringLiteral("(wpis 1, ")), qPrintable(offered));
+        QCOMPARE(offeredPdf, dir_.filePath(QStringLiteral("obiekt-zmiany.pdf")));
         const QString flat = text.simplified();
         for (const QString& expected :
              {QStringLiteral("Protokół zmian w konfiguracji centrali KVN80"),
