@@ -6,6 +6,7 @@
 #include "baseline.h"
 #include "changeimpact.h"
 #include "changerecord.h"
+#include "codes.h"
 #include "fingerprint.h"
 #include "journal.h"
 #include "model.h"
@@ -16,6 +17,7 @@
 #include "testfiles.h"
 
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -133,6 +135,39 @@ QStringList MarkedDevices(const QString& text, const QString& rowHead) {
         }
     }
     return {QStringLiteral("no row ") + rowHead};
+}
+
+// Every address in the system, ten to a zone ("STREFA n"), named "CZUJKA n"; all 20
+// devices in the system, device n following zones n and n + 20 and address 10 n, which
+// lies in zone n + 1 (the next device's): the matrix has 40 zone rows and 20 address rows,
+// and an address row marks its own device and, through its zone, the next one.
+void MakeFullSite(Project& p) {
+    {
+        EditHooksGuard quiet(p);
+        for (int a = 0; a < Tabela::kRows; ++a) {
+            EditRow(p.Tabela, a, [&](TableStore& t) {
+                t.SetInteger(Tabela::nr_str, 1 + a / 10);
+                t.SetInteger(Tabela::w_systemie, 1);
+                t.SetText(Tabela::nazwa_adr, "CZUJKA " + QByteArray::number(a));
+            });
+        }
+        for (int z = 1; z <= Strefy::kRows; ++z) {
+            EditRow(p.Strefy, z, [&](TableStore& t) {
+                t.SetText(Strefy::nazwa_strefy, "STREFA " + QByteArray::number(z));
+            });
+        }
+        for (int n = 1; n <= MUW::kRows; ++n) {
+            EditRow(p.MUW, n, [&](TableStore& t) {
+                t.SetText(MUW::nazwa_uw, "WYJSCIE " + QByteArray::number(n));
+                t.SetInteger(MUW::w_systemie, 1);
+                t.SetInteger(MUW::zalaczanie, 3);
+                t.SetInteger(MUW::el_zal_1, ZoneElementCode(n));
+                t.SetInteger(MUW::el_zal_2, ZoneElementCode(n + 20));
+                t.SetInteger(MUW::el_zal_3, AddressElementCode(10 * n));
+            });
+        }
+    }
+    PropagateZoneInfo(p);
 }
 
 } // namespace
@@ -255,6 +290,34 @@ class TestChangeRecord : public QObject {
         QVERIFY(!text.contains(QStringLiteral("Arkusz próby obchodowej")));
     }
 
+    // A site typed with a line break is printed on one line, in the header of every page
+    // and in the record's own table, as the report prints it.
+    void siteOnOneLine() {
+        Project before;
+        MakeSite(before);
+        Baseline baseline;
+        baseline.description = QStringLiteral("przed.prc");
+        Project p;
+        MakeSite(p);
+        Change(p);
+        const ChangeImpact impact = ImpactOfChange(before, p, 1);
+        ChangeRecordOptions options = SampleOptions(QStringLiteral("/obiekty/po.prc"));
+        options.report.site = QStringLiteral("Budynek A\nPiętro 2\r\n");
+        const QString pdf = dir_.filePath(QStringLiteral("jedna-linia.pdf"));
+        const PdfResult written = WriteChangeRecordPdf(p, baseline, impact, options, pdf);
+        QVERIFY2(written.ok, qPrintable(written.error));
+        const QStringList pages = PdfText(pdf).split(QChar('\f'), Qt::SkipEmptyParts);
+        QCOMPARE(pages.size(), written.pages);
+        for (const QString& page : pages) {
+            QVERIFY2(!LineMatching(page, QStringLiteral("^Budynek A Piętro 2 +\\| +po\\.prc +\\| "
+                                                        "+protokół zmian +\\| +wydrukowano"))
+                          .isEmpty(),
+                     qPrintable(page));
+        }
+        QVERIFY(!LineMatching(pages.first(), QStringLiteral("^Budynek A Piętro 2 +Jan Żółkiewski"))
+                     .isEmpty());
+    }
+
     // "report --changes-since": the baseline as a file, a journal entry or the hand-over
     // mark; the record written with the seed given, or a seed of its own that it prints.
     void commandLineWritesTheRecord_data() {
@@ -330,6 +393,110 @@ class TestChangeRecord : public QObject {
                                 text.indexOf(QStringLiteral("Próbka adresów")));
         };
         QCOMPARE(sampleOf(PdfText(again).simplified()), sampleOf(flat));
+    }
+
+    // Both documents of a full site through the command line, with the walk-test sheet: the
+    // matrix's marks where the project puts them, its columns in groups whose tables carry
+    // their heads onto every page and every row in each group; the sheet lists every address
+    // once under its zone with a box to tick; every page headed and numbered.
+    void fullSiteDocuments_data() {
+        QTest::addColumn<bool>("record");
+        QTest::newRow("commissioning report") << false;
+        QTest::newRow("modification record") << true;
+    }
+    void fullSiteDocuments() {
+        QFETCH(bool, record);
+        Project p;
+        MakeFullSite(p);
+        p.ProjectFileName = dir_.filePath(QStringLiteral("pelny.prc"));
+        QVERIFY(SaveProject(p).ok);
+        SetText(p.Strefy, 2, Strefy::nazwa_strefy, "STREFA II");
+        p.ProjectFileName = dir_.filePath(QStringLiteral("pelny-po.prc"));
+        QVERIFY(SaveProject(p).ok);
+        const QString pdf = dir_.filePath(QStringLiteral("pelny.pdf"));
+        QStringList args{QStringLiteral("report"), p.ProjectFileName, QStringLiteral("--pdf"), pdf,
+                         QStringLiteral("--walk-test")};
+        if (record) {
+            args << QStringLiteral("--changes-since") << dir_.filePath(QStringLiteral("pelny.prc"))
+                 << QStringLiteral("--seed") << QStringLiteral("5");
+        }
+        const CliRun run = Cli(args);
+        QVERIFY2(run.status == 0, qPrintable(run.err));
+        const int pages = PdfPages(pdf);
+        QVERIFY2(run.err.startsWith(QStringLiteral("%1: %2 str").arg(pdf).arg(pages)),
+                 qPrintable(run.err));
+        const QString text = PdfText(pdf);
+        const QStringList pageTexts = text.split(QChar('\f'), Qt::SkipEmptyParts);
+        QCOMPARE(pageTexts.size(), pages);
+        for (int i = 0; i < pages; ++i) {
+            QVERIFY(pageTexts[i].contains(QStringLiteral("Strona %1 z %2").arg(i + 1).arg(pages)));
+        }
+        if (record) {
+            QVERIFY(text.contains(QStringLiteral("Protokół zmian w konfiguracji centrali KVN80")));
+            QVERIFY(
+                !LineMatching(text, QStringLiteral("Strefy +2 .*STREFA 2 +STREFA II")).isEmpty());
+        } else {
+            QVERIFY(text.contains(QStringLiteral("Protokół konfiguracji centrali KVN80")));
+        }
+
+        // The matrix: its own pages, every one opening with the heads of its group.
+        const int matrixStart = text.indexOf(QStringLiteral("Macierz sterowań"));
+        const int sheetStart = text.indexOf(QStringLiteral("Arkusz próby obchodowej"));
+        QVERIFY(matrixStart >= 0 && sheetStart > matrixStart);
+        const QString matrix = text.mid(matrixStart, sheetStart - matrixStart);
+        QCOMPARE(MarkedDevices(matrix, QStringLiteral("ADR: 010 CZUJKA 10")),
+                 (QStringList{QStringLiteral("X UW 01"), QStringLiteral("(X) UW 02")}));
+        QCOMPARE(MarkedDevices(matrix, QStringLiteral("STR: 22 STREFA 22")),
+                 QStringList{QStringLiteral("X UW 02")});
+        QCOMPARE(MarkedDevices(matrix, QStringLiteral("STR: 02 STREFA II")),
+                 QStringList{QStringLiteral("X UW 02")});
+        const QStringList matrixPages = matrix.split(QChar('\f'), Qt::SkipEmptyParts);
+        for (const QString& page : matrixPages) {
+            if (page.contains(QRegularExpression(QStringLiteral("\\n(STR|ADR): ")))) {
+                QVERIFY2(page.contains(QStringLiteral("Strefa lub adres")), qPrintable(page));
+            }
+        }
+        // How many lines a row's head begins: one per group of devices.
+        const auto rowLines = [&](const QString& head) {
+            int found = 0;
+            for (const QString& line : matrix.split(QLatin1Char('\n'))) {
+                const QString t = line.trimmed();
+                found += t == head || t.startsWith(head + QLatin1Char(' ')) ? 1 : 0;
+            }
+            return found;
+        };
+        const int groups = rowLines(QStringLiteral("STR: 01 STREFA 1"));
+        QVERIFY2(groups >= 2, "20 devices do not fit beside the row heads in one table");
+        // Every row in every group; every device's head, its name whole.
+        QCOMPARE(rowLines(QStringLiteral("STR: 40 STREFA 40")), groups);
+        QCOMPARE(rowLines(QStringLiteral("ADR: 200 CZUJKA 200")), groups);
+        for (int n = 1; n <= MUW::kRows; ++n) {
+            QVERIFY2(matrix.contains(QStringLiteral("UW %1").arg(UwLabel(n))),
+                     qPrintable(UwLabel(n)));
+            QVERIFY2(matrix.contains(QStringLiteral("WYJSCIE %1").arg(n)), qPrintable(UwLabel(n)));
+        }
+
+        // The walk-test sheet: all 500 addresses once, each with its box, zone by zone.
+        const QString sheet = text.mid(sheetStart);
+        QSet<int> listed;
+        int previous = -1;
+        for (const QString& line : sheet.split(QLatin1Char('\n'))) {
+            const auto m =
+                QRegularExpression(QStringLiteral("^ *(\\d+) +CZUJKA (\\d+) .*☐")).match(line);
+            if (m.hasMatch()) {
+                const int a = m.captured(1).toInt();
+                QCOMPARE(m.captured(2).toInt(), a);
+                QVERIFY2(a > previous, qPrintable(line));
+                previous = a;
+                listed.insert(a);
+            }
+        }
+        QCOMPARE(listed.size(), Tabela::kRows);
+        QVERIFY(sheet.contains(QStringLiteral("Strefa 50: STREFA 50")));
+        // 500 rows and 50 zone titles at 30 to 70 lines a page: neither a page per zone nor
+        // text shrunk to nothing.
+        const int sheetPages = int(sheet.count(QChar('\f')));
+        QVERIFY2(sheetPages >= 8 && sheetPages <= 19, qPrintable(QString::number(sheetPages)));
     }
 
     void commandLineRefusesASeedWithoutABaseline() {
