@@ -499,6 +499,46 @@ class TestChangeRecord : public QObject {
         QVERIFY2(sheetPages >= 8 && sheetPages <= 19, qPrintable(QString::number(sheetPages)));
     }
 
+    // Calls that must not run: nothing is written, the baseline's file least of all.
+    void commandLineRefusals_data() {
+        QTest::addColumn<QStringList>("args"); // after "report po.prc"; przed.prc is a file
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("the PDF over the baseline")
+            << QStringList{"--pdf", "przed.prc", "--changes-since", "przed.prc"}
+            << "to ten sam plik co --changes-since";
+        QTest::newRow("the PDF over the journal's project")
+            << QStringList{"--pdf", "przed.prc", "--changes-since", "przed.prc@odbior"}
+            << "to ten sam plik co --changes-since";
+        QTest::newRow("a comparison with the panel in a record")
+            << QStringList{"--pdf",     "x.pdf",           "--changes-since",
+                           "przed.prc", "--compared-with", "przed.prc"}
+            << "--compared-with tylko bez --changes-since";
+        QTest::newRow("a baseline given twice")
+            << QStringList{"--pdf",     "x.pdf",           "--changes-since",
+                           "przed.prc", "--changes-since", "po.prc"}
+            << "--changes-since podano drugi raz";
+    }
+    void commandLineRefusals() {
+        QFETCH(QStringList, args);
+        QFETCH(QString, expected);
+        const QString before = SaveSite(QStringLiteral("przed.prc"), false);
+        const QString after = SaveSite(QStringLiteral("po.prc"), true);
+        const QByteArray bytes = ReadFile(before);
+        QFile::remove(dir_.filePath(QStringLiteral("x.pdf")));
+        QStringList full{QStringLiteral("report"), after};
+        for (const QString& a : args) {
+            full << (a.endsWith(QLatin1String(".prc")) || a.endsWith(QLatin1String(".pdf")) ||
+                             a.contains(QLatin1Char('@'))
+                         ? dir_.filePath(a)
+                         : a);
+        }
+        const CliRun run = Cli(full);
+        QCOMPARE(run.status, 64);
+        QVERIFY2(run.err.contains(expected), qPrintable(run.err));
+        QCOMPARE(ReadFile(before), bytes);
+        QVERIFY(!QFile::exists(dir_.filePath(QStringLiteral("x.pdf"))));
+    }
+
     void commandLineRefusesASeedWithoutABaseline() {
         const QString after = SaveSite(QStringLiteral("po.prc"), true);
         const CliRun run = Cli({QStringLiteral("report"), after, QStringLiteral("--pdf"),

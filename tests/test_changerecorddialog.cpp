@@ -14,13 +14,16 @@
 #include "session.h"
 #include "shelltesting.h"
 #include "tfprotokolzmian.h"
+#include "tfraport.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 
 using namespace ModalTesting;
@@ -141,6 +144,54 @@ class TestChangeRecordDialog : public QObject {
         // The project is only read.
         QVERIFY(rig.project().ProjectChanged);
         QCOMPARE(FieldOf(rig.project().Strefy, 3, Strefy::nazwa_strefy), QByteArray("PARTER A"));
+    }
+
+    // "Raport" with "Dołącz arkusz próby obchodowej" ticked: the report ends with the sheet,
+    // after the matrix; unticked (the next time, as the box starts), it has none.
+    void reportWithTheWalkTestSheet_data() {
+        QTest::addColumn<bool>("tick");
+        QTest::newRow("ticked") << true;
+        QTest::newRow("left as it is") << false;
+    }
+    void reportWithTheWalkTestSheet() {
+        QFETCH(bool, tick);
+        const QString path = dir_.filePath(QStringLiteral("obiekt.prc"));
+        QVERIFY(SaveHandedOver(path));
+        MainWindowRig rig;
+        QVERIFY(rig.window->Commands().OpenProjectFile(path));
+        bool startedUnticked = false;
+        WhenModal<TFRaport>([&](TFRaport* d) {
+            QCheckBox* walkTest = nullptr;
+            for (QCheckBox* b : d->findChildren<QCheckBox*>()) {
+                if (b->text() == QStringLiteral("Dołącz arkusz próby obchodowej")) {
+                    walkTest = b;
+                }
+            }
+            QVERIFY(walkTest);
+            startedUnticked = !walkTest->isChecked();
+            if (tick) {
+                Click(walkTest);
+            }
+            Click(d, QStringLiteral("Podgląd"));
+        });
+        QString text;
+        WhenModal<QPrintPreviewDialog>([&](QPrintPreviewDialog* preview) {
+            text = PrintedText(preview, dir_.filePath(QStringLiteral("raport.pdf")));
+            preview->reject();
+        });
+        rig.window->Action(MainCommand::Report)->trigger();
+        Finish();
+        QVERIFY(startedUnticked);
+        const qsizetype matrix = text.indexOf(QStringLiteral("Macierz sterowań"));
+        const qsizetype sheet = text.indexOf(QStringLiteral("Arkusz próby obchodowej"));
+        QVERIFY2(matrix >= 0, qPrintable(text));
+        QCOMPARE(sheet > matrix, tick);
+        QCOMPARE(sheet >= 0, tick);
+        if (tick) {
+            QVERIFY2(
+                text.mid(sheet).contains(QRegularExpression(QStringLiteral("\\n *10 +\\S.*☐"))),
+                qPrintable(text.mid(sheet)));
+        }
     }
 
     // A project without a journal offers a file only; none typed, the dialog asks for one;
