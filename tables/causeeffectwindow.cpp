@@ -5,11 +5,14 @@
 
 #include <QAbstractButton>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QTableView>
 #include <QTimer>
@@ -321,4 +324,33 @@ void CauseEffectWindow::Refresh() {
         }
     }
     grid_->setCurrentIndex(model_->index(row, column));
+}
+
+void CauseEffectWindow::showEvent(QShowEvent* event) {
+    if (!fitted_) {
+        fitted_ = true;
+        FitToMatrix();
+    }
+    QWidget::showEvent(event);
+}
+
+void CauseEffectWindow::FitToMatrix() {
+    // Every device's column in sight where the screen allows: the engineer reads a row
+    // across all of them.
+    int gridWidth = grid_->verticalHeader()->sizeHint().width() + 2 * grid_->frameWidth() +
+                    grid_->verticalScrollBar()->sizeHint().width();
+    for (int c = 0; c < model_->columnCount(); ++c) {
+        gridWidth += grid_->columnWidth(c);
+    }
+    int gridHeight = grid_->horizontalHeader()->sizeHint().height() + 2 * grid_->frameWidth() +
+                     grid_->horizontalScrollBar()->sizeHint().height();
+    for (int r = 0; r < model_->rowCount(); ++r) {
+        gridHeight += grid_->rowHeight(r);
+    }
+    const QSize around = size() - grid_->size();
+    const QScreen* screen =
+        parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    resize(std::clamp(gridWidth + around.width(), 760, area.width() * 9 / 10),
+           std::clamp(gridHeight + around.height(), 360, area.height() * 8 / 10));
 }

@@ -67,14 +67,18 @@ class CauseEffectWindow : public QWidget {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
   private:
     // Rebuilds the matrix, keeping the current cell on the same device and row.
     void Refresh();
+    // As wide and tall as the matrix needs, within most of the screen: shown the first time.
+    void FitToMatrix();
 
     Session& session_;
     CauseEffectModel* model_;
     QTableView* grid_;
     QLabel* summary_;
     QTimer* refresh_;
+    bool fitted_ = false;
 };
