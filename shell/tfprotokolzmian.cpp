@@ -1,6 +1,7 @@
 #include "tfprotokolzmian.h"
 
 #include "dialogstyle.h"
+#include "writablefields.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -150,6 +151,14 @@ TFProtokolZmian::TFProtokolZmian(const QString& projectFile, const ChangeRecordC
     WalkTestBox->setChecked(start.walkTest);
     form->addRow(QStringLiteral("Obiekt:"), SiteEdit);
     form->addRow(QStringLiteral("Wykonawca:"), EngineerEdit);
+    // The site and the engineer go into the settings file, as the report's do.
+    auto* note = new QLabel(this);
+    note->setWordWrap(true);
+    note->hide();
+    form->addRow(note);
+    auto* writable = new WritableFields(note, this);
+    writable->Keep(SiteEdit, QStringLiteral("Obiekt"));
+    writable->Keep(EngineerEdit, QStringLiteral("Wykonawca"));
     form->addRow(QStringLiteral("Ziarno próbki:"), SeedBox);
     form->addRow(WalkTestBox);
     column->addLayout(form);

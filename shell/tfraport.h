@@ -37,13 +37,4 @@ class TFRaport : public QDialog {
     QCheckBox* WalkTestBox;
     // Says which field lost which characters; hidden until one did.
     QLabel* Note;
-
-  private:
-    // The site and the engineer are kept in the settings file, whose text is Windows-1250:
-    // a character outside it is taken out of the field as it comes, and the note says so.
-    void KeepWritable(QLineEdit* edit, const QString& field);
-    void ShowNote();
-
-    // What each field lost since the dialog opened, in the order the fields lost it.
-    std::vector<std::pair<QString, QString>> removed_;
 };

@@ -19,6 +19,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -192,6 +193,31 @@ class TestChangeRecordDialog : public QObject {
                 text.mid(sheet).contains(QRegularExpression(QStringLiteral("\\n *10 +\\S.*☐"))),
                 qPrintable(text.mid(sheet)));
         }
+    }
+
+    // The site goes into the settings file as the report's does: a character that file
+    // cannot hold is taken out as it is typed, and a note under the fields says so.
+    void siteKeepsToWhatTheSettingsFileHolds() {
+        MainWindowRig rig;
+        QString site;
+        QString note;
+        WhenModal<TFProtokolZmian>([&](TFProtokolZmian* d) {
+            d->SiteEdit->setFocus();
+            Type(d->SiteEdit, QStringLiteral("Hala №5 Łódź"));
+            site = d->SiteEdit->text();
+            for (QLabel* label : d->findChildren<QLabel*>()) {
+                if (label->isVisible() && label->text().startsWith(QStringLiteral("Pole „"))) {
+                    note = label->text();
+                }
+            }
+            Click(d, QStringLiteral("Anuluj"));
+        });
+        rig.window->Action(MainCommand::ChangeRecord)->trigger();
+        Finish();
+        QCOMPARE(site, QStringLiteral("Hala 5 Łódź"));
+        QVERIFY2(note.startsWith(QStringLiteral("Pole „Obiekt”: pominięto znak spoza strony "
+                                                "kodowej Windows-1250 („№”)")),
+                 qPrintable(note));
     }
 
     // A project without a journal offers a file only; none typed, the dialog asks for one;
