@@ -189,7 +189,7 @@ DifferencesSendResult SendDifferences(Session& session, const std::vector<DiffIt
 }
 
 KeySelection::KeySelection(Session& session, TableId table, const std::vector<int>& keys)
-    : TableView(session.project, table) {
+    : TableView(session.project.views, table) {
     const TableDescription& description = Describe(table);
     TableStore& store = session.project.Table(table);
     store.SetFiltered(false);

@@ -60,7 +60,7 @@ bool RunTransferCommand(Session& session, int mode, std::span<const TableId> kep
     // Only data that came in changes the project: a failed or interrupted read leaves it
     // as it was, and saying "changed" then would ask to save, and copy, nothing new.
     if (read && mode != TransferModes::GetClock && session.TransferDone) {
-        project.ProjectChanged = true;
+        project.SetProjectChanged(true);
     }
     for (TableId table : keptSelections) {
         project.View(table).RestoreSelection();

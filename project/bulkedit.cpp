@@ -93,7 +93,7 @@ bool ApplyBulkEdit(Session& session, TableId table, int count,
             store.EnableControls();
         }
         PropagateZoneInfo(project);
-        project.ProjectChanged = true;
+        project.SetProjectChanged(true);
         addresses.RestoreSelection();
         zones.RestoreSelection();
         return true;

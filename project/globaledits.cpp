@@ -31,7 +31,7 @@ QTime SetTimeLimit(Project& project, int which, const QTime& value) {
     const QTime time = value.isValid() ? value : QTime(0, 0, 0);
     const QTime snapped = NormaliseTimeLimit(QTime(0, time.minute(), time.second()));
     project.globals.Limit(std::clamp(which, 0, 3)) = snapped;
-    project.ProjectChanged = true;
+    project.SetProjectChanged(true);
     return snapped;
 }
 
@@ -52,7 +52,7 @@ QByteArray SetLevelPassword(Project& project, int field, QByteArrayView typed) {
         }
     }
     PasswordField(project.globals, std::clamp(field, 1, 3)) = value;
-    project.ProjectChanged = true;
+    project.SetProjectChanged(true);
     return value;
 }
 
@@ -62,7 +62,7 @@ void SetStaffPresent(Project& project, bool present) {
     project.globals.staffSettingsAbsentFrom.reset();
     if (project.globals.staffPresent != present) {
         project.globals.staffPresent = present;
-        project.ProjectChanged = true;
+        project.SetProjectChanged(true);
     }
 }
 
@@ -71,7 +71,7 @@ void SetAutoChange(Project& project, bool on) {
     project.globals.staffSettingsAbsentFrom.reset();
     if (project.globals.autoChange != on) {
         project.globals.autoChange = on;
-        project.ProjectChanged = true;
+        project.SetProjectChanged(true);
     }
 }
 
@@ -79,7 +79,7 @@ void SetAutoChangeTime(Project& project, const QTime& time) {
     UndoStep step(project, QStringLiteral("zmiana czasu automatycznej zmiany"), true);
     project.globals.autoChangeTime = WholeSeconds(time);
     project.globals.staffSettingsAbsentFrom.reset();
-    project.ProjectChanged = true;
+    project.SetProjectChanged(true);
 }
 
 void SetPanelDate(Project& project, const QDate& date) {

@@ -126,7 +126,7 @@ void History::TakeBaseline() {
 void History::Clear() {
     steps_.clear();
     position_ = 0;
-    savedPosition_ = project_.ProjectChanged ? -1 : 0;
+    savedPosition_ = project_.ProjectChanged() ? -1 : 0;
     lastMergeable_ = false;
     TakeBaseline();
     emit Changed();
@@ -134,7 +134,7 @@ void History::Clear() {
 
 void History::NoteSavedState() {
     // Unchanged means the project is as it was saved (or loaded): at the present step.
-    if (!project_.ProjectChanged) {
+    if (!project_.ProjectChanged()) {
         savedPosition_ = long(position_);
     }
 }
@@ -277,7 +277,7 @@ bool History::Undo() {
     NoteSavedState();
     --position_;
     Apply(steps_[position_], true);
-    project_.ProjectChanged = long(position_) != savedPosition_;
+    project_.SetProjectChanged(long(position_) != savedPosition_);
     lastMergeable_ = false;
     emit Changed();
     return true;
@@ -290,7 +290,7 @@ bool History::Redo() {
     NoteSavedState();
     Apply(steps_[position_], false);
     ++position_;
-    project_.ProjectChanged = long(position_) != savedPosition_;
+    project_.SetProjectChanged(long(position_) != savedPosition_);
     lastMergeable_ = false;
     emit Changed();
     return true;

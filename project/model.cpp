@@ -4,6 +4,8 @@
 
 #include <QDateTime>
 
+#include <utility>
+
 // ---- settings and view state --------------------------------------------------------
 
 QTime& GlobalSettings::Limit(int which) {
@@ -38,27 +40,11 @@ const QByteArray& GlobalSettings::Password(int level) const {
     return const_cast<GlobalSettings*>(this)->Password(level);
 }
 
-int& ViewState::Filter(TableId table) {
-    return this->*Describe(table).filterChoice;
-}
-
-int ViewState::Filter(TableId table) const {
-    return this->*Describe(table).filterChoice;
-}
-
-int& ViewState::SortColumn(TableId table) {
-    return this->*Describe(table).sortColumn;
-}
-
-int ViewState::SortColumn(TableId table) const {
-    return this->*Describe(table).sortColumn;
-}
-
 // ---- project ------------------------------------------------------------------------
 
-Project::Project() {
+Project::Project() : views({&Tabela, &Strefy, &MUW, &CP}, view) {
     for (TableId table : kAllTables) {
-        builtInViews_[size_t(table)].reset(new TableView(*this, table, TableView::BuiltIn{}));
+        Q_ASSERT(&views.Store(table) == &Table(table)); // stores in TableId order
     }
     Tabela.SetReadOnly(Tabela::nazwa_strefy, true);
     Tabela.SetReadOnly(Tabela::typ_str, true);
@@ -74,26 +60,45 @@ Project::Project() {
 
 Project::~Project() = default;
 
+void Project::SetProjectChanged(bool changed) {
+    const bool flipped = changed != projectChanged_;
+    projectChanged_ = changed;
+    if (noticeHolds_ > 0) {
+        heldMark_ = changed;
+        return;
+    }
+    if (flipped) {
+        emit changeNotice.ChangedStateFlipped(changed);
+    }
+    emit changeNotice.Marked(changed);
+}
+
+ChangeNoticeHold::ChangeNoticeHold(Project& project) : project_(project) {
+    if (project_.noticeHolds_++ == 0) {
+        project_.changedBeforeHold_ = project_.projectChanged_;
+        project_.heldMark_.reset();
+    }
+}
+
+ChangeNoticeHold::~ChangeNoticeHold() {
+    if (--project_.noticeHolds_ > 0) {
+        return;
+    }
+    const std::optional<bool> mark = std::exchange(project_.heldMark_, std::nullopt);
+    if (project_.projectChanged_ != project_.changedBeforeHold_) {
+        emit project_.changeNotice.ChangedStateFlipped(project_.projectChanged_);
+    }
+    if (mark) {
+        emit project_.changeNotice.Marked(project_.projectChanged_);
+    }
+}
+
 TableStore& Project::Table(TableId table) {
     return this->*Describe(table).store;
 }
 
 const TableStore& Project::Table(TableId table) const {
     return this->*Describe(table).store;
-}
-
-TableView& Project::View(TableId table) const {
-    const auto& windows = windows_[size_t(table)];
-    return windows.empty() ? *builtInViews_[size_t(table)] : *windows.back();
-}
-
-void Project::RegisterView(TableView& view) {
-    windows_[size_t(view.Table())].push_back(&view);
-}
-
-void Project::UnregisterView(TableView& view) {
-    auto& windows = windows_[size_t(view.Table())];
-    std::erase(windows, &view);
 }
 
 EditHooksGuard::EditHooksGuard(Project& project, AtEnd atEnd)
@@ -115,7 +120,7 @@ void Project::TabelaAfterPost() {
     View(TableId::Strefy).SaveSelection();
     PropagateZoneInfo(*this);
     View(TableId::Strefy).RestoreSelection();
-    ProjectChanged = true;
+    SetProjectChanged(true);
 }
 
 void Project::StrefyAfterPost() {
@@ -126,7 +131,7 @@ void Project::StrefyAfterPost() {
     View(TableId::Tabela).SaveSelection();
     PropagateZoneInfo(*this);
     View(TableId::Tabela).RestoreSelection();
-    ProjectChanged = true;
+    SetProjectChanged(true);
 }
 
 // The fixed switching values are forced before the row is stored (see the MUW
@@ -138,7 +143,7 @@ void Project::MUWAfterPost() {
     if (EditHooksEnabled) {
         step.emplace(*this);
     }
-    ProjectChanged = true;
+    SetProjectChanged(true);
 }
 
 void Project::CPAfterPost() {
@@ -146,7 +151,7 @@ void Project::CPAfterPost() {
     if (EditHooksEnabled) {
         step.emplace(*this);
     }
-    ProjectChanged = true;
+    SetProjectChanged(true);
 }
 
 // ---- rules --------------------------------------------------------------------------
@@ -230,6 +235,8 @@ template <typename Fill> void RebuildTable(TableStore& store, int rows, Fill fil
 } // namespace
 
 void NewProject(Project& project) {
+    // Rebuilding the device rows marks the project on the way: only the outcome is told.
+    ChangeNoticeHold hold(project);
     GlobalSettings& g = project.globals;
     g.panelClock.FollowComputer();
     g.TAR = QTime(0, 0, 40);
@@ -289,7 +296,7 @@ void NewProject(Project& project) {
     }
     PropagateZoneInfo(project);
     ApplyViewState(project);
-    project.ProjectChanged = false;
+    project.SetProjectChanged(false);
     project.ProjectFileName = QStringLiteral("beznazwy");
     project.history.Clear();
 }

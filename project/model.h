@@ -1,5 +1,6 @@
 #pragma once
 
+#include "changenotice.h"
 #include "comparisonrecord.h"
 #include "history.h"
 #include "panelclock.h"
@@ -7,6 +8,7 @@
 #include "tables.h"
 #include "tablestore.h"
 #include "tableview.h"
+#include "viewstate.h"
 
 #include <QDate>
 #include <QString>
@@ -48,28 +50,6 @@ struct GlobalSettings {
 // The names of the four time limits, in the order of GlobalSettings::Limit.
 inline constexpr const char* kLimitNames[4] = {"TAR", "TP", "TS", "TSA"};
 
-// The filter choice and sort column of each table window. A filter choice is the number
-// of the selected "Pokaż:" option (0 "Możliwe"), or kNoFilterChoice when a project file
-// selected none of them.
-constexpr int kNoFilterChoice = -1;
-
-struct ViewState {
-    int addressFilter = 0;
-    int zoneFilter = 0;
-    int muwFilter = 0;
-    int cpFilter = 0;
-    int addressSortColumn = 0;
-    int zoneSortColumn = 0;
-    int muwSortColumn = 0;
-    int cpSortColumn = 0;
-
-    int& Filter(TableId table);
-    int Filter(TableId table) const;
-    int& SortColumn(TableId table);
-    int SortColumn(TableId table) const;
-    bool operator==(const ViewState&) const = default;
-};
-
 // Passwords a new project starts with. They are not secrets of this program but the
 // panel's own defaults; the shell may replace them from its settings.
 struct ProjectDefaults {
@@ -93,10 +73,20 @@ class Project {
     TableStore Strefy{Strefy::Schema()};
     TableStore MUW{MUW::Schema()};
     TableStore CP{CP::Schema()};
+    // The windows of the four tables; views register themselves there (TableView's
+    // constructor).
+    TableViews views;
 
     QString ProjectFileName = QStringLiteral("beznazwy");
-    bool ProjectChanged = false;
     bool EditHooksEnabled = true;
+
+    // Whether the project holds changes its file does not ("*" in the title): set by every
+    // change, cleared by a save, a load, a new project and an undo back to the saved state.
+    bool ProjectChanged() const { return projectChanged_; }
+    // The one place the state is set; tells changeNotice's followers.
+    void SetProjectChanged(bool changed);
+    // Who follows the state; see ChangeNotice.
+    ChangeNotice changeNotice;
 
     // Undo and redo of the user's changes; cleared by NewProject, loading and a full read.
     History history{*this};
@@ -108,8 +98,8 @@ class Project {
     const TableStore& Table(TableId table) const;
 
     // The window that shows a table: the view made last of those alive, or the built-in
-    // store-only view. Views register themselves (TableView's constructor).
-    TableView& View(TableId table) const;
+    // store-only view.
+    TableView& View(TableId table) const { return views.View(table); }
 
     // The after-post hooks of the four tables.
     void TabelaAfterPost();
@@ -118,14 +108,14 @@ class Project {
     void CPAfterPost();
 
   private:
-    friend class TableView;
     friend class EditHooksGuard;
-    void RegisterView(TableView& view);
-    void UnregisterView(TableView& view);
+    friend class ChangeNoticeHold;
 
-    std::array<std::unique_ptr<TableView>, 4> builtInViews_;
-    std::array<std::vector<TableView*>, 4> windows_; // registered views, last made last
-    int hooksGuards_ = 0;                            // EditHooksGuard objects alive
+    int hooksGuards_ = 0; // EditHooksGuard objects alive
+    bool projectChanged_ = false;
+    int noticeHolds_ = 0;            // ChangeNoticeHold objects alive
+    bool changedBeforeHold_ = false; // the state when the outermost hold began
+    std::optional<bool> heldMark_;   // the last marking while held
 };
 
 // Switches EditHooksEnabled off for as long as it lives, so that rows the program itself
@@ -144,6 +134,21 @@ class EditHooksGuard {
     Project& project_;
     bool previous_;
     AtEnd atEnd_;
+};
+
+// Holds the change notices back while the program replaces the project as a whole (a new
+// project, a load, a recovered copy): the rows it rebuilds may mark the project on the
+// way, and the followers are told only the outcome, once, when the outermost hold ends.
+// The state itself is set at once.
+class ChangeNoticeHold {
+  public:
+    explicit ChangeNoticeHold(Project& project);
+    ~ChangeNoticeHold();
+    ChangeNoticeHold(const ChangeNoticeHold&) = delete;
+    ChangeNoticeHold& operator=(const ChangeNoticeHold&) = delete;
+
+  private:
+    Project& project_;
 };
 
 // Two-digit label of an executive device: group digit, then position digit ("01".."44").

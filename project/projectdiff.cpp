@@ -408,7 +408,7 @@ int TakeDifferences(Project& target, const Project& source, const std::vector<Di
     if (taken > 0) {
         PropagateZoneInfo(target);
         ApplyViewState(target);
-        target.ProjectChanged = true;
+        target.SetProjectChanged(true);
     }
     return taken;
 }

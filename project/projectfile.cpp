@@ -344,7 +344,9 @@ void ApplyProjectFileData(Project& project, const ProjectFileData& d) {
         g.staffSettingsAbsentFrom = d.version;
     }
 
-    // The rows are the program's own: no hook runs until the project stands complete.
+    // The rows are the program's own: no hook runs until the project stands complete, and
+    // the followers of the changed state hear only the outcome.
+    ChangeNoticeHold hold(project);
     EditHooksGuard quiet(project, EditHooksGuard::AtEnd::On);
     Rebuild(project.MUW, d.devices, [](TableStore& t, const ProjectFileData::Device& r) {
         t.SetInteger(MUW::nr_uw, r.nr_uw);
@@ -400,7 +402,7 @@ void ApplyProjectFileData(Project& project, const ProjectFileData& d) {
 
     PropagateZoneInfo(project);
     ApplyViewState(project);
-    project.ProjectChanged = false;
+    project.SetProjectChanged(false);
     project.history.Clear();
 }
 
@@ -731,6 +733,6 @@ SaveResult SaveProject(Project& project) {
     }
     PropagateZoneInfo(project);
     ApplyViewState(project);
-    project.ProjectChanged = false;
+    project.SetProjectChanged(false);
     return {};
 }

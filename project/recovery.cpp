@@ -178,13 +178,14 @@ LoadResult RecoveryCopy::Restore(Session& session) const {
         return {LoadStatus::Rejected, outcome.reason};
     }
     Project& project = session.project;
+    ChangeNoticeHold hold(project); // told once the file name is the copy's, too
     project.lastComparison.Clear();
     project.globals.panelClock.FollowComputer();
     ApplyProjectFileData(project, *outcome.data);
     // A project never saved keeps the name of a new one.
     project.ProjectFileName =
         contents->projectFile.isEmpty() ? QStringLiteral("beznazwy") : contents->projectFile;
-    project.ProjectChanged = true;
+    project.SetProjectChanged(true);
     project.history.Clear(); // no step leads back to a saved state
     return {};
 }

@@ -695,7 +695,7 @@ int ApplyTableImports(Project& project, const std::vector<TableImport>& imports)
         }
     }
     PropagateZoneInfo(project);
-    project.ProjectChanged = true;
+    project.SetProjectChanged(true);
     addresses.RestoreSelection();
     zones.RestoreSelection();
     return changed;

@@ -1,35 +1,58 @@
 #include "tableview.h"
 
-#include "model.h"
+#include "tabledescription.h"
+#include "tablestore.h"
 
-TableView::TableView(Project& project, TableId table)
-    : project_(project), table_(table), registered_(true) {
-    project_.RegisterView(*this);
+TableViews::TableViews(const std::array<TableStore*, 4>& stores, ViewState& state)
+    : stores_(stores), state_(state) {
+    for (TableId table : kAllTables) {
+        builtIn_[size_t(table)].reset(new TableView(*this, table, TableView::BuiltIn{}));
+    }
 }
 
-TableView::TableView(Project& project, TableId table, BuiltIn)
-    : project_(project), table_(table), registered_(false) {}
+TableViews::~TableViews() = default;
+
+TableView& TableViews::View(TableId table) const {
+    const auto& windows = windows_[size_t(table)];
+    return windows.empty() ? *builtIn_[size_t(table)] : *windows.back();
+}
+
+void TableViews::Register(TableView& view) {
+    windows_[size_t(view.Table())].push_back(&view);
+}
+
+void TableViews::Unregister(TableView& view) {
+    std::erase(windows_[size_t(view.Table())], &view);
+}
+
+TableView::TableView(TableViews& views, TableId table)
+    : views_(views), table_(table), registered_(true) {
+    views_.Register(*this);
+}
+
+TableView::TableView(TableViews& views, TableId table, BuiltIn)
+    : views_(views), table_(table), registered_(false) {}
 
 TableView::~TableView() {
     if (registered_) {
-        project_.UnregisterView(*this);
+        views_.Unregister(*this);
     }
 }
 
 TableStore& TableView::Store() {
-    return project_.Table(table_);
+    return views_.Store(table_);
 }
 
 void TableView::ApplySort() {
     TableStore& store = Store();
-    store.SetIndex(Describe(table_).SortIndex(project_.view.SortColumn(table_)));
+    store.SetIndex(Describe(table_).SortIndex(views_.State().SortColumn(table_)));
     store.Close();
     store.Open();
 }
 
 void TableView::FilterRadioClick() {
     TableStore& store = Store();
-    const QByteArray expression = Describe(table_).FilterExpression(project_.view.Filter(table_));
+    const QByteArray expression = Describe(table_).FilterExpression(views_.State().Filter(table_));
     store.DisableControls();
     if (expression.isEmpty()) {
         store.SetFiltered(false);

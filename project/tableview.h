@@ -1,25 +1,55 @@
 #pragma once
 
 #include "tables.h"
+#include "viewstate.h"
 
 #include <QtGlobal>
 
+#include <array>
+#include <memory>
 #include <vector>
 
-class Project;
 class TableStore;
+class TableView;
+
+// The windows of a project's four tables: for each table the view made last of those
+// alive, else a built-in store-only view. The project owns one and its operations ask it
+// for a table's window; it knows the tables' stores and the view state, not the project,
+// so that the views depend on the tables alone and never call back into the project.
+class TableViews {
+  public:
+    // The stores by TableId; they and `state` must outlive this.
+    TableViews(const std::array<TableStore*, 4>& stores, ViewState& state);
+    ~TableViews();
+    TableViews(const TableViews&) = delete;
+    TableViews& operator=(const TableViews&) = delete;
+
+    TableView& View(TableId table) const;
+    TableStore& Store(TableId table) const { return *stores_[size_t(table)]; }
+    ViewState& State() const { return state_; }
+
+  private:
+    friend class TableView;
+    void Register(TableView& view);
+    void Unregister(TableView& view);
+
+    std::array<TableStore*, 4> stores_;
+    ViewState& state_;
+    std::array<std::unique_ptr<TableView>, 4> builtIn_;
+    std::array<std::vector<TableView*>, 4> windows_; // registered views, last made last
+};
 
 // What the project operations need of a table window. The built-in implementation works
 // on the table store alone, so that loading, saving and propagation give the right order
 // and filter without any window; a window derives from it and adds what it shows.
 //
-// A view registers itself with its project as the window of its table when it is made,
-// and gives the table back when it is destroyed (the view made last wins while it
+// A view registers itself with its project's views as the window of its table when it is
+// made, and gives the table back when it is destroyed (the view made last wins while it
 // lives). So a window cannot leave the project pointing at a destroyed window. A view
 // must not outlive its project.
 class TableView {
   public:
-    TableView(Project& project, TableId table);
+    TableView(TableViews& views, TableId table);
     virtual ~TableView();
     TableView(const TableView&) = delete;
     TableView& operator=(const TableView&) = delete;
@@ -60,14 +90,14 @@ class TableView {
     virtual void RestoreSelection() {}
 
   protected:
-    Project& project_;
+    TableViews& views_;
     TableId table_;
 
   private:
-    // The project's own store-only view of a table, which registers nothing.
-    friend class Project;
+    // The store-only view of a table, which registers nothing.
+    friend class TableViews;
     struct BuiltIn {};
-    TableView(Project& project, TableId table, BuiltIn);
+    TableView(TableViews& views, TableId table, BuiltIn);
 
     bool registered_;
 };

@@ -170,7 +170,7 @@ bool ShellCommands::SaveThroughDialog() {
 
 bool ShellCommands::AskSaveChanges() {
     Project& project = session_.project;
-    if (!project.ProjectChanged) {
+    if (!project.ProjectChanged()) {
         return true;
     }
     switch (TFZmiany::Ask(DialogParent(), Caption())) {
@@ -290,26 +290,31 @@ bool ShellCommands::OfferRecovery() {
     return false;
 }
 
-QString ShellCommands::KeepRecoveryCopy() {
-    const auto notWritten = [](const QString& reason) {
-        return QStringLiteral("Kopia niezapisanych zmian nie została zapisana: %1").arg(reason);
+RecoveryKeeping ShellCommands::KeepRecoveryCopy() {
+    // Tried again while the project holds changes the copy lacks.
+    const bool changed = session_.project.ProjectChanged();
+    const auto notWritten = [changed](const QString& reason) {
+        return RecoveryKeeping{
+            QStringLiteral("Kopia niezapisanych zmian nie została zapisana: %1").arg(reason),
+            changed};
     };
     if (recoveryStopped_) {
         return {};
     }
     if (!recovery_.Held()) {
-        // Another running program keeps the copy: tried again at every call, so that the
-        // copy is taken over as soon as that program ends.
+        // Another running program keeps the copy: tried again while this one has changes
+        // to keep, so that the copy is taken over as soon as that program ends.
         if (!recovery_.Acquire()) {
             if (!recovery_.LockProblem().isEmpty()) {
                 return notWritten(recovery_.LockProblem());
             }
             recoveryHeldElsewhere_ = true;
             const qint64 process = recovery_.HolderProcess();
-            return QStringLiteral("Kopię niezapisanych zmian prowadzi inny uruchomiony program "
-                                  "KVN80%1: zmiany w tym oknie nie są zabezpieczone do czasu "
-                                  "jego zamknięcia.")
-                .arg(process > 0 ? QStringLiteral(" (proces %1)").arg(process) : QString());
+            return {QStringLiteral("Kopię niezapisanych zmian prowadzi inny uruchomiony program "
+                                   "KVN80%1: zmiany w tym oknie nie są zabezpieczone do czasu "
+                                   "jego zamknięcia.")
+                        .arg(process > 0 ? QStringLiteral(" (proces %1)").arg(process) : QString()),
+                    changed};
         }
         if (std::exchange(recoveryHeldElsewhere_, false)) {
             recoveryNote_ = QStringLiteral("Kopię niezapisanych zmian prowadzi teraz ten program.");
@@ -330,7 +335,7 @@ QString ShellCommands::KeepRecoveryCopy() {
             }
         }
     }
-    if (!session_.project.ProjectChanged) {
+    if (!changed) {
         // Saved, or given up ("Nowy", "Otwórz" after "NIE ZAPISUJ"): gone at once, so that
         // a crash now does not offer what the user let go.
         if (recovery_.Exists()) {
@@ -338,13 +343,13 @@ QString ShellCommands::KeepRecoveryCopy() {
         }
         return {};
     }
-    // During a transfer the project is being rewritten from the panel.
+    // During a transfer the project is being rewritten from the panel: copied after it.
     if (session_.TransferMode != 0) {
-        return {};
+        return {QString(), true};
     }
     // Written only when the project differs from the last copy.
     const auto failure = recovery_.Write(session_.project);
-    return failure ? notWritten(*failure) : QString();
+    return failure ? notWritten(*failure) : RecoveryKeeping{};
 }
 
 void ShellCommands::DropRecoveryCopy() {

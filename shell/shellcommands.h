@@ -20,6 +20,14 @@ class TableWindow;
 // The options, the start-up password and the project commands of the main window, with
 // the question dialogs they show. The main window owns one instance and calls it; each
 // dialog is asked for its answer and knows nothing of these commands.
+// What keeping the recovery copy came to: what the status line is to say while it holds
+// (why no copy is kept; empty when copies are kept), and whether to try again shortly (the
+// project has changes the copy does not hold yet, or another running program keeps it).
+struct RecoveryKeeping {
+    QString problem;
+    bool tryAgain = false;
+};
+
 class ShellCommands {
   public:
     ShellCommands(Session& session, QWidget* mainWindow, AppPaths paths);
@@ -41,13 +49,11 @@ class ShellCommands {
     // changes, asks whether to take them back. True when the project is the recovered one
     // (its file name, still marked changed); "NIE" sets the copy aside.
     bool OfferRecovery();
-    // While the program runs, every few seconds: copies a changed project when it differs
-    // from the last copy (so a change is in the copy a moment after it was made), removes
-    // the copy once the project is saved or its changes given up. A copy kept by another
-    // running program is taken over once that program has ended; a copy it left behind is
-    // set aside first. Returns what the status line is to say while it holds: why no copy
-    // is kept; empty when copies are kept.
-    QString KeepRecoveryCopy();
+    // While the program runs, after the project's changes: copies a changed project when it
+    // differs from the last copy, removes the copy once the project is saved or its changes
+    // given up. A copy kept by another running program is taken over once that program
+    // has ended; a copy it left behind is set aside first.
+    RecoveryKeeping KeepRecoveryCopy();
     // What the status line is to say once: that this program keeps the copy from now on.
     QString TakeRecoveryNote() { return std::exchange(recoveryNote_, {}); }
     // On a close the user agreed to: the changes were saved or given up; no copy is kept

@@ -156,27 +156,22 @@ TFMain::TFMain(AppPaths paths, QWidget* parent)
     }
     ConnectSettingsBar();
 
-    // The core marks the project changed in many places without telling anyone: the
-    // title looks at the flag and the file name a few times a second.
-    auto* titleTimer = new QTimer(this);
-    titleTimer->setInterval(kTitleIntervalMs);
-    connect(titleTimer, &QTimer::timeout, this, &TFMain::UpdateTitle);
-    titleTimer->start();
-
-    // The recovery copy of unsaved changes, from the end of the start-up on.
+    // The title and the recovery copy follow the project's unsaved-changes state.
+    connect(&session_.project.changeNotice, &ChangeNotice::Marked, this, &TFMain::UpdateTitle);
     recoveryTimer_ = new QTimer(this);
-    recoveryTimer_->setInterval(kRecoveryIntervalMs);
-    connect(recoveryTimer_, &QTimer::timeout, this, [this] {
-        const QString problem = commands_.KeepRecoveryCopy();
-        if (!problem.isEmpty() && problem != recoveryProblem_) {
-            statusBar()->showMessage(problem);
-        } else if (problem.isEmpty() && !recoveryProblem_.isEmpty() &&
-                   statusBar()->currentMessage() == recoveryProblem_) {
-            statusBar()->clearMessage(); // copies are written again
+    recoveryTimer_->setSingleShot(true);
+    recoveryTimer_->setInterval(kRecoveryDelayMs);
+    connect(recoveryTimer_, &QTimer::timeout, this, &TFMain::KeepRecoveryCopy);
+    connect(&session_.project.changeNotice, &ChangeNotice::Marked, this, [this](bool changed) {
+        if (!recoveryFollowing_) {
+            return; // the start-up ends with a copy of its own
         }
-        recoveryProblem_ = problem;
-        if (const QString note = commands_.TakeRecoveryNote(); !note.isEmpty()) {
-            statusBar()->showMessage(note);
+        if (!changed) {
+            KeepRecoveryCopy(); // saved or given up: the copy goes at once
+        } else if (!recoveryTimer_->isActive()) {
+            // Not restarted by a later change: a run of edits is copied a moment after
+            // its first one, not only once it stops.
+            recoveryTimer_->start();
         }
     });
 
@@ -1204,13 +1199,31 @@ bool TFMain::RunStartup(const QString& projectFile) {
     ApplyPasswordMasking();
     ApplySendGetVisibility();
     RefreshSettingsControls();
-    session_.project.ProjectChanged = recovered;
+    session_.project.SetProjectChanged(recovered);
     if (recovered) {
         session_.project.history.Clear(); // no step leads back to a saved state
     }
     UpdateTitle();
-    recoveryTimer_->start();
+    recoveryFollowing_ = true;
+    KeepRecoveryCopy();
     return true;
+}
+
+void TFMain::KeepRecoveryCopy() {
+    const RecoveryKeeping kept = commands_.KeepRecoveryCopy();
+    if (!kept.problem.isEmpty() && kept.problem != recoveryProblem_) {
+        statusBar()->showMessage(kept.problem);
+    } else if (kept.problem.isEmpty() && !recoveryProblem_.isEmpty() &&
+               statusBar()->currentMessage() == recoveryProblem_) {
+        statusBar()->clearMessage(); // copies are written again
+    }
+    recoveryProblem_ = kept.problem;
+    if (const QString note = commands_.TakeRecoveryNote(); !note.isEmpty()) {
+        statusBar()->showMessage(note);
+    }
+    if (kept.tryAgain && !recoveryTimer_->isActive()) {
+        recoveryTimer_->start();
+    }
 }
 
 void TFMain::RefreshSettingsControls() {
@@ -1338,7 +1351,7 @@ void TFMain::SetPasswordsNotRead(bool on) {
 
 void TFMain::UpdateTitle() {
     const QString title =
-        MainWindowTitle(session_.project.ProjectFileName, session_.project.ProjectChanged);
+        MainWindowTitle(session_.project.ProjectFileName, session_.project.ProjectChanged());
     if (windowTitle() != title) {
         setWindowTitle(title);
     }

@@ -87,7 +87,6 @@ class TFMain : public QMainWindow, public SessionUi {
     static constexpr QSize kMinimumSize{780, 300};
     static constexpr int kToolBarHeight = 26;
     static constexpr int kClockIntervalMs = 100;
-    static constexpr int kTitleIntervalMs = 200;
 
     explicit TFMain(AppPaths paths = AppPaths::Locate(), QWidget* parent = nullptr);
     ~TFMain() override;
@@ -175,9 +174,11 @@ class TFMain : public QMainWindow, public SessionUi {
     SettingsBar* GlobalSettingsBar() const { return settingsBar_; }
     QMdiArea* TableArea() const { return mdiArea_; }
     QTimer* ClockTimer() const { return clockTimer_; }
-    // Keeps the recovery copy of unsaved changes; runs from the end of the start-up.
+    // Started by a change of the project from the end of the start-up on: the recovery copy
+    // is written when it runs out. It runs again only while the copy could not yet be
+    // brought up to date; nothing runs while the project stays unchanged.
     QTimer* RecoveryTimer() const { return recoveryTimer_; }
-    static constexpr int kRecoveryIntervalMs = 2000;
+    static constexpr int kRecoveryDelayMs = 2000;
     bool FirstShowDone() const { return firstShowDone_; }
 
   protected:
@@ -242,6 +243,9 @@ class TFMain : public QMainWindow, public SessionUi {
     void SetPasswordsNotRead(bool on);
     // "KVN80 v 4 - budynek.prc*"
     void UpdateTitle();
+    // Brings the recovery copy up to date, says in the status line why it cannot be, and
+    // starts the recovery timer again while it could not.
+    void KeepRecoveryCopy();
 
     Session session_;
     ShellCommands commands_;
@@ -255,7 +259,8 @@ class TFMain : public QMainWindow, public SessionUi {
     QMdiArea* mdiArea_ = nullptr;
     QTimer* clockTimer_ = nullptr;
     QTimer* recoveryTimer_ = nullptr;
-    QString recoveryProblem_; // the last one shown, so that it is not shown at every tick
+    QString recoveryProblem_;        // the last one shown, so that it is not shown at every try
+    bool recoveryFollowing_ = false; // the copy follows the changes (after the start-up)
     std::array<QPointer<QWidget>, kAreaCount> areaFocus_{}; // the last control focused in each
     QMetaObject::Connection focusTracking_;
     bool firstShowDone_ = false;

@@ -46,7 +46,7 @@ bool Within(const QWidget* widget, const QWidget* ancestor) {
 } // namespace
 
 TableWindow::TableWindow(Session& session, TableId table, QWidget* parent)
-    : QWidget(parent), TableView(session.project, table), session_(session) {
+    : QWidget(parent), TableView(session.project.views, table), session_(session) {
     controlBar_ = new ::ControlBar(this);
     grid_ = new TableGrid(this);
     columns_ = new ColumnFitting(*grid_);
@@ -202,8 +202,8 @@ void TableWindow::Build(Design design) {
         grid_->selectionModel()->setCurrentIndex(model_->index(0, 0),
                                                  QItemSelectionModel::NoUpdate);
     }
-    header_->SetSortColumn(project_.view.SortColumn(Table()));
-    controlBar_->ShowFilterChoice(project_.view.Filter(Table()));
+    header_->SetSortColumn(session_.project.view.SortColumn(Table()));
+    controlBar_->ShowFilterChoice(session_.project.view.Filter(Table()));
     UpdateGridEnabled();
     ApplyHints(session_.options.WyswietlajPodpowiedzi != 0);
     ApplyAutoColumns();
@@ -335,14 +335,14 @@ QToolButton* TableWindow::GetSelectedButton() const {
 
 void TableWindow::ApplySort() {
     if (header_) {
-        header_->SetSortColumn(project_.view.SortColumn(Table()));
+        header_->SetSortColumn(session_.project.view.SortColumn(Table()));
     }
     TableView::ApplySort();
 }
 
 void TableWindow::TitleClick(int column) {
     PostPendingEdit();
-    project_.view.SortColumn(Table()) = column;
+    session_.project.view.SortColumn(Table()) = column;
     ApplySort();
     if (grid_->currentIndex().isValid()) {
         grid_->scrollTo(grid_->currentIndex());
@@ -350,13 +350,13 @@ void TableWindow::TitleClick(int column) {
 }
 
 void TableWindow::FilterRadioClick() {
-    controlBar_->ShowFilterChoice(project_.view.Filter(Table()));
+    controlBar_->ShowFilterChoice(session_.project.view.Filter(Table()));
     TableView::FilterRadioClick();
 }
 
 void TableWindow::FilterChoiceClick(int choice) {
     PostPendingEdit();
-    project_.view.Filter(Table()) = choice;
+    session_.project.view.Filter(Table()) = choice;
     FilterRadioClick();
 }
 
@@ -410,7 +410,7 @@ void TableWindow::FindNext(bool forward) {
 }
 
 void TableWindow::Find(int from, bool forward) {
-    const FindMatches matches = FindInTable(project_, Table(), findBar_->Text());
+    const FindMatches matches = FindInTable(session_.project, Table(), findBar_->Text());
     if (findBar_->Text().trimmed().isEmpty()) {
         findBar_->SetNote({}, false);
         return;
@@ -438,7 +438,7 @@ void TableWindow::Find(int from, bool forward) {
 
 bool TableWindow::ShowRow(int key, int field) {
     PostPendingEdit();
-    if (model_->RowOfKey(key) < 0 && project_.view.Filter(Table()) != 0) {
+    if (model_->RowOfKey(key) < 0 && session_.project.view.Filter(Table()) != 0) {
         FilterChoiceClick(0);
     }
     const int row = model_->RowOfKey(key);

@@ -48,7 +48,7 @@ void Sample(Project& p) {
     }
     PropagateZoneInfo(p);
     ApplyViewState(p);
-    p.ProjectChanged = false;
+    p.SetProjectChanged(false);
 }
 
 } // namespace

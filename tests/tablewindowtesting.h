@@ -16,6 +16,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QHeaderView>
+#include <QKeySequence>
 #include <QMessageBox>
 #include <QScrollBar>
 #include <QTest>
@@ -69,6 +70,20 @@ inline void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     QTest::keyClick(target, key, modifiers);
 }
 
+// Types a text into a cell of the grid and stores it with Return, as a user would.
+inline void TypeIntoCell(TableWindow& w, int key, int column, const QString& text) {
+    w.Grid()->setFocus();
+    ClickCell(w, CellOf(w, key, column));
+    Type(text);
+    Press(Qt::Key_Return);
+}
+
+// Presses the keys of a standard shortcut (undo, redo) in the focused control.
+inline void Press(QKeySequence::StandardKey standard) {
+    const QKeySequence sequence(standard);
+    Press(sequence[0].key(), sequence[0].keyboardModifiers());
+}
+
 // Keys of the rows of the view in order, as the grid shows them.
 inline QList<int> GridKeys(const TableWindow& w) {
     QList<int> keys;
@@ -82,4 +97,3 @@ inline QList<int> SelectedKeysOf(const TableWindow& w) {
     const std::vector<int> keys = w.SelectedKeys();
     return QList<int>(keys.begin(), keys.end());
 }
-

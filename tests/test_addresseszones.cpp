@@ -35,14 +35,14 @@ class TestAddressesZones : public QObject {
         ClickCell(zones, CellOf(zones, 2, 0));
         ClickCell(zones, CellOf(zones, 5, 0), Qt::ControlModifier);
         ShowAndActivate(addresses);
-        session.project.ProjectChanged = false;
+        session.project.SetProjectChanged(false);
 
         ClickCell(addresses, CellOf(addresses, 10, 5));
         Press(Qt::Key_Home); // "Nr strefy"
         Type(QStringLiteral("3"));
         Press(Qt::Key_Return);
         QTRY_COMPARE(FieldOf(session.project.Tabela, 10, Tabela::nr_str), QByteArray("3"));
-        QVERIFY(session.project.ProjectChanged);
+        QVERIFY(session.project.ProjectChanged());
         // The address shows its zone's data, the zones window "TAK" in "Zdef str".
         QCOMPARE(Shown(addresses, 10, 0), QStringLiteral("3"));
         QCOMPARE(Shown(addresses, 10, 1), QStringLiteral("STREFA NR 03"));
@@ -86,7 +86,7 @@ class TestAddressesZones : public QObject {
         }
         PutInZone(session.project, 12, 4);
         ShowAndActivate(zones);
-        session.project.ProjectChanged = false;
+        session.project.SetProjectChanged(false);
 
         ClickCell(zones, CellOf(zones, 3, 1));
         Type(QStringLiteral("hala b (1)"));
@@ -99,7 +99,7 @@ class TestAddressesZones : public QObject {
             QCOMPARE(Shown(addresses, a, 1), QStringLiteral("HALA B (1)"));
         }
         QCOMPARE(Shown(addresses, 12, 1), QStringLiteral("STREFA NR 04"));
-        QVERIFY(session.project.ProjectChanged);
+        QVERIFY(session.project.ProjectChanged());
 
         // Blocking with a click on the check box.
         ClickCell(zones, CellOf(zones, 3, 0));

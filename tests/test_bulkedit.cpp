@@ -14,7 +14,8 @@ namespace {
 class RecordingView : public TableView {
   public:
     RecordingView(Project& project, TableId table, QStringList& log)
-        : TableView(project, table), log_(log), name_(QString::fromLatin1(Describe(table).name)) {}
+        : TableView(project.views, table), project_(project), log_(log),
+          name_(QString::fromLatin1(Describe(table).name)) {}
 
     void SaveSelection() override {
         log_ << name_ + " save" + (project_.EditHooksEnabled ? "" : " (hooks off)");
@@ -28,6 +29,7 @@ class RecordingView : public TableView {
     }
 
   private:
+    const Project& project_;
     QStringList& log_;
     QString name_;
 };
@@ -102,7 +104,7 @@ class TestBulkEdit : public QObject {
             QCOMPARE(FieldOf(p.Tabela, a, Tabela::typ_adr), QByteArray("0"));
         }
         QCOMPARE(FieldOf(p.Strefy, 7, Strefy::zdef_str), QByteArray("1"));
-        QVERIFY(p.ProjectChanged);
+        QVERIFY(p.ProjectChanged());
         QVERIFY(p.EditHooksEnabled);
         QCOMPARE(log, (QStringList{"Tabela save", "Strefy save", "Tabela position",
                                    "Strefy position", "Tabela restore", "Strefy restore"}));
@@ -132,7 +134,7 @@ class TestBulkEdit : public QObject {
         Select(session, TableId::Strefy, {1, 2});
         QVERIFY(ApplyBulkEdit(session, TableId::Strefy, 2, {}));
         QVERIFY(RowsByKey(p.Strefy) == before);
-        QVERIFY(p.ProjectChanged);
+        QVERIFY(p.ProjectChanged());
     }
 
     void zonesReachTheirAddresses() {
@@ -140,7 +142,7 @@ class TestBulkEdit : public QObject {
         Project& p = session.project;
         PutInSystem(p.Tabela, 10, Tabela::nr_str, 3);
         PutInSystem(p.Tabela, 20, Tabela::nr_str, 4);
-        p.ProjectChanged = false;
+        p.SetProjectChanged(false);
         Select(session, TableId::Strefy, {3, 5});
         QVERIFY(ApplyBulkEdit(session, TableId::Strefy, 2,
                               {{Strefy::typ_str, 1}, {Strefy::blok_str, 1}}));
@@ -150,7 +152,7 @@ class TestBulkEdit : public QObject {
         QCOMPARE(FieldOf(p.Tabela, 10, Tabela::blok_str), QByteArray("1"));
         QCOMPARE(FieldOf(p.Tabela, 10, Tabela::typ_str), QByteArray("1"));
         QCOMPARE(FieldOf(p.Tabela, 20, Tabela::blok_str), QByteArray("0"));
-        QVERIFY(p.ProjectChanged);
+        QVERIFY(p.ProjectChanged());
     }
 
     // Devices: each post runs the device hook, so fixed outputs keep their values; no
@@ -171,7 +173,7 @@ class TestBulkEdit : public QObject {
         QCOMPARE(FieldOf(p.MUW, 7, MUW::zalaczanie), QByteArray("0")); // "13"
         QCOMPARE(FieldOf(p.MUW, 7, MUW::styki), QByteArray("1"));
         QCOMPARE(FieldOf(p.MUW, 6, MUW::w_systemie), QByteArray("0"));
-        QVERIFY(p.ProjectChanged);
+        QVERIFY(p.ProjectChanged());
         QCOMPARE(p.MUW.RecordNumber(), 4);
         QCOMPARE(log, (QStringList{"MUW save", "MUW position", "MUW restore"}));
     }
@@ -184,7 +186,7 @@ class TestBulkEdit : public QObject {
         Select(session, TableId::MUW, {6});
         QVERIFY(ApplyBulkEdit(session, TableId::MUW, 1, {{MUW::wylaczanie, 0}}));
         QCOMPARE(FieldOf(p.MUW, 6, MUW::wylaczanie), QByteArray("1")); // "12" is fixed
-        QVERIFY(p.ProjectChanged);
+        QVERIFY(p.ProjectChanged());
     }
 
     void refusedValues_data() {
@@ -215,7 +217,7 @@ class TestBulkEdit : public QObject {
                                                   : int(Tabela::blok_adr);
         QVERIFY(!ApplyBulkEdit(session, id, 2, {{valid, 1}, {field, code}}));
         QVERIFY(RowsByKey(p.Table(id)) == before);
-        QVERIFY(!p.ProjectChanged);
+        QVERIFY(!p.ProjectChanged());
     }
 
     // An edit left open in the grid is stored, not lost, when the bulk edit starts.

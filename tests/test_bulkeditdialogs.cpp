@@ -250,7 +250,7 @@ class TestBulkEditDialogs : public QObject {
                             });
         }
         QCOMPARE(FieldOf(session_->project.Tabela, 2, Tabela::w_systemie), QByteArray("0"));
-        QVERIFY(!session_->project.ProjectChanged);
+        QVERIFY(!session_->project.ProjectChanged());
     }
 
     // "OK" over a selection of addresses: the chosen fields in the selected rows only,
@@ -280,7 +280,7 @@ class TestBulkEditDialogs : public QObject {
             QCOMPARE(FieldOf(p.Tabela, a, Tabela::nr_str), QByteArray("51"));
         }
         QCOMPARE(FieldOf(p.Strefy, 7, Strefy::zdef_str), QByteArray("1"));
-        QVERIFY(p.ProjectChanged);
+        QVERIFY(p.ProjectChanged());
         // The view is sorted by zone and zone 7 sorts before "BRAK" (51): the three rows
         // now lead the view, and they are still the selected ones.
         QCOMPARE(GridKeys(*addresses_).mid(0, 4), (QList<int>{1, 3, 4, 0}));
@@ -308,7 +308,7 @@ class TestBulkEditDialogs : public QObject {
         QCOMPARE(FieldOf(p.MUW, 5, MUW::zalaczanie), QByteArray("2"));
         QCOMPARE(FieldOf(p.MUW, 7, MUW::zalaczanie), QByteArray("0"));
         QCOMPARE(FieldOf(p.MUW, 6, MUW::zalaczanie), QByteArray("5"));
-        QVERIFY(p.ProjectChanged);
+        QVERIFY(p.ProjectChanged());
         QCOMPARE(SelectedKeysOf(*devices_), (QList<int>{5, 7}));
         QCOMPARE(devices_->Grid()->currentIndex(), CellOf(*devices_, 7, 1));
     }
@@ -317,7 +317,7 @@ class TestBulkEditDialogs : public QObject {
     void zonesOk() {
         Project& p = session_->project;
         EditRow(p.Tabela, 10, [](TableStore& s) { s.SetInteger(Tabela::nr_str, 3); });
-        p.ProjectChanged = false;
+        p.SetProjectChanged(false);
         ShowWindow(*zones_);
         ClickCell(*zones_, CellOf(*zones_, 3, 1));
         WithModalDialog([&] { TFStrefyEdit(*zones_).exec(); },
@@ -333,7 +333,7 @@ class TestBulkEditDialogs : public QObject {
         QCOMPARE(FieldOf(p.Strefy, 3, Strefy::blok_str), QByteArray("1"));
         QCOMPARE(FieldOf(p.Strefy, 3, Strefy::typ_str), QByteArray("0"));
         QCOMPARE(FieldOf(p.Tabela, 10, Tabela::blok_str), QByteArray("1"));
-        QVERIFY(p.ProjectChanged);
+        QVERIFY(p.ProjectChanged());
         QCOMPARE(SelectedKeysOf(*zones_), QList<int>{3});
     }
 };

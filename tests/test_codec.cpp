@@ -454,7 +454,7 @@ void TestCodec::decodeGlobals() {
     p.globals.staffPresent = true;
     p.globals.autoChange = false;
     p.globals.staffSettingsAbsentFrom = "1.6";
-    p.ProjectChanged = false;
+    p.SetProjectChanged(false);
     QByteArrayList expected = Snapshot(p);
     for (const QByteArray& change : changes) {
         const qsizetype eq = change.indexOf('=');
@@ -465,7 +465,7 @@ void TestCodec::decodeGlobals() {
     // A valid reply is stored, except a limit reply naming no limit.
     QCOMPARE(DecodeReply(p, quint8(command), reply, RowSearch::WholeTable), !changes.isEmpty());
     QCOMPARE(Snapshot(p), expected);
-    QVERIFY(!p.ProjectChanged);
+    QVERIFY(!p.ProjectChanged());
 }
 
 void TestCodec::decodeRow_data() {

@@ -138,7 +138,7 @@ class TestDifferencesWindow : public QObject {
         QVERIFY(rig.window->Commands().OpenProjectFile(base));
         EditRow(rig.project().Tabela, 5,
                 [](TableStore& t) { t.SetText(Tabela::nazwa_adr, "NIEZAPISANY"); });
-        rig.project().ProjectChanged = true;
+        rig.project().SetProjectChanged(true);
         const QByteArray before = ConfigurationSnapshot(rig.project());
         if (kind == QLatin1String("damaged")) {
             WriteFile(other, "#ver:1.7\r\n00:00:40\r\n");
@@ -165,7 +165,7 @@ class TestDifferencesWindow : public QObject {
                              .arg(QDir::toNativeSeparators(other), reason));
         QCOMPARE(ConfigurationSnapshot(rig.project()), before);
         QCOMPARE(rig.project().ProjectFileName, base);
-        QVERIFY(rig.project().ProjectChanged);
+        QVERIFY(rig.project().ProjectChanged());
         QVERIFY(!rig.window->Comparisons().Window());
         // The program's own error state is as it was.
         QCOMPARE(rig.session().ErrorKind, 0);
@@ -210,7 +210,7 @@ class TestDifferencesWindow : public QObject {
             EditRow(p.Tabela, 300, [](TableStore& t) { t.SetInteger(Tabela::blok_adr, 1); });
         }));
         QVERIFY(rig.window->Commands().OpenProjectFile(base));
-        rig.project().ProjectChanged = false;
+        rig.project().SetProjectChanged(false);
         const QByteArray before = ConfigurationSnapshot(rig.project());
 
         WhenModal<QFileDialog>([&](QFileDialog* dialog) { ChooseFile(dialog, other); });
@@ -260,7 +260,7 @@ class TestDifferencesWindow : public QObject {
 
         // Comparing touched neither the project nor its changed flag; the result is kept.
         QCOMPARE(ConfigurationSnapshot(rig.project()), before);
-        QVERIFY(!rig.project().ProjectChanged);
+        QVERIFY(!rig.project().ProjectChanged());
         const auto kept = rig.project().lastComparison.Current(rig.project());
         QVERIFY(kept);
         QVERIFY(!kept->withPanel);
@@ -272,7 +272,7 @@ class TestDifferencesWindow : public QObject {
         QCOMPARE(FieldOf(rig.project().Tabela, 12, Tabela::nazwa_adr).trimmed(),
                  QByteArray("KORYTARZ"));
         QCOMPARE(FieldOf(rig.project().Tabela, 300, Tabela::blok_adr), QByteArray("0"));
-        QVERIFY(rig.project().ProjectChanged);
+        QVERIFY(rig.project().ProjectChanged());
         QVERIFY(!rig.project().lastComparison.Current(rig.project()));
         const QStringList states = Shown(*window);
         QCOMPARE(states.filter(QStringLiteral("|przyjęto")),
@@ -312,7 +312,7 @@ class TestDifferencesWindow : public QObject {
         SimProcess sim({QStringLiteral("--project"), panelCopy, QStringLiteral("--log"), log});
         QVERIFY2(sim.Started(), qPrintable(sim.ErrorText()));
         QVERIFY(rig.window->Commands().OpenProjectFile(base));
-        rig.project().ProjectChanged = false;
+        rig.project().SetProjectChanged(false);
         rig.session().options.Port = sim.PortPath();
         rig.session().options.PytajWy = 1;
         const QByteArray before = ConfigurationSnapshot(rig.project());
@@ -351,7 +351,7 @@ class TestDifferencesWindow : public QObject {
 
         // The open project, its file and its changed flag are as they were.
         QCOMPARE(ConfigurationSnapshot(rig.project()), before);
-        QVERIFY(!rig.project().ProjectChanged);
+        QVERIFY(!rig.project().ProjectChanged());
         QCOMPARE(ReadFile(base), fileBefore);
         QCOMPARE(QFileInfo(base).lastModified(), modified);
         const auto kept = rig.project().lastComparison.Current(rig.project());
@@ -408,7 +408,7 @@ class TestDifferencesWindow : public QObject {
         QVERIFY(ClickRow(*window, QStringLiteral("2"), QStringLiteral("Typ strefy")));
         Click(window->TakeButton());
         QCOMPARE(FieldOf(rig.project().Strefy, 2, Strefy::typ_str), QByteArray("1"));
-        QVERIFY(rig.project().ProjectChanged);
+        QVERIFY(rig.project().ProjectChanged());
         QVERIFY(!rig.project().lastComparison.Current(rig.project()));
         QCOMPARE(window->Message()->text(), QStringLiteral("Przyjęto do projektu 1 wartość."));
 
@@ -544,7 +544,7 @@ class TestDifferencesWindow : public QObject {
     // as it was.
     void failedReadShowsNoDifferences() {
         MainWindowRig rig;
-        rig.project().ProjectChanged = false;
+        rig.project().SetProjectChanged(false);
         rig.session().options.Port = rig.dir.filePath(QStringLiteral("no-such-port"));
         QStringList errors;
         Watch driver([&](QWidget* modal) {
@@ -557,7 +557,7 @@ class TestDifferencesWindow : public QObject {
         QVERIFY(!rig.window->Comparisons().CompareWithPanel());
         QCOMPARE(errors.size(), 1);
         QVERIFY(!rig.window->Comparisons().Window());
-        QVERIFY(!rig.project().ProjectChanged);
+        QVERIFY(!rig.project().ProjectChanged());
         QVERIFY(!rig.project().lastComparison.Current(rig.project()));
         QCOMPARE(rig.session().ErrorKind, 0);
     }

@@ -701,7 +701,7 @@ class TestEngine : public QObject {
         struct Selection : TableView {
             using TableView::TableView;
             int SelectedRowCount() const override { return 3; }
-        } view(p, TableId::Tabela);
+        } view(p.views, TableId::Tabela);
         QList<int> positions;
         for (int i = 0; i < p.Tabela.RowCount(); ++i) {
             const int key = *p.Tabela.IntegerAt(i, Tabela::nr_adr);
@@ -737,7 +737,7 @@ class TestEngine : public QObject {
         struct Selection : TableView {
             using TableView::TableView;
             int SelectedRowCount() const override { return 2; }
-        } view(p, TableId::Strefy);
+        } view(p.views, TableId::Strefy);
         const int zoneSlots = Describe(TableId::Strefy).selectionStart;
         rig.session.SelectionList[size_t(zoneSlots)] = 3;
         rig.session.SelectionList[size_t(zoneSlots + 1)] = 7;

@@ -27,10 +27,10 @@ class TestGlobalEdits : public QObject {
         QFETCH(QTime, stored);
         Project p;
         const std::array<QTime, 4> before{p.globals.TAR, p.globals.TP, p.globals.TS, p.globals.TSA};
-        QVERIFY(!p.ProjectChanged);
+        QVERIFY(!p.ProjectChanged());
         QCOMPARE(SetTimeLimit(p, which, typed), stored);
         QCOMPARE(p.globals.Limit(which), stored);
-        QVERIFY(p.ProjectChanged);
+        QVERIFY(p.ProjectChanged());
         for (int other = 0; other < 4; ++other) {
             if (other != which) {
                 QCOMPARE(p.globals.Limit(other), before[size_t(other)]);
@@ -61,7 +61,7 @@ class TestGlobalEdits : public QObject {
                                               : p.globals.passwordLevel3;
         QCOMPARE(held, stored);
         QCOMPARE(held.size(), LevelPasswordLength(field));
-        QVERIFY(p.ProjectChanged);
+        QVERIFY(p.ProjectChanged());
         if (field != 1) {
             QCOMPARE(p.globals.passwordLevel1, level1);
         }
@@ -71,18 +71,18 @@ class TestGlobalEdits : public QObject {
         Project p;
         SetStaffPresent(p, false);
         SetAutoChange(p, false);
-        QVERIFY(!p.ProjectChanged);
+        QVERIFY(!p.ProjectChanged());
         SetStaffPresent(p, true);
         QVERIFY(p.globals.staffPresent);
-        QVERIFY(p.ProjectChanged);
-        p.ProjectChanged = false;
+        QVERIFY(p.ProjectChanged());
+        p.SetProjectChanged(false);
         SetAutoChange(p, true);
         QVERIFY(p.globals.autoChange);
-        QVERIFY(p.ProjectChanged);
-        p.ProjectChanged = false;
+        QVERIFY(p.ProjectChanged());
+        p.SetProjectChanged(false);
         SetAutoChangeTime(p, QTime(7, 30, 15, 500));
         QCOMPARE(p.globals.autoChangeTime, QTime(7, 30, 15));
-        QVERIFY(p.ProjectChanged);
+        QVERIFY(p.ProjectChanged());
     }
 
     // The date and time typed run on with the computer's clock from the moment they were
@@ -96,7 +96,7 @@ class TestGlobalEdits : public QObject {
                  QDateTime(QDate(2031, 2, 28), QTime(23, 59, 58), Qt::UTC));
         SetPanelDate(p, QDate());
         QCOMPARE(p.globals.panelClock.Date(), QDate(2031, 2, 28));
-        QVERIFY(!p.ProjectChanged);
+        QVERIFY(!p.ProjectChanged());
         clock.Advance(2500);
         QCOMPARE(p.globals.panelClock.Now(), QDateTime(QDate(2031, 3, 1), QTime(0, 0, 1), Qt::UTC));
         // A time typed keeps the date of its moment; a date typed, the running time.
@@ -107,7 +107,7 @@ class TestGlobalEdits : public QObject {
         clock.Advance(1000);
         QCOMPARE(p.globals.panelClock.Now(),
                  QDateTime(QDate(2026, 3, 14), QTime(8, 1, 1), Qt::UTC));
-        QVERIFY(!p.ProjectChanged);
+        QVERIFY(!p.ProjectChanged());
         // A new project runs as the computer's clock.
         NewProject(p);
         QCOMPARE(p.globals.panelClock.OffsetSeconds(), 0);

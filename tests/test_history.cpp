@@ -58,7 +58,7 @@ class TestHistory : public QObject {
         QCOMPARE(p.history.RedoName(), name);
         QVERIFY(p.history.Redo());
         QCOMPARE(State(p), after);
-        QVERIFY(p.ProjectChanged);
+        QVERIFY(p.ProjectChanged());
     }
 
   private slots:
@@ -97,7 +97,7 @@ class TestHistory : public QObject {
         for (int a : {2, 3}) {
             EditRow(p.Tabela, a, [](TableStore& s) { s.SetInteger(Tabela::nr_str, 7); });
         }
-        p.ProjectChanged = false; // as if just saved
+        p.SetProjectChanged(false); // as if just saved
         const QByteArray before = State(p);
         QSignalSpy changed(&p.history, &History::Changed);
         TableStore& store = p.Table(TableId(table));
@@ -105,7 +105,7 @@ class TestHistory : public QObject {
         QCOMPARE(changed.count(), 1);
         UndoRedo(p, before, name);
         QVERIFY(p.history.Undo());
-        QVERIFY(!p.ProjectChanged); // back at the saved state
+        QVERIFY(!p.ProjectChanged()); // back at the saved state
         QCOMPARE(p.history.UndoName(), QStringLiteral("zmiana strefy adresu 3"));
     }
 
@@ -159,14 +159,14 @@ class TestHistory : public QObject {
         Session s;
         Project& p = s.project;
         EditRow(p.Tabela, 0, [](TableStore& t) { t.SetInteger(Tabela::nr_str, 9); });
-        p.ProjectChanged = false;
+        p.SetProjectChanged(false);
         const QByteArray before = State(p);
         SelectAll(s, TableId(table));
         QVERIFY(
             ApplyBulkEdit(s, TableId(table), p.Table(TableId(table)).RowCount(), {{field, code}}));
         UndoRedo(p, before, name);
         QVERIFY(p.history.Undo());
-        QVERIFY(!p.ProjectChanged);
+        QVERIFY(!p.ProjectChanged());
         // The edit of address 0 before it is the step below.
         QCOMPARE(p.history.UndoName(), QStringLiteral("zmiana strefy adresu 0"));
     }
@@ -253,15 +253,15 @@ class TestHistory : public QObject {
         EditRow(p.Tabela, 1, [](TableStore& s) { s.SetText(Tabela::nazwa_adr, "A"); });
         QVERIFY(SaveProject(p).ok);
         EditRow(p.Tabela, 2, [](TableStore& s) { s.SetText(Tabela::nazwa_adr, "B"); });
-        QVERIFY(p.ProjectChanged);
+        QVERIFY(p.ProjectChanged());
         QVERIFY(p.history.Undo());
-        QVERIFY(!p.ProjectChanged); // as saved
+        QVERIFY(!p.ProjectChanged()); // as saved
         QVERIFY(p.history.Undo());
-        QVERIFY(p.ProjectChanged); // before the saved state
+        QVERIFY(p.ProjectChanged()); // before the saved state
         QVERIFY(p.history.Redo());
-        QVERIFY(!p.ProjectChanged);
+        QVERIFY(!p.ProjectChanged());
         QVERIFY(p.history.Redo());
-        QVERIFY(p.ProjectChanged);
+        QVERIFY(p.ProjectChanged());
 
         // Once a new step replaces the undone ones after the save, no position is the
         // saved state any more.
@@ -269,7 +269,7 @@ class TestHistory : public QObject {
         QVERIFY(p.history.Undo());
         EditRow(p.Tabela, 3, [](TableStore& s) { s.SetText(Tabela::nazwa_adr, "C"); });
         QVERIFY(p.history.Undo());
-        QVERIFY(p.ProjectChanged);
+        QVERIFY(p.ProjectChanged());
     }
 
     void clearedByNewLoadAndFullRead() {

@@ -359,7 +359,7 @@ class TestKeyboard : public QObject {
         BackTo(rig.window.get());
 
         // The save-changes question: Tab to "NIE ZAPISUJ", Enter goes on without saving.
-        rig.project().ProjectChanged = true;
+        rig.project().SetProjectChanged(true);
         rig.project().globals.TAR = QTime(0, 7, 0);
         ModalTesting::WhenActive<TFZmiany>([](TFZmiany* d) {
             while (QApplication::focusWidget() != d->NieZapisuj) {
@@ -369,7 +369,7 @@ class TestKeyboard : public QObject {
         });
         Key(Qt::Key_N, Qt::ControlModifier);
         QTRY_COMPARE(rig.project().globals.TAR, QTime(0, 0, 40));
-        QVERIFY(!rig.project().ProjectChanged);
+        QVERIFY(!rig.project().ProjectChanged());
     }
 
     // The first start fills the available screen and tiles the table windows; "Kaskadowo"
@@ -652,7 +652,7 @@ class TestKeyboard : public QObject {
         if (!file.isEmpty()) {
             rig.project().ProjectFileName = target;
         }
-        rig.project().ProjectChanged = true;
+        rig.project().SetProjectChanged(true);
         // A name typed into a cell and not yet stored.
         Key(Qt::Key_1, Qt::ControlModifier);
         QTableView* grid = w.AddressWindow()->Grid();
@@ -687,7 +687,7 @@ class TestKeyboard : public QObject {
             QCOMPARE(offered, target);
         }
         QCOMPARE(QFile::exists(target), saved);
-        QCOMPARE(rig.project().ProjectChanged, !saved);
+        QCOMPARE(rig.project().ProjectChanged(), !saved);
         QCOMPARE(FieldOf(rig.project().Tabela, 0, Tabela::nazwa_adr), QByteArray("ZAPIS"));
         if (saved) {
             QCOMPARE(dialogs.size(), asks ? 1 : 0);

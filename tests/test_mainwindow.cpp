@@ -2,6 +2,7 @@
 #include "modaltesting.h"
 #include "model.h"
 #include "passwordedit.h"
+#include "projectfile.h"
 #include "projecttesting.h"
 #include "settingsbar.h"
 #include "shelltesting.h"
@@ -11,6 +12,7 @@
 #include "tfmuw.h"
 #include "tfstrefy.h"
 #include "tftabela.h"
+#include "tfzmiany.h"
 #include "typing.h"
 
 #include <QAccessible>
@@ -230,7 +232,7 @@ class TestMainWindow : public QObject {
         MainWindowRig rig;
         rig.project().globals.Limit(which) = start;
         rig.window->RefreshSettingsControls();
-        rig.project().ProjectChanged = false;
+        rig.project().SetProjectChanged(false);
         QVERIFY(rig.active);
         LimitPicker* picker = rig.window->GlobalSettingsBar()->LimitPickerAt(which);
         QCOMPARE(picker->Value(), start);
@@ -240,7 +242,7 @@ class TestMainWindow : public QObject {
         QCOMPARE(rig.project().globals.Limit(which), result);
         QCOMPARE(picker->text(), result.toString(QStringLiteral("mm:ss")));
         // Every edit marks the project, even one the snapping undoes; ignored keys do not.
-        QCOMPARE(rig.project().ProjectChanged,
+        QCOMPARE(rig.project().ProjectChanged(),
                  QTest::currentDataTag() != QByteArray("letters ignored"));
     }
 
@@ -248,12 +250,12 @@ class TestMainWindow : public QObject {
         MainWindowRig rig;
         rig.project().globals.TP = QTime(0, 0, 20);
         rig.window->RefreshSettingsControls();
-        rig.project().ProjectChanged = false;
+        rig.project().SetProjectChanged(false);
         LimitPicker* picker = rig.window->GlobalSettingsBar()->LimitPickerAt(1);
         QCOMPARE(picker->CurrentSection(), LimitPicker::Minutes);
         ClickArrow(picker, false); // minutes 0 down: 59, snapped to 39
         QCOMPARE(rig.project().globals.TP, QTime(0, 39, 20));
-        QVERIFY(rig.project().ProjectChanged);
+        QVERIFY(rig.project().ProjectChanged());
         picker->SetCurrentSection(LimitPicker::Seconds);
         ClickArrow(picker, true); // 20 up: 21, snapped to 30
         QCOMPARE(rig.project().globals.TP, QTime(0, 39, 30));
@@ -298,7 +300,7 @@ class TestMainWindow : public QObject {
                                           : rig.project().globals.passwordLevel3;
         stored = start;
         rig.window->RefreshSettingsControls();
-        rig.project().ProjectChanged = false;
+        rig.project().SetProjectChanged(false);
         PasswordEdit* edit = rig.window->GlobalSettingsBar()->PasswordEditAt(field);
         QCOMPARE(edit->text(), QString::fromLatin1(start));
         edit->setFocus();
@@ -306,7 +308,7 @@ class TestMainWindow : public QObject {
         QCOMPARE(edit->Value(), result);
         QCOMPARE(stored, result);
         QCOMPARE(edit->text(), QString::fromLatin1(result));
-        QCOMPARE(rig.project().ProjectChanged, result != start);
+        QCOMPARE(rig.project().ProjectChanged(), result != start);
 
         rig.session().options.MaskowanieHasel = 2; // any non-zero value masks
         rig.window->ApplyPasswordMasking();
@@ -324,26 +326,26 @@ class TestMainWindow : public QObject {
         SettingsBar* bar = rig.window->GlobalSettingsBar();
         QVERIFY(bar->StaffAbsentRadio()->isChecked());
         QVERIFY(bar->AutoChangeOffRadio()->isChecked());
-        QVERIFY(!rig.project().ProjectChanged);
+        QVERIFY(!rig.project().ProjectChanged());
 
         QTest::mouseClick(bar->StaffPresentRadio(), Qt::LeftButton);
         QVERIFY(rig.project().globals.staffPresent);
-        QVERIFY(rig.project().ProjectChanged);
-        rig.project().ProjectChanged = false;
+        QVERIFY(rig.project().ProjectChanged());
+        rig.project().SetProjectChanged(false);
         QTest::mouseClick(bar->AutoChangeOnRadio(), Qt::LeftButton);
         QVERIFY(rig.project().globals.autoChange);
-        QVERIFY(rig.project().ProjectChanged);
-        rig.project().ProjectChanged = false;
+        QVERIFY(rig.project().ProjectChanged());
+        rig.project().SetProjectChanged(false);
         QTest::mouseClick(bar->AutoChangeOffRadio(), Qt::LeftButton);
         QVERIFY(!rig.project().globals.autoChange);
-        QVERIFY(rig.project().ProjectChanged);
+        QVERIFY(rig.project().ProjectChanged());
 
         // A refresh from the project marks nothing.
-        rig.project().ProjectChanged = false;
+        rig.project().SetProjectChanged(false);
         rig.project().globals.staffPresent = false;
         rig.window->RefreshSettingsControls();
         QVERIFY(bar->StaffAbsentRadio()->isChecked());
-        QVERIFY(!rig.project().ProjectChanged);
+        QVERIFY(!rig.project().ProjectChanged());
 
         {
             TestClock clock(QDateTime(QDate(2026, 3, 14), QTime(10, 0, 0)));
@@ -352,13 +354,13 @@ class TestMainWindow : public QObject {
             bar->PanelTimeEdit()->setTime(QTime(11, 12, 13));
             QCOMPARE(rig.project().globals.panelClock.Date(), QDate(2030, 5, 6));
             QCOMPARE(rig.project().globals.panelClock.Time(), QTime(11, 12, 13));
-            QVERIFY(!rig.project().ProjectChanged);
+            QVERIFY(!rig.project().ProjectChanged());
         }
 
         bar->AutoChangeTimeEdit()->setFocus();
         QTest::keyClick(bar->AutoChangeTimeEdit(), Qt::Key_Up); // the hour section
         QCOMPARE(rig.project().globals.autoChangeTime, QTime(1, 0, 0));
-        QVERIFY(rig.project().ProjectChanged);
+        QVERIFY(rig.project().ProjectChanged());
     }
 
     // A name typed into a grid cell and not yet stored is a change: "Nowy" asks about it
@@ -372,7 +374,7 @@ class TestMainWindow : public QObject {
         ClickCell(*addresses, CellOf(*addresses, 2, 6));
         Type(QStringLiteral("abc"));
         QVERIFY(GridOf(*addresses)->Editing());
-        QVERIFY(!rig.project().ProjectChanged);
+        QVERIFY(!rig.project().ProjectChanged());
 
         QStringList questions;
         ModalTesting::Watch driver([&](QWidget* modal) {
@@ -385,7 +387,7 @@ class TestMainWindow : public QObject {
         QVERIFY(questions[0].contains(QStringLiteral("Dokonano zmian")));
         QTRY_VERIFY(!QApplication::activeModalWidget());
         QCOMPARE(FieldOf(rig.project().Tabela, 2, Tabela::nazwa_adr), QByteArray("ABC"));
-        QVERIFY(rig.project().ProjectChanged);
+        QVERIFY(rig.project().ProjectChanged());
 
         // The same for a close request, which "ANULUJ" refuses.
         rig.window->activateWindow();
@@ -394,10 +396,68 @@ class TestMainWindow : public QObject {
         ClickCell(*addresses, CellOf(*addresses, 3, 6));
         Type(QStringLiteral("def"));
         QVERIFY(GridOf(*addresses)->Editing());
-        rig.project().ProjectChanged = false;
+        rig.project().SetProjectChanged(false);
         QVERIFY(!rig.window->close());
         QTRY_COMPARE(questions.size(), 2);
         QCOMPARE(FieldOf(rig.project().Tabela, 3, Tabela::nazwa_adr), QByteArray("DEF"));
+    }
+
+    // The title follows the project's state as each command ends, with no timer behind it:
+    // a cell typed, undone back to the saved state and redone, a save, a load.
+    void titleFollowsTheChangedState() {
+        MainWindowRig rig;
+        QVERIFY(rig.active);
+        TFMain& w = *rig.window;
+        TableWindow* addresses = w.AddressWindow();
+        const auto typeName = [&](int key, const QString& name) {
+            TypeIntoCell(*addresses, key, 6, name);
+            QTRY_COMPARE(FieldOf(rig.project().Tabela, key, Tabela::nazwa_adr),
+                         name.toUpper().toLatin1());
+        };
+        QCOMPARE(w.windowTitle(), QStringLiteral("KVN80 v 4 - beznazwy"));
+
+        typeName(2, QStringLiteral("hol"));
+        QCOMPARE(w.windowTitle(), QStringLiteral("KVN80 v 4 - beznazwy*"));
+        Press(QKeySequence::Undo);
+        QCOMPARE(FieldOf(rig.project().Tabela, 2, Tabela::nazwa_adr), QByteArray("ADRES NR 002"));
+        QCOMPARE(w.windowTitle(), QStringLiteral("KVN80 v 4 - beznazwy"));
+        Press(QKeySequence::Redo);
+        QCOMPARE(w.windowTitle(), QStringLiteral("KVN80 v 4 - beznazwy*"));
+
+        const QString building = rig.dir.filePath(QStringLiteral("budynek.prc"));
+        ModalTesting::WhenModal<QFileDialog>(
+            [&](QFileDialog* d) { ModalTesting::ChooseFile(d, building); });
+        QTest::mouseClick(w.ToolBarButton(MainCommand::SaveProjectAs), Qt::LeftButton);
+        QTRY_VERIFY(QFile::exists(building));
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(w.windowTitle(), QStringLiteral("KVN80 v 4 - budynek.prc"));
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        addresses->Grid()->setFocus();
+        // Undone back past the save: changed again, and back at the save once redone.
+        Press(QKeySequence::Undo);
+        QCOMPARE(w.windowTitle(), QStringLiteral("KVN80 v 4 - budynek.prc*"));
+        Press(QKeySequence::Redo);
+        QCOMPARE(w.windowTitle(), QStringLiteral("KVN80 v 4 - budynek.prc"));
+
+        // Another project loaded over unsaved changes given up.
+        const QString other = rig.dir.filePath(QStringLiteral("inny.prc"));
+        {
+            Project p;
+            p.ProjectFileName = other;
+            QVERIFY(SaveProject(p).ok);
+        }
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        typeName(3, QStringLiteral("piwnica"));
+        QCOMPARE(w.windowTitle(), QStringLiteral("KVN80 v 4 - budynek.prc*"));
+        ModalTesting::WhenModal<TFZmiany>([](TFZmiany* d) { ModalTesting::Click(d->NieZapisuj); });
+        ModalTesting::WhenModal<QFileDialog>(
+            [&](QFileDialog* d) { ModalTesting::ChooseFile(d, other); });
+        QTest::mouseClick(w.ToolBarButton(MainCommand::OpenProject), Qt::LeftButton);
+        QTRY_COMPARE(rig.project().ProjectFileName, other);
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(w.windowTitle(), QStringLiteral("KVN80 v 4 - inny.prc"));
     }
 
     // Ctrl+N, Ctrl+O and Ctrl+S run "Nowy", "Otwórz" and "Zapisz" while a cell is being
@@ -463,7 +523,7 @@ class TestMainWindow : public QObject {
         QTRY_COMPARE(bar->PanelTimeEdit()->time(), QTime(0, 0, 30));
         QCOMPARE(bar->PanelDateEdit()->date(), QDate(2001, 2, 3));
         QCOMPARE(panel.Now(), QDateTime(QDate(2001, 2, 4), QTime(0, 0, 30), Qt::UTC));
-        QVERIFY(!rig.project().ProjectChanged);
+        QVERIFY(!rig.project().ProjectChanged());
 
         rig.window->SetClockRunning(false);
         QVERIFY(!rig.window->ClockTimer()->isActive());
@@ -477,7 +537,7 @@ class TestMainWindow : public QObject {
         bar->PanelTimeEdit()->setCurrentSection(QDateTimeEdit::HourSection);
         QTest::keyClick(bar->PanelTimeEdit(), Qt::Key_Up);
         QCOMPARE(panel.Time(), QTime(2, 6, 1));
-        QVERIFY(!rig.project().ProjectChanged);
+        QVERIFY(!rig.project().ProjectChanged());
     }
 
     // Closing a table window minimises it; its toolbar button brings it back in its

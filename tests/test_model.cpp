@@ -66,7 +66,7 @@ class TestModel : public QObject {
         QVERIFY(p.view == ViewState{});
         QCOMPARE(FieldOf(p.CP, 2, CP::w_systemie), QByteArray("0"));
         QCOMPARE(p.ProjectFileName, QStringLiteral("beznazwy"));
-        QVERIFY(!p.ProjectChanged);
+        QVERIFY(!p.ProjectChanged());
         QVERIFY(p.EditHooksEnabled);
         QVERIFY(!p.Tabela.Filtered());
         // Sorted by zone, then by address number.
@@ -200,7 +200,7 @@ class TestModel : public QObject {
         QCOMPARE(FieldOf(p.MUW, 5, MUW::styki), QByteArray("0"));
         QCOMPARE(FieldOf(p.MUW, 5, MUW::wylaczanie), QByteArray("1"));
         QCOMPARE(FieldOf(p.MUW, 5, MUW::nazwa_uw), QByteArray("POMPA"));
-        QVERIFY(p.ProjectChanged);
+        QVERIFY(p.ProjectChanged());
         // Devices 01-04 and positions 3-4 keep what they are given.
         for (int nr : {1, 7, 20}) {
             EditRow(p.MUW, nr, [](TableStore& s) { s.SetInteger(MUW::zalaczanie, 7); });
@@ -229,9 +229,9 @@ class TestModel : public QObject {
     void subPanelEditMarksTheProject() {
         Project p;
         p.EditHooksEnabled = false;
-        QVERIFY(!p.ProjectChanged);
+        QVERIFY(!p.ProjectChanged());
         EditRow(p.CP, 3, [](TableStore& s) { s.SetInteger(CP::w_systemie, 1); });
-        QVERIFY(p.ProjectChanged);
+        QVERIFY(p.ProjectChanged());
     }
 
     // The grid columns the windows and the listing show, as the windows name them.

@@ -153,7 +153,7 @@ class TestMuwWindow : public QObject {
         QVERIFY(!session.project.MUW.Editing());
         const auto msecs = TimeText::Parse(stored);
         QCOMPARE(FieldOf(session.project.MUW, 3, MUW::czas_t_d), QByteArray::number(*msecs));
-        QVERIFY(session.project.ProjectChanged);
+        QVERIFY(session.project.ProjectChanged());
     }
 
     // Escape leaves the editor and the cell as they were; nothing is stored.
@@ -168,7 +168,7 @@ class TestMuwWindow : public QObject {
         Press(Qt::Key_Escape);
         QCOMPARE(Shown(w, 2, kDelay), QStringLiteral("00:00"));
         QVERIFY(!session.project.MUW.Editing());
-        QVERIFY(!session.project.ProjectChanged);
+        QVERIFY(!session.project.ProjectChanged());
     }
 
     // A window destroyed while a cell editor is open (the end of the program) neither
@@ -230,7 +230,7 @@ class TestMuwWindow : public QObject {
         if (column != kContacts) {
             QVERIFY(EditRow(p.MUW, 4, [&](TableStore& s) { s.SetInteger(field, 201); }));
         }
-        p.ProjectChanged = false;
+        p.SetProjectChanged(false);
         const bool changes = stored != (column == kContacts ? "0" : "201");
         TFMUW w(session);
         ShowAndActivate(w, 1000, 500);
@@ -247,7 +247,7 @@ class TestMuwWindow : public QObject {
         QCOMPARE(Shown(w, 4, column), shown);
         QCOMPARE(FieldOf(p.MUW, 4, field), stored);
         QVERIFY(!p.MUW.Editing());
-        QCOMPARE(p.ProjectChanged, changes);
+        QCOMPARE(p.ProjectChanged(), changes);
     }
 
     // A fixed output takes back its fixed values as soon as the edit is stored.
@@ -283,7 +283,7 @@ class TestMuwWindow : public QObject {
         QTRY_VERIFY(!GridOf(w)->Editing());
         QVERIFY(!session.project.MUW.Editing());
         QCOMPARE(Shown(w, device, kContacts), device == 7 ? "NC" : "NO");
-        QVERIFY(session.project.ProjectChanged);
+        QVERIFY(session.project.ProjectChanged());
         // The fixed fields are greyed on fixed outputs only.
         const int row = w.Model()->RowOfKey(device);
         for (int c : {kContacts, kSwitchOn, kSwitchOff}) {
@@ -387,7 +387,7 @@ class TestMuwWindow : public QObject {
         ClickCheckBox(w, CellOf(w, 8, column));
         QTRY_COMPARE(FieldOf(session.project.MUW, 8, field), QByteArray("1"));
         QVERIFY(!session.project.MUW.Editing());
-        QVERIFY(session.project.ProjectChanged);
+        QVERIFY(session.project.ProjectChanged());
         const int row = w.Model()->RowOfKey(8);
         QCOMPARE(w.CellColour(column, row, false, false).background,
                  onColour ? colours.valueOn : colours.valueOff);
@@ -459,7 +459,7 @@ class TestMuwWindow : public QObject {
             QVERIFY(EditRow(p.MUW, d, [](TableStore& s) { s.SetInteger(MUW::w_systemie, 1); }));
         }
         QVERIFY(EditRow(p.MUW, 15, [](TableStore& s) { s.SetText(MUW::nazwa_uw, "A POMPA"); }));
-        p.ProjectChanged = false;
+        p.SetProjectChanged(false);
         TFMUW w(session);
         ShowAndActivate(w, 1000, 500);
         ClickTitle(w, kName);
@@ -492,7 +492,7 @@ class TestMuwWindow : public QObject {
             QCOMPARE(FieldOf(p.MUW, d, MUW::test_petli), QByteArray("1"));
         }
         QCOMPARE(FieldOf(p.MUW, 2, MUW::test_petli), QByteArray("0"));
-        QVERIFY(p.ProjectChanged);
+        QVERIFY(p.ProjectChanged());
         QCOMPARE(SelectedKeysOf(w), (QList<int>{15, 5, 11}));
         QCOMPARE(Shown(w, 5, kSwitchOn), QStringLiteral("alarm 2-go stopna"));
     }
@@ -551,7 +551,7 @@ class TestMuwWindow : public QObject {
 
         ClickCheckBox(w, CellOf(w, 3, 1));
         QTRY_COMPARE(FieldOf(p.CP, 3, CP::w_systemie), QByteArray("1"));
-        QVERIFY(p.ProjectChanged);
+        QVERIFY(p.ProjectChanged());
         QCOMPARE(w.CellColour(1, w.Model()->RowOfKey(3), false, false).background,
                  w.Palette().valueOn);
         QCOMPARE(w.CellColour(1, w.Model()->RowOfKey(2), false, false).background,

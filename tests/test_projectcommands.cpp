@@ -156,7 +156,7 @@ class TestProjectCommands : public QObject {
                                     : p.Path(QStringLiteral("named.prc"));
         p.project().ProjectFileName = named ? ownName : kUnnamed;
         p.project().globals.TAR = QTime(0, 5, 0);
-        p.project().ProjectChanged = changed;
+        p.project().SetProjectChanged(changed);
 
         if (answer.isEmpty()) {
             ExpectNoModal();
@@ -178,12 +178,12 @@ class TestProjectCommands : public QObject {
         QCOMPARE(p.commands.AskSaveChanges(), goOn);
         if (savedTo.isEmpty()) {
             QCOMPARE(QDir(p.dir.path()).entryList(QDir::Files), QStringList());
-            QCOMPARE(p.project().ProjectChanged, changed);
+            QCOMPARE(p.project().ProjectChanged(), changed);
             QCOMPARE(p.project().ProjectFileName, named ? ownName : kUnnamed);
         } else {
             const QString path = p.Path(savedTo);
             QCOMPARE(p.project().ProjectFileName, path);
-            QVERIFY(!p.project().ProjectChanged);
+            QVERIFY(!p.project().ProjectChanged());
             QCOMPARE(Lines(ReadFile(path)).value(1), QByteArray("00:05:00"));
         }
     }
@@ -207,7 +207,7 @@ class TestProjectCommands : public QObject {
                  0);
         const QString path = p.Path(target);
         p.project().ProjectFileName = named ? path : kUnnamed;
-        p.project().ProjectChanged = true;
+        p.project().SetProjectChanged(true);
 
         QStringList messages;
         WhenModal<TFZmiany>([&](TFZmiany* d) {
@@ -218,7 +218,7 @@ class TestProjectCommands : public QObject {
             Click(d->Zapisz);
         });
         QVERIFY(!p.commands.AskSaveChanges());
-        QVERIFY(p.project().ProjectChanged);
+        QVERIFY(p.project().ProjectChanged());
         QCOMPARE(p.project().ProjectFileName, named ? path : kUnnamed);
         QCOMPARE(messages.size(), 1);
         QVERIFY2(messages[0].contains(Native(path)), qPrintable(messages[0]));
@@ -234,24 +234,24 @@ class TestProjectCommands : public QObject {
         const QString first = p.Path(QStringLiteral("first.prc"));
         const QString second = p.Path(QStringLiteral("second.prc"));
         p.project().ProjectFileName = first;
-        p.project().ProjectChanged = true;
+        p.project().SetProjectChanged(true);
 
         // Cancelled: nothing changes.
         WhenModal<QFileDialog>([](QFileDialog* d) { CancelFile(d); });
         p.commands.SaveAsCommand();
         QCOMPARE(p.project().ProjectFileName, first);
-        QVERIFY(p.project().ProjectChanged);
+        QVERIFY(p.project().ProjectChanged());
         QVERIFY(!QFile::exists(first));
 
         // A project with a file still gets the dialog; the chosen name becomes its file.
         WhenModal<QFileDialog>([&](QFileDialog* d) { ChooseFile(d, second); });
         p.commands.SaveAsCommand();
         QCOMPARE(p.project().ProjectFileName, second);
-        QVERIFY(!p.project().ProjectChanged);
+        QVERIFY(!p.project().ProjectChanged());
         QVERIFY(QFile::exists(second));
 
         // An existing file is replaced only after the dialog's own question.
-        p.project().ProjectChanged = true;
+        p.project().SetProjectChanged(true);
         QString question;
         WhenModal<QFileDialog>([&](QFileDialog* d) {
             WhenModal<QMessageBox>([&](QMessageBox* box) {
@@ -262,10 +262,10 @@ class TestProjectCommands : public QObject {
         });
         p.commands.SaveAsCommand();
         QVERIFY2(question.contains(QStringLiteral("second.prc")), qPrintable(question));
-        QVERIFY(!p.project().ProjectChanged);
+        QVERIFY(!p.project().ProjectChanged());
 
         // The same dialog comes back with the last name; a failure keeps the old name.
-        p.project().ProjectChanged = true;
+        p.project().SetProjectChanged(true);
         WriteFile(p.Path(QStringLiteral("blocker")), "x");
         const QString failing = p.Path(QStringLiteral("blocker/third.prc"));
         QStringList messages;
@@ -279,7 +279,7 @@ class TestProjectCommands : public QObject {
         QCOMPARE(messages.size(), 1);
         QVERIFY(messages[0].contains(Native(failing)));
         QCOMPARE(p.project().ProjectFileName, second);
-        QVERIFY(p.project().ProjectChanged);
+        QVERIFY(p.project().ProjectChanged());
     }
 
     void newCommand() {
@@ -291,16 +291,16 @@ class TestProjectCommands : public QObject {
         p.commands.NewCommand();
         QCOMPARE(p.project().globals.TAR, QTime(0, 0, 40));
         QCOMPARE(p.project().ProjectFileName, kUnnamed);
-        QVERIFY(!p.project().ProjectChanged);
+        QVERIFY(!p.project().ProjectChanged());
         Finish();
 
         // Changed, "ANULUJ": the project stays.
         p.project().globals.TAR = QTime(0, 7, 0);
-        p.project().ProjectChanged = true;
+        p.project().SetProjectChanged(true);
         WhenModal<TFZmiany>([](TFZmiany* d) { Click(d->Anuluj); });
         p.commands.NewCommand();
         QCOMPARE(p.project().globals.TAR, QTime(0, 7, 0));
-        QVERIFY(p.project().ProjectChanged);
+        QVERIFY(p.project().ProjectChanged());
     }
 
     void openCommand() {
@@ -310,7 +310,7 @@ class TestProjectCommands : public QObject {
         const QString own = p.Path(QStringLiteral("own.prc"));
         p.project().ProjectFileName = own;
         p.project().globals.TAR = QTime(0, 3, 0);
-        p.project().ProjectChanged = true;
+        p.project().SetProjectChanged(true);
 
         // "ZAPISZ" saves to the project's own file, then the open dialog is shown.
         WhenModal<TFZmiany>([](TFZmiany* d) { Click(d->Zapisz); });
@@ -328,7 +328,7 @@ class TestProjectCommands : public QObject {
         QCOMPARE(Lines(ReadFile(own)).value(1), QByteArray("00:03:00"));
         QCOMPARE(p.project().ProjectFileName, other);
         QCOMPARE(p.project().globals.TAR, QTime(0, 9, 0));
-        QVERIFY(!p.project().ProjectChanged);
+        QVERIFY(!p.project().ProjectChanged());
 
         // Cancelling the open dialog keeps the project.
         p.project().globals.TAR = QTime(0, 4, 0);
@@ -410,7 +410,7 @@ class TestProjectCommands : public QObject {
             QCOMPARE(p.project().ProjectFileName, file);
         }
         QCOMPARE(p.project().globals.TAR, expectedTar);
-        QVERIFY(!p.project().ProjectChanged);
+        QVERIFY(!p.project().ProjectChanged());
     }
 
     void confirmTransfer_data() {
@@ -552,7 +552,7 @@ class TestProjectCommands : public QObject {
         });
         p.commands.ShowErrorDialog();
         // Save changes.
-        p.project().ProjectChanged = true;
+        p.project().SetProjectChanged(true);
         WhenModal<TFZmiany>([](TFZmiany* d) {
             CheckQuestionLook(d, false, false);
             QCOMPARE(d->Label1->text(), QStringLiteral("Dokonano zmian w aktualnym projekcie.\n"

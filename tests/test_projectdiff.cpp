@@ -289,7 +289,7 @@ class TestProjectDiff : public QObject {
         Set(panel.Tabela, 41, Tabela::typ_adr, 1);
         Set(panel.MUW, 7, MUW::el_zal_1, AddressElementCode(40));
         panel.globals.TAR = QTime(0, 1, 0);
-        project.ProjectChanged = false;
+        project.SetProjectChanged(false);
         const ProjectComparison before = DiffProjects(project, panel, CompareSource::Panel);
         QCOMPARE(before.differences.size(), size_t(5));
 
@@ -301,7 +301,7 @@ class TestProjectDiff : public QObject {
             }
         }
         QCOMPARE(TakeDifferences(project, panel, chosen), 4);
-        QVERIFY(project.ProjectChanged);
+        QVERIFY(project.ProjectChanged());
         QVERIFY(project.EditHooksEnabled);
         // The derived columns follow at once.
         QCOMPARE(FieldOf(project.Tabela, 40, Tabela::nazwa_strefy), QByteArray("KOTLOWNIA   "));
@@ -326,10 +326,10 @@ class TestProjectDiff : public QObject {
         const ProjectComparison stale = DiffProjects(edited, other, CompareSource::File);
         Set(edited.Tabela, 1, Tabela::blok_adr, 1);
         Set(other.Tabela, 1, Tabela::blok_adr, 0);
-        edited.ProjectChanged = false;
+        edited.SetProjectChanged(false);
         QCOMPARE(TakeDifferences(edited, other, stale.differences), 0);
         QCOMPARE(FieldOf(edited.Tabela, 1, Tabela::blok_adr), QByteArray("1"));
-        QVERIFY(!edited.ProjectChanged);
+        QVERIFY(!edited.ProjectChanged());
     }
 
     // A scratch copy holds every kind of field of its source, the passwords included, so

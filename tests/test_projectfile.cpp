@@ -143,23 +143,23 @@ class TestProjectFile : public QObject {
         QCOMPARE(lines.mid(3529, 10),
                  (QList<QByteArray>{"1", "0", "0", "1", "0", "0", "1", "0", "1", "0"}));
         QCOMPARE(lines.mid(3539, 4), (QList<QByteArray>{"0", "0", "0", "0"}));
-        QVERIFY(!p.ProjectChanged);
+        QVERIFY(!p.ProjectChanged());
     }
 
     void roundTripKeepsEverything() {
         Session a;
         MakeBusyProject(a.project);
         a.project.ProjectFileName = Path(QStringLiteral("busy.prc"));
-        a.project.ProjectChanged = true;
+        a.project.SetProjectChanged(true);
         QVERIFY(SaveProject(a.project).ok);
-        QVERIFY(!a.project.ProjectChanged);
+        QVERIFY(!a.project.ProjectChanged());
         const QByteArray first = ReadFile(a.project.ProjectFileName);
 
         Session b;
-        b.project.ProjectChanged = true;
+        b.project.SetProjectChanged(true);
         b.project.ProjectFileName = a.project.ProjectFileName;
         QCOMPARE(LoadProject(b).status, LoadStatus::Loaded);
-        QVERIFY(!b.project.ProjectChanged);
+        QVERIFY(!b.project.ProjectChanged());
         QCOMPARE(b.project.ProjectFileName, a.project.ProjectFileName);
         CompareProjects(a.project, b.project);
         QCOMPARE(b.project.globals.passwordLevel2, QByteArray(" 5 "));
@@ -420,7 +420,7 @@ class TestProjectFile : public QObject {
         FakeUi ui(s);
         // Something to lose: a changed project with a file name.
         MakeBusyProject(s.project);
-        s.project.ProjectChanged = true;
+        s.project.SetProjectChanged(true);
         const LoadResult result = LoadBytes(s, bytes);
         QCOMPARE(result.status, LoadStatus::Rejected);
         QVERIFY(!result.detail.isEmpty());
@@ -429,7 +429,7 @@ class TestProjectFile : public QObject {
         Project fresh;
         CompareProjects(s.project, fresh);
         QCOMPARE(s.project.ProjectFileName, QStringLiteral("beznazwy"));
-        QVERIFY(!s.project.ProjectChanged);
+        QVERIFY(!s.project.ProjectChanged());
     }
 
     // A code outside its field's list is damage like any other: the file is rejected as
@@ -770,13 +770,13 @@ class TestProjectFile : public QObject {
         const mode_t before = KindAt(target);
         const QStringList entries = Entries(dir.path());
         Project p;
-        p.ProjectChanged = true;
+        p.SetProjectChanged(true);
         p.ProjectFileName = target;
         const SaveResult result = SaveProject(p);
         QVERIFY(!result.ok);
         QCOMPARE(result.error, reason);
         QCOMPARE(OutputRefusal(target), std::optional<QString>(reason));
-        QVERIFY(p.ProjectChanged);
+        QVERIFY(p.ProjectChanged());
         QCOMPARE(KindAt(target), before);
         QCOMPARE(Entries(dir.path()), entries);
     }
@@ -837,7 +837,7 @@ class TestProjectFile : public QObject {
         WriteFile(target, "old content");
         Project p;
         MakeBusyProject(p);
-        p.ProjectChanged = true;
+        p.SetProjectChanged(true);
         p.ProjectFileName = target;
         SaveResult result;
         {
@@ -847,7 +847,7 @@ class TestProjectFile : public QObject {
         }
         QVERIFY(!result.ok);
         QCOMPARE(result.error, SystemReason(EFBIG));
-        QVERIFY(p.ProjectChanged);
+        QVERIFY(p.ProjectChanged());
         QCOMPARE(ReadFile(target), QByteArray("old content"));
         QCOMPARE(Entries(dir.path()), QStringList{QStringLiteral("p.prc")});
     }
@@ -875,14 +875,14 @@ class TestProjectFile : public QObject {
     void failedSaveKeepsTheOldFileAndTheChangedMark() {
         Project p;
         MakeBusyProject(p);
-        p.ProjectChanged = true;
+        p.SetProjectChanged(true);
         // The folder does not exist (a file stands where it should be).
         WriteFile(Path(QStringLiteral("afile")), "x");
         p.ProjectFileName = Path(QStringLiteral("afile/project.prc"));
         SaveResult result = SaveProject(p);
         QVERIFY(!result.ok);
         QVERIFY(!result.error.isEmpty());
-        QVERIFY(p.ProjectChanged);
+        QVERIFY(p.ProjectChanged());
 
         // A folder that cannot take the temporary file: the old file stays as it was.
         if (::geteuid() == 0) {
@@ -899,7 +899,7 @@ class TestProjectFile : public QObject {
                                                                   QFileDevice::WriteOwner |
                                                                   QFileDevice::ExeOwner);
         QVERIFY(!result.ok);
-        QVERIFY(p.ProjectChanged);
+        QVERIFY(p.ProjectChanged());
         QCOMPARE(ReadFile(target), QByteArray("old content"));
     }
 

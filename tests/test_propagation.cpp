@@ -46,7 +46,7 @@ class TestPropagation : public QObject {
     void addressJoinsAndLeavesAZone() {
         Project p;
         SetZone(p, 10, 3);
-        QVERIFY(p.ProjectChanged);
+        QVERIFY(p.ProjectChanged());
         QCOMPARE(ZoneDefined(p, 3), QByteArray("1"));
         QCOMPARE(FieldOf(p.Tabela, 10, Tabela::nazwa_strefy), QByteArray("STREFA NR 03"));
         QCOMPARE(FieldOf(p.Tabela, 10, Tabela::typ_str), QByteArray("0"));
@@ -74,13 +74,13 @@ class TestPropagation : public QObject {
         SetZone(p, 10, 3);
         SetZone(p, 11, 3);
         SetZone(p, 12, 4);
-        p.ProjectChanged = false;
+        p.SetProjectChanged(false);
         QVERIFY(EditRow(p.Strefy, 3, [](TableStore& s) {
             s.SetText(Strefy::nazwa_strefy, "HALA");
             s.SetInteger(Strefy::blok_str, 1);
             s.SetInteger(Strefy::typ_str, 1);
         }));
-        QVERIFY(p.ProjectChanged);
+        QVERIFY(p.ProjectChanged());
         for (int address : {10, 11}) {
             QCOMPARE(FieldOf(p.Tabela, address, Tabela::nazwa_strefy), QByteArray("HALA"));
             QCOMPARE(FieldOf(p.Tabela, address, Tabela::blok_str), QByteArray("1"));
@@ -118,17 +118,17 @@ class TestPropagation : public QObject {
         p.EditHooksEnabled = false;
         SetZone(p, 10, 3);
         QCOMPARE(ZoneDefined(p, 3), QByteArray("0"));
-        QVERIFY(!p.ProjectChanged);
+        QVERIFY(!p.ProjectChanged());
         PropagateZoneInfo(p);
         QCOMPARE(ZoneDefined(p, 3), QByteArray("1"));
         QVERIFY(p.EditHooksEnabled);
-        QVERIFY(!p.ProjectChanged);
+        QVERIFY(!p.ProjectChanged());
     }
 
     void addressHookKeepsTheZonesSelection() {
         Project p;
-        RecordingView zones(p, TableId::Strefy);
-        RecordingView addresses(p, TableId::Tabela);
+        RecordingView zones(p.views, TableId::Strefy);
+        RecordingView addresses(p.views, TableId::Tabela);
         SetZone(p, 1, 2);
         QCOMPARE(zones.calls, (QStringList{"save", "sort", "enabled", "restore"}));
         QCOMPARE(addresses.calls, (QStringList{"sort", "enabled"}));
@@ -144,10 +144,10 @@ class TestPropagation : public QObject {
         Project p;
         TableView* const builtIn = &p.View(TableId::Strefy);
         {
-            RecordingView first(p, TableId::Strefy);
+            RecordingView first(p.views, TableId::Strefy);
             QCOMPARE(&p.View(TableId::Strefy), &first);
             QVERIFY(&p.View(TableId::Tabela) != &first);
-            auto second = std::make_unique<RecordingView>(p, TableId::Strefy);
+            auto second = std::make_unique<RecordingView>(p.views, TableId::Strefy);
             QCOMPARE(&p.View(TableId::Strefy), second.get());
             SetZone(p, 1, 2); // the zones window keeps its selection around the propagation
             QCOMPARE(second->calls, (QStringList{"save", "sort", "enabled", "restore"}));
@@ -180,7 +180,7 @@ class TestPropagation : public QObject {
             QVERIFY(!p.EditHooksEnabled);
         }
         QVERIFY(p.EditHooksEnabled);
-        QVERIFY(!p.ProjectChanged);
+        QVERIFY(!p.ProjectChanged());
 
         // Outermost, a guard that ends with the hooks on does so whatever it found.
         p.EditHooksEnabled = false;

@@ -23,7 +23,7 @@ class TestRecovery : public QObject {
                                          "AZIENKA \x8c");
             s.SetInteger(Tabela::nr_str, 4);
         }));
-        QVERIFY(p.ProjectChanged);
+        QVERIFY(p.ProjectChanged());
     }
 
   private slots:
@@ -68,12 +68,12 @@ class TestRecovery : public QObject {
         QCOMPARE(FormatProjectFile(session.project), expected);
         QCOMPARE(session.project.ProjectFileName,
                  projectFile.isEmpty() ? QStringLiteral("beznazwy") : projectFile);
-        QVERIFY(session.project.ProjectChanged);
+        QVERIFY(session.project.ProjectChanged());
         QVERIFY(!session.project.history.CanUndo());
         QVERIFY(EditRow(session.project.Tabela, 9,
                         [](TableStore& s) { s.SetText(Tabela::nazwa_adr, "HOL"); }));
         QVERIFY(session.project.history.Undo());
-        QVERIFY(session.project.ProjectChanged);
+        QVERIFY(session.project.ProjectChanged());
 
         next.Remove();
         QVERIFY(!next.Find());
@@ -261,7 +261,7 @@ class TestRecovery : public QObject {
         const QByteArray before = FormatProjectFile(session.project);
         QCOMPARE(copy.Restore(session).status, LoadStatus::Rejected);
         QCOMPARE(FormatProjectFile(session.project), before);
-        QVERIFY(!session.project.ProjectChanged);
+        QVERIFY(!session.project.ProjectChanged());
     }
 };
 

@@ -161,7 +161,7 @@ class TestSheetCommands : public QObject {
         QCOMPARE(FieldOf(p.Tabela, 3, Tabela::nazwa_strefy), QByteArray("PARTER, HOL"));
         QCOMPARE(ShownName(addresses, 3), QStringLiteral("KLATKA B"));
         QCOMPARE(CellOf(addresses, 3, 1).data().toString(), QStringLiteral("PARTER, HOL"));
-        QVERIFY(p.ProjectChanged);
+        QVERIFY(p.ProjectChanged());
         QVERIFY2(rig.window->statusBar()->currentMessage().contains(
                      QStringLiteral("zmienione wartości: 3")),
                  qPrintable(rig.window->statusBar()->currentMessage()));
@@ -175,7 +175,7 @@ class TestSheetCommands : public QObject {
         QCOMPARE(FieldOf(p.Strefy, 4, Strefy::nazwa_strefy), zone4);
         QCOMPARE(ShownName(addresses, 3),
                  QString::fromLatin1(before[0].at(3)[Tabela::nazwa_adr].text));
-        QVERIFY(!p.ProjectChanged);
+        QVERIFY(!p.ProjectChanged());
         QVERIFY(!undo->isEnabled());
     }
 
@@ -224,7 +224,7 @@ class TestSheetCommands : public QObject {
             QCOMPARE(d->Paths[1]->text(), zoneFile);
             QCOMPARE(d->focusWidget(), d->Paths[1]); // the file refused
             QVERIFY(AllRows(p) == before);
-            QVERIFY(!p.ProjectChanged);
+            QVERIFY(!p.ProjectChanged());
             keptOpen = true;
             // Mended, and taken by a second "IMPORTUJ" on the same lines.
             WriteAll(zoneFile, "Nr strefy;Nazwa strefy\n4;HOL\n");
@@ -237,7 +237,7 @@ class TestSheetCommands : public QObject {
                  qPrintable(message));
         QCOMPARE(FieldOf(p.Strefy, 4, Strefy::nazwa_strefy), QByteArray("HOL"));
         QCOMPARE(FieldOf(p.Tabela, 3, Tabela::nazwa_adr), QByteArray("PARTER"));
-        QVERIFY(p.ProjectChanged);
+        QVERIFY(p.ProjectChanged());
     }
 
     // Two names of one export that are one file (a link made by hand), or the project's
@@ -295,14 +295,14 @@ class TestSheetCommands : public QObject {
         // The editor's Enter is committed from the event loop.
         QTRY_COMPARE(FieldOf(p.Tabela, 12, Tabela::nazwa_adr), QByteArray("KORYTARZ"));
         QTRY_VERIFY(!GridOf(addresses)->Editing());
-        QVERIFY(p.ProjectChanged);
+        QVERIFY(p.ProjectChanged());
         QVERIFY(undo->isEnabled());
         QCOMPARE(undo->text().remove(QLatin1Char('&')),
                  QStringLiteral("Cofnij: zmiana nazwy adresu 12"));
 
         Press(Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(ShownName(addresses, 12), original);
-        QVERIFY(!p.ProjectChanged);
+        QVERIFY(!p.ProjectChanged());
         QVERIFY(!undo->isEnabled());
         QVERIFY(redo->isEnabled());
         QCOMPARE(redo->text().remove(QLatin1Char('&')),
@@ -310,7 +310,7 @@ class TestSheetCommands : public QObject {
 
         Press(Qt::Key_Y, Qt::ControlModifier);
         QCOMPARE(ShownName(addresses, 12), QStringLiteral("KORYTARZ"));
-        QVERIFY(p.ProjectChanged);
+        QVERIFY(p.ProjectChanged());
         Press(Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(ShownName(addresses, 12), original);
         Press(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
@@ -349,7 +349,7 @@ class TestSheetCommands : public QObject {
         QVERIFY(AllRows(p) == before);
         QCOMPARE(CellOf(addresses, 499, 1).data().toString(),
                  QString::fromLatin1(before[0].at(499)[Tabela::nazwa_strefy].text));
-        QVERIFY(!p.ProjectChanged);
+        QVERIFY(!p.ProjectChanged());
     }
 
     // A time limit changed in the settings bar and taken back with Ctrl+Z while the picker
@@ -369,7 +369,7 @@ class TestSheetCommands : public QObject {
         Press(Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(p.globals.TAR, before);
         QCOMPARE(picker->Value(), before);
-        QVERIFY(!p.ProjectChanged);
+        QVERIFY(!p.ProjectChanged());
         Press(Qt::Key_Y, Qt::ControlModifier);
         QCOMPARE(picker->Value(), before.addSecs(60));
     }

@@ -71,7 +71,7 @@ class TestSheetFiles : public QObject {
         QCOMPARE(result.changed, 2);
         QCOMPARE(result.imports.size(), size_t(2));
         QCOMPARE(FieldOf(p.Tabela, 9, Tabela::nazwa_strefy), QByteArray("KOTLOWNIA"));
-        QVERIFY(p.ProjectChanged);
+        QVERIFY(p.ProjectChanged());
         QVERIFY(p.history.Undo());
         QCOMPARE(FieldOf(p.Tabela, 9, Tabela::nr_str),
                  FieldOf(Project().Tabela, 9, Tabela::nr_str));
@@ -118,7 +118,7 @@ class TestSheetFiles : public QObject {
         QVERIFY2(!reasons.isEmpty() && reasons.contains(reason), qPrintable(reasons));
         QVERIFY(result.imports.empty());
         QVERIFY(RowsByKey(p.Tabela) == before);
-        QVERIFY(!p.ProjectChanged);
+        QVERIFY(!p.ProjectChanged());
         QVERIFY(!p.history.CanUndo());
     }
 
@@ -371,7 +371,7 @@ class TestSheetFiles : public QObject {
         QCOMPARE(result.refusals[0].reasons.size(), 1);
         QVERIFY2(result.refusals[0].reasons[0].contains(reason),
                  qPrintable(result.refusals[0].reasons[0]));
-        QVERIFY(!p.ProjectChanged);
+        QVERIFY(!p.ProjectChanged());
     }
 
   private:

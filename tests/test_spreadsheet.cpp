@@ -380,7 +380,7 @@ class TestSpreadsheet : public QObject {
         QCOMPARE(FieldOf(p.Tabela, 7, Tabela::typ_adr), QByteArray("1"));
         QCOMPARE(FieldOf(p.Tabela, 8, Tabela::nazwa_adr), QByteArray("WC; 2"));
         QCOMPARE(FieldOf(p.Tabela, 8, Tabela::typ_adr), QByteArray("2"));
-        QVERIFY(p.ProjectChanged);
+        QVERIFY(p.ProjectChanged());
         // Everything else as it was.
         EditRow(before.Tabela, 7, [](TableStore& s) {
             s.SetText(Tabela::nazwa_adr, "HOL GLOWNY");
@@ -684,7 +684,7 @@ class TestSpreadsheet : public QObject {
         QFETCH(QString, reason);
         Project p;
         PlanSomething(p);
-        p.ProjectChanged = false;
+        p.SetProjectChanged(false);
         const QByteArray before = FormatProjectFile(p);
         const ImportCheck check = CheckTableImport(p, TableId(table), bytes);
         QVERIFY(!check.import);
@@ -697,7 +697,7 @@ class TestSpreadsheet : public QObject {
         // Whatever the file holds, the message stays a line a person can read.
         QVERIFY2(refusal.Text().size() < 300, qPrintable(refusal.Text().left(400)));
         QCOMPARE(FormatProjectFile(p), before);
-        QVERIFY(!p.ProjectChanged);
+        QVERIFY(!p.ProjectChanged());
     }
 
     void valuesTheGridShowsAreTakenBackUnchanged() {

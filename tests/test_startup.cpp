@@ -4,10 +4,12 @@
 #include "passwordedit.h"
 #include "passwordfile.h"
 #include "projectfile.h"
+#include "projecttesting.h"
 #include "recovery.h"
 #include "settingsbar.h"
 #include "systemerror.h"
 #include "tablewindow.h"
+#include "tablewindowtesting.h"
 #include "tfcheckpass.h"
 #include "tferror.h"
 #include "tfmain.h"
@@ -50,7 +52,7 @@ void SetAddressName(Project& project, int address, const QByteArray& name) {
     t.Edit();
     t.SetText(Tabela::nazwa_adr, name);
     QVERIFY(t.Post());
-    QVERIFY(project.ProjectChanged);
+    QVERIFY(project.ProjectChanged());
 }
 
 // A copy is written with fsync, which a busy machine may hold up for seconds.
@@ -127,7 +129,7 @@ class TestStartup : public QObject {
                 Click(chooseNew ? d->Nowy : d->Anuluj);
             });
         }
-        window.session().project.ProjectChanged = true;
+        window.session().project.SetProjectChanged(true);
         QCOMPARE(window.FirstShow(), goesOn);
         QCOMPARE(seen, dialogs);
         QCOMPARE(window.isVisible(), goesOn);
@@ -141,7 +143,7 @@ class TestStartup : public QObject {
         if (!goesOn) {
             return;
         }
-        QVERIFY(!window.session().project.ProjectChanged);
+        QVERIFY(!window.session().project.ProjectChanged());
         QCOMPARE(window.session().project.ProjectFileName, QStringLiteral("beznazwy"));
         SettingsBar* bar = window.GlobalSettingsBar();
         if (checkOn) {
@@ -183,7 +185,7 @@ class TestStartup : public QObject {
             edited.ProjectFileName = dir.filePath(projectName);
         }
         edited.globals.TAR = QTime(0, 12, 30);
-        edited.ProjectChanged = true;
+        edited.SetProjectChanged(true);
         const QByteArray unsaved = FormatProjectFile(edited);
         QDateTime written;
         {
@@ -218,7 +220,7 @@ class TestStartup : public QObject {
             qPrintable(question));
         const QString aside = dir.filePath(QStringLiteral("Tervio-odzysk-poprzednia.prc"));
         if (!take) {
-            QVERIFY(!window.session().project.ProjectChanged);
+            QVERIFY(!window.session().project.ProjectChanged());
             QCOMPARE(window.session().project.ProjectFileName, QStringLiteral("beznazwy"));
             QFile setAside(aside);
             QVERIFY(setAside.open(QIODevice::ReadOnly));
@@ -228,7 +230,7 @@ class TestStartup : public QObject {
         }
         QCOMPARE(FormatProjectFile(window.session().project), unsaved);
         QCOMPARE(window.session().project.ProjectFileName, edited.ProjectFileName);
-        QVERIFY(window.session().project.ProjectChanged);
+        QVERIFY(window.session().project.ProjectChanged());
         QVERIFY2(window.windowTitle().endsWith(QLatin1Char('*')), qPrintable(window.windowTitle()));
         QCOMPARE(window.GlobalSettingsBar()->LimitPickerAt(0)->text(), QStringLiteral("12:30"));
         QVERIFY(!QFile::exists(aside));
@@ -264,7 +266,7 @@ class TestStartup : public QObject {
             qPrintable(message));
         QVERIFY2(message.contains(QStringLiteral("Kopia została odłożona do pliku")),
                  qPrintable(message));
-        QVERIFY(!window.session().project.ProjectChanged);
+        QVERIFY(!window.session().project.ProjectChanged());
         QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("Tervio-odzysk.prc"))));
         QCOMPARE(ReadCopy(dir.filePath(QStringLiteral("Tervio-odzysk-poprzednia.prc"))),
                  damaged.mid(damaged.indexOf("#ver")));
@@ -281,7 +283,7 @@ class TestStartup : public QObject {
         window.CreateTableWindows();
         WhenModal<TFOdczytZapis>([](TFOdczytZapis* d) { Click(d->Nowy); });
         QVERIFY(window.FirstShow());
-        QVERIFY(window.RecoveryTimer()->isActive());
+        QVERIFY(!window.RecoveryTimer()->isActive()); // nothing unsaved: nothing runs
         window.RecoveryTimer()->setInterval(20);
         QTest::qWait(100);
         QVERIFY(!QFile::exists(copy)); // nothing unsaved yet
@@ -311,13 +313,60 @@ class TestStartup : public QObject {
             SetAddressName(second.session().project, 4, "PIWNICA");
             QTest::qWait(150);
             QCOMPARE(ReadCopy(copy), firstCopy);
-            second.session().project.ProjectChanged = false;
+            second.session().project.SetProjectChanged(false);
         }
 
         window.session().project.ProjectFileName = dir.filePath(QStringLiteral("zapisany.prc"));
         QVERIFY(SaveProject(window.session().project).ok);
-        QVERIFY(!window.session().project.ProjectChanged);
+        QVERIFY(!window.session().project.ProjectChanged());
         QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(copy), kCopyWaitMs);
+        window.close();
+    }
+
+    // The copy follows edits typed into a table window: written a moment after them, with
+    // no timer left running once it holds them, and gone at once when an undo leads back
+    // to the saved state or the project is saved.
+    void recoveryCopyFollowsTableEdits() {
+        QTemporaryDir dir;
+        const AppPaths paths = AppPaths::InFolder(dir.path());
+        const QString copy = dir.filePath(QStringLiteral("Tervio-odzysk.prc"));
+        TFMain window(paths);
+        window.CreateTableWindows();
+        WhenModal<TFOdczytZapis>([](TFOdczytZapis* d) { Click(d->Nowy); });
+        QVERIFY(window.FirstShow());
+        Finish();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        window.RecoveryTimer()->setInterval(20);
+        Project& project = window.session().project;
+        TableWindow* addresses = window.AddressWindow();
+        const auto typeName = [&](int key, const QString& name) {
+            TypeIntoCell(*addresses, key, 6, name);
+            QTRY_COMPARE(FieldOf(project.Tabela, key, Tabela::nazwa_adr),
+                         name.toUpper().toLatin1());
+        };
+
+        typeName(3, QStringLiteral("kotlownia"));
+        QTRY_VERIFY_WITH_TIMEOUT(ReadCopy(copy).endsWith(FormatProjectFile(project)), kCopyWaitMs);
+        QVERIFY(!window.RecoveryTimer()->isActive());
+        // A further edit of a project changed already is copied too.
+        typeName(4, QStringLiteral("piwnica"));
+        QTRY_VERIFY_WITH_TIMEOUT(ReadCopy(copy).endsWith(FormatProjectFile(project)), kCopyWaitMs);
+        Press(QKeySequence::Undo);
+        QTRY_VERIFY_WITH_TIMEOUT(ReadCopy(copy).endsWith(FormatProjectFile(project)), kCopyWaitMs);
+        Press(QKeySequence::Undo); // back at the new project, as it was created
+        QVERIFY(!project.ProjectChanged());
+        QVERIFY(!QFile::exists(copy));
+
+        typeName(5, QStringLiteral("strych"));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(copy), kCopyWaitMs);
+        const QString saved = dir.filePath(QStringLiteral("zapisany.prc"));
+        WhenModal<QFileDialog>([&](QFileDialog* d) { ChooseFile(d, saved); });
+        QTest::mouseClick(window.ToolBarButton(MainCommand::SaveProjectAs), Qt::LeftButton);
+        QTRY_VERIFY(QFile::exists(saved));
+        QVERIFY(!project.ProjectChanged());
+        QVERIFY(!QFile::exists(copy));
+        QVERIFY(!window.RecoveryTimer()->isActive());
         window.close();
     }
 
@@ -359,7 +408,7 @@ class TestStartup : public QObject {
                                 "pozostawiona przez tamten program została odłożona do pliku "
                                 "„%1”.")
                      .arg(QDir::toNativeSeparators(aside)));
-        second.session().project.ProjectChanged = false;
+        second.session().project.SetProjectChanged(false);
         QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(copy), kCopyWaitMs);
         second.close();
     }
@@ -389,7 +438,7 @@ class TestStartup : public QObject {
                      qPrintable(window.statusBar()->currentMessage()));
         QVERIFY2(window.statusBar()->currentMessage().contains(SystemErrorText(ENOTDIR)),
                  qPrintable(window.statusBar()->currentMessage()));
-        window.session().project.ProjectChanged = false;
+        window.session().project.SetProjectChanged(false);
         // The settings cannot be written either: that message, then the close.
         QStringList messages;
         AnswerMessage(&messages);
@@ -614,7 +663,7 @@ class TestStartup : public QObject {
             QVERIFY(project.ProjectFileName != path);
             return;
         }
-        QVERIFY(!project.ProjectChanged);
+        QVERIFY(!project.ProjectChanged());
         QCOMPARE(window.session().ErrorKind, 0);
         if (file == QLatin1String("good")) {
             QCOMPARE(project.ProjectFileName, path);
@@ -639,7 +688,7 @@ class TestStartup : public QObject {
         window.GlobalSettingsBar()->PasswordEditAt(1)->setFocus();
         QTest::keyClick(window.GlobalSettingsBar()->PasswordEditAt(1), Qt::Key_Home);
         QTest::keyClicks(window.GlobalSettingsBar()->PasswordEditAt(1), QStringLiteral("5"));
-        QVERIFY(window.session().project.ProjectChanged);
+        QVERIFY(window.session().project.ProjectChanged());
 
         bool settingsWrittenFirst = false;
         WhenModal<TFZmiany>([&](TFZmiany* d) {
@@ -712,7 +761,7 @@ class TestStartup : public QObject {
                                                            .arg(place.width())
                                                            .arg(place.height())));
         }
-        window.session().project.ProjectChanged = false;
+        window.session().project.SetProjectChanged(false);
         window.close();
     }
 
@@ -727,7 +776,7 @@ class TestStartup : public QObject {
         frame->move(window.TableArea()->viewport()->width() + 600, 30);
         QTest::mouseClick(window.ToolBarButton(MainCommand::ShowAddresses), Qt::LeftButton);
         QVERIFY(window.TableArea()->viewport()->rect().contains(frame->geometry()));
-        window.session().project.ProjectChanged = false;
+        window.session().project.SetProjectChanged(false);
         window.close();
     }
 };

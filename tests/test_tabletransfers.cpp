@@ -72,7 +72,7 @@ class TestTableTransfers : public QObject {
         QCOMPARE(GridKeys(w), (QList<int>{70, 90, 60, 80, 50}));
         ClickCell(w, w.Model()->index(0, 6));
         ClickCell(w, w.Model()->index(2, 6), Qt::ControlModifier);
-        session.project.ProjectChanged = false;
+        session.project.SetProjectChanged(false);
 
         QTest::mouseClick(w.SendSelectedButton(), Qt::LeftButton);
         QCOMPARE(ui.questions, QList<int>{2});
@@ -86,7 +86,7 @@ class TestTableTransfers : public QObject {
         QCOMPARE(session.SelectionList[500], -7);
         QTRY_COMPARE(ReceivedFrames(log), (QList<QByteArray>{AddressFrame(session.project, 70),
                                                              AddressFrame(session.project, 60)}));
-        QVERIFY(!session.project.ProjectChanged); // a send leaves it as it was
+        QVERIFY(!session.project.ProjectChanged()); // a send leaves it as it was
         QCOMPARE(session.TransferMode, 0);
         QVERIFY(session.project.EditHooksEnabled);
         // The view and the selection as before.
@@ -126,7 +126,7 @@ class TestTableTransfers : public QObject {
         ClickCell(w, CellOf(w, 200, 6));
         ClickCell(w, CellOf(w, 203, 6), Qt::ControlModifier);
         const int place = w.Grid()->currentIndex().row() - GridOf(w)->TopRow();
-        session.project.ProjectChanged = false;
+        session.project.SetProjectChanged(false);
 
         QTest::mouseClick(w.GetSelectedButton(), Qt::LeftButton);
         QCOMPARE(ui.questions, QList<int>{0}); // "PytajPo" off: no question
@@ -144,7 +144,7 @@ class TestTableTransfers : public QObject {
         QCOMPARE(FieldOf(session.project.Tabela, 203, Tabela::nazwa_strefy),
                  QByteArray("STREFA NR 09"));
         QCOMPARE(CellOf(zones, 9, 3).data().toString(), QStringLiteral("TAK"));
-        QVERIFY(session.project.ProjectChanged);
+        QVERIFY(session.project.ProjectChanged());
         // Selection, current row and its height in the grid come back; so do the zones'.
         QCOMPARE(SelectedKeysOf(w), (QList<int>{200, 203}));
         QCOMPARE(w.Model()->KeyAt(w.Grid()->currentIndex().row()), 203);
@@ -188,14 +188,14 @@ class TestTableTransfers : public QObject {
         ShowAndActivate(w);
         ClickCell(w, CellOf(w, 4, 6));
         session.SelectionList.fill(-7);
-        session.project.ProjectChanged = false;
+        session.project.SetProjectChanged(false);
         QTest::mouseClick(w.GetSelectedButton(), Qt::LeftButton);
         QTest::mouseClick(w.GetAllButton(), Qt::LeftButton);
         QCOMPARE(ui.questions, (QList<int>{1, 1}));
         QCOMPARE(ui.transfers, 0);
         QCOMPARE(session.SelectionList[0], -7);
         QCOMPARE(session.TransferMode, 0);
-        QVERIFY(!session.project.ProjectChanged);
+        QVERIFY(!session.project.ProjectChanged());
     }
 
     // Every button runs its mode, with the question of its direction; a read marks the
@@ -247,7 +247,7 @@ class TestTableTransfers : public QObject {
         QCOMPARE(ui.modeSeen, mode);
         QCOMPARE(ui.questions, QList<int>{question});
         QCOMPARE(selectedSeen, 1);
-        QCOMPARE(session.project.ProjectChanged, question == 1 && done);
+        QCOMPARE(session.project.ProjectChanged(), question == 1 && done);
         QCOMPARE(SelectedKeysOf(other), QList<int>{otherKey});
         QCOMPARE(SelectedKeysOf(w), QList<int>{w.Model()->KeyAt(1)});
     }

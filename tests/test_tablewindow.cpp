@@ -329,7 +329,7 @@ class TestTableWindow : public QObject {
         Press(Qt::Key_Tab);
         QTRY_COMPARE(FieldOf(session.project.Tabela, 1, Tabela::nazwa_adr), QByteArray("CZUJKA"));
         QVERIFY(!session.project.Tabela.Editing());
-        QVERIFY(session.project.ProjectChanged);
+        QVERIFY(session.project.ProjectChanged());
         // Escape while typing restores the cell.
         Press(Qt::Key_Escape); // close the editor Tab opened, if any
         ClickCell(w, CellOf(w, 5, 6));

@@ -16,7 +16,7 @@ namespace {
 class RecordingView : public TableView {
   public:
     RecordingView(Project& project, TableId table, QStringList& log)
-        : TableView(project, table), log_(log) {}
+        : TableView(project.views, table), log_(log) {}
     void SaveSelection() override { log_ << QStringLiteral("save %1").arg(int(Table())); }
     void RestoreSelection() override { log_ << QStringLiteral("restore %1").arg(int(Table())); }
 
@@ -105,7 +105,7 @@ class TestTransferCommand : public QObject {
         // Kind 0 is asked too: the question itself answers yes without showing anything.
         QCOMPARE(ui.questions, QList<int>{question});
         QCOMPARE(session.TransferMode, 0);
-        QCOMPARE(session.project.ProjectChanged, changed);
+        QCOMPARE(session.project.ProjectChanged(), changed);
         QVERIFY(session.project.EditHooksEnabled);
 
         QStringList expected;
@@ -190,10 +190,10 @@ class TestTransferCommand : public QObject {
     void sendLeavesEarlierChangeSet() {
         Session session;
         FakeUi ui(session);
-        session.project.ProjectChanged = true;
+        session.project.SetProjectChanged(true);
         QVERIFY(
             RunTransferCommand(session, TransferModes::SendAll, SelectionKeeping::AllFourWindows));
-        QVERIFY(session.project.ProjectChanged);
+        QVERIFY(session.project.ProjectChanged());
     }
 };
 

@@ -134,7 +134,7 @@ class TestTransferReports : public QObject {
         TFMain& w = *rig.window;
         QCOMPARE(w.windowTitle(), QStringLiteral("KVN80 v 4 - beznazwy"));
         rig.project().globals.TAR = QTime(0, 5, 0);
-        rig.project().ProjectChanged = true;
+        rig.project().SetProjectChanged(true);
         QTRY_COMPARE(w.windowTitle(), QStringLiteral("KVN80 v 4 - beznazwy*"));
 
         // Another project saved first: the save dialog now knows its name.
@@ -162,7 +162,7 @@ class TestTransferReports : public QObject {
         QCOMPARE(rig.project().ProjectFileName, building);
         QTRY_COMPARE(w.windowTitle(), QStringLiteral("KVN80 v 4 - budynek.prc"));
 
-        rig.project().ProjectChanged = true;
+        rig.project().SetProjectChanged(true);
         QTRY_COMPARE(w.windowTitle(), QStringLiteral("KVN80 v 4 - budynek.prc*"));
         QString offered;
         QString folder;
@@ -185,7 +185,7 @@ class TestTransferReports : public QObject {
         QCOMPARE(caption, QStringLiteral("KVN80 v 4"));
 
         // A new project: "beznazwy", and the save dialog offers no earlier name.
-        rig.project().ProjectChanged = false;
+        rig.project().SetProjectChanged(false);
         QTest::mouseClick(w.ToolBarButton(MainCommand::NewProject), Qt::LeftButton);
         QTRY_COMPARE(w.windowTitle(), QStringLiteral("KVN80 v 4 - beznazwy"));
         WhenModal<QFileDialog>([&](QFileDialog* d) {

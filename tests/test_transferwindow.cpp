@@ -114,7 +114,7 @@ class TestTransferWindow : public QObject {
         rig.session().options.Port = sim.PortPath();
         rig.session().options.IloscProb = 1;
         rig.session().options.PytajWy = 0;
-        rig.project().ProjectChanged = false;
+        rig.project().SetProjectChanged(false);
 
         Observed seen;
         QElapsedTimer clock;
@@ -155,7 +155,7 @@ class TestTransferWindow : public QObject {
         }
         QVERIFY2(seen.goneAt - seen.fullAt >= TFOkienko::kClosePauseMs - 15,
                  qPrintable(QStringLiteral("%1 ms").arg(seen.goneAt - seen.fullAt)));
-        QVERIFY(!rig.project().ProjectChanged);
+        QVERIFY(!rig.project().ProjectChanged());
         QCOMPARE(rig.session().TransferMode, 0);
         QCOMPARE(rig.session().ErrorKind, 0);
     }
@@ -187,7 +187,7 @@ class TestTransferWindow : public QObject {
                  QStringLiteral("12:30"));
         QCOMPARE(rig.window->GlobalSettingsBar()->LimitPickerAt(2)->text(),
                  QStringLiteral("39:50"));
-        QVERIFY(rig.project().ProjectChanged);
+        QVERIFY(rig.project().ProjectChanged());
     }
 
     // "wyślij" of the date and time 20 s after the project was opened sets the panel to the
@@ -216,7 +216,7 @@ class TestTransferWindow : public QObject {
         QCOMPARE(read.date(), QDate(2026, 3, 14));
         // The panel's own clock ran on for the moment the two runs took.
         QVERIFY2(QTime(10, 0, 20).secsTo(read.time()) <= 1, qPrintable(read.toString()));
-        QVERIFY(!rig.project().ProjectChanged);
+        QVERIFY(!rig.project().ProjectChanged());
     }
 
     // A request that got no answer is sent again, and the status line says which attempt.
@@ -310,7 +310,7 @@ class TestTransferWindow : public QObject {
         }
         QCOMPARE(rig.session().ErrorKind, 0);
         QCOMPARE(rig.project().globals.TAR, before);
-        QVERIFY(!rig.project().ProjectChanged); // nothing came in
+        QVERIFY(!rig.project().ProjectChanged()); // nothing came in
     }
 
     // Each failure ends in its own message; "Pobierz wszystko" leaves the project as it
@@ -359,7 +359,7 @@ class TestTransferWindow : public QObject {
         }
         QCOMPARE(rig.session().ErrorKind, errorKind);
         QCOMPARE(FormatProjectFile(rig.project()), before);
-        QVERIFY(!rig.project().ProjectChanged);
+        QVERIFY(!rig.project().ProjectChanged());
         QCOMPARE(rig.session().TransferMode, 0);
         QVERIFY(rig.project().EditHooksEnabled);
     }
@@ -453,7 +453,7 @@ class TestTransferWindow : public QObject {
         });
         QTest::mouseClick(rig.window->ToolBarButton(MainCommand::GetAll), Qt::LeftButton);
         QCOMPARE(windows, 0);
-        QVERIFY(!rig.project().ProjectChanged);
+        QVERIFY(!rig.project().ProjectChanged());
     }
 };
 

@@ -87,13 +87,13 @@ class TestTypedTimes : public QObject {
         QVERIFY(rig.active);
         rig.project().globals.Limit(which) = before;
         rig.window->RefreshSettingsControls();
-        rig.project().ProjectChanged = false;
+        rig.project().SetProjectChanged(false);
         LimitPicker* picker = rig.window->GlobalSettingsBar()->LimitPickerAt(which);
         Enter(picker, Start(start));
         PlayKeys(picker, keys);
         QCOMPARE(picker->Value(), after);
         QCOMPARE(rig.project().globals.Limit(which), after);
-        QVERIFY(rig.project().ProjectChanged);
+        QVERIFY(rig.project().ProjectChanged());
     }
 
     // The clock pickers of the settings bar: the same rule over hours, minutes and seconds

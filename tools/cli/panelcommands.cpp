@@ -93,7 +93,7 @@ struct Arguments {
     std::optional<QString> items; // set when --items was given, even as an empty list
     QString out;
     LinkArguments link;
-    int from = 0; // --from: the item a send begins at, 1-based; 0 when not given
+    int from = 0;       // --from: the item a send begins at, 1-based; 0 when not given
     bool force = false; // send despite errors of the plan's check
 };
 
@@ -501,7 +501,7 @@ int CommandRead(const QStringList& args) {
                           clock.time().toString(QStringLiteral("HH:mm:ss"))));
         return kExitOk;
     }
-    session.project.ProjectChanged = true;
+    session.project.SetProjectChanged(true);
     session.project.ProjectFileName = a.out.isEmpty() ? a.project : a.out;
     const SaveResult saved = SaveProject(session.project);
     if (!saved.ok) {
