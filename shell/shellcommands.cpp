@@ -135,7 +135,7 @@ void ShellCommands::OfferProjectName(QFileDialog& dialog) const {
 
 bool ShellCommands::SaveToCurrentName(const QString& previousName) {
     Project& project = session_.project;
-    const SaveResult result = SaveProject(project);
+    const SaveResult result = SaveSessionProject(session_);
     if (result.ok) {
         return true;
     }
@@ -181,6 +181,7 @@ bool ShellCommands::NewCommand() {
         return false;
     }
     NewProject(session_.project);
+    session_.journal.Reset();
     return true;
 }
 
@@ -224,6 +225,7 @@ bool ShellCommands::ChooseStartupProject() {
         LoadProject(session_);
     } else {
         NewProject(session_.project);
+        session_.journal.Reset();
     }
     return true;
 }
