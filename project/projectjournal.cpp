@@ -129,6 +129,13 @@ void ProjectJournal::RecordComparison(const QString& what, int differences, cons
     Record(entry);
 }
 
+void ProjectJournal::RecordReport(const QString& where) {
+    JournalEntry entry;
+    entry.event = JournalEvent::Report;
+    entry.what = where;
+    Record(entry);
+}
+
 bool ProjectJournal::MarkHandOver(int number) {
     if (!enabled_) {
         return false;

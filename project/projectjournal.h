@@ -63,6 +63,8 @@ class ProjectJournal {
     void RecordComparison(const QString& what, int differences, const QString& panelSum,
                           JournalOutcome outcome = JournalOutcome::Done,
                           const QString& reason = {});
+    // A report printed or written (`where`: "PDF /x/raport.pdf", "wydruk: drukarka").
+    void RecordReport(const QString& where);
     // Marks the configuration of entry `number` as the one handed over. False (and the
     // reason told) when the entry has none or cannot be read.
     bool MarkHandOver(int number);

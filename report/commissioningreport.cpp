@@ -3,6 +3,7 @@
 #include "checksection.h"
 #include "codes.h"
 #include "cp1250.h"
+#include "fingerprint.h"
 #include "model.h"
 #include "projectdiff.h"
 #include "projectfile.h"
@@ -789,10 +790,10 @@ int PrintReport(const Project& project, const ReportOptions& given, QPagedPaintD
     // A long site is shortened, never the file, the time of printing or the version.
     const QString separator = QStringLiteral("  |  ");
     const QString rest =
-        separator + QStringLiteral("%1  |  wydrukowano %2  |  %3")
+        separator + QStringLiteral("%1  |  suma %4  |  wydrukowano %2  |  %3")
                         .arg(QFileInfo(options.projectFile).fileName(),
                              options.printed.toString(QStringLiteral("dd.MM.yyyy HH:mm")),
-                             options.programVersion);
+                             options.programVersion, ConfigurationFingerprint(project));
     const double siteWidth =
         std::max(page.width() - metrics.horizontalAdvance(rest), page.width() / 4);
     const QString header =
