@@ -13,6 +13,13 @@ ProjectJournal::ProjectJournal(Session& session)
 
 void ProjectJournal::Tell(const std::optional<QString>& problem) {
     if (!problem) {
+        // Written again: whoever shows the last problem may take it away.
+        if (!lastProblem_.isEmpty()) {
+            lastProblem_.clear();
+            if (notify) {
+                notify(QString());
+            }
+        }
         return;
     }
     lastProblem_ = *problem;
@@ -253,7 +260,11 @@ LoadResult LoadProjectSource(Session& session, const QString& spec) {
     if (!bytes) {
         return {LoadStatus::Unreadable, problem};
     }
-    ParseOutcome parsed = ParseProjectFile(*bytes);
+    return LoadConfiguration(session, *bytes);
+}
+
+LoadResult LoadConfiguration(Session& session, const QByteArray& configuration) {
+    ParseOutcome parsed = ParseProjectFile(configuration);
     if (!parsed.data) {
         return {LoadStatus::Rejected, parsed.reason};
     }

@@ -35,7 +35,8 @@ class ProjectJournal {
     void Enable(bool on = true) { enabled_ = on; }
     bool Enabled() const { return enabled_; }
 
-    // Where problems of the journal are told; nothing is said without it.
+    // Where problems of the journal are told; nothing is said without it. An empty text
+    // after a problem: the journal is written again.
     std::function<void(const QString&)> notify;
     // The last problem told since Enable, for callers that ask afterwards.
     QString LastProblem() const { return lastProblem_; }
@@ -129,3 +130,8 @@ SaveResult SaveSessionProject(Session& session);
 // project keeps `spec` as its file name only for a file; a configuration from a journal
 // becomes a project without a file. Nothing is reported to the session's user interface.
 LoadResult LoadProjectSource(Session& session, const QString& spec);
+
+// Replaces the session's project with a configuration (a project file's bytes, as the
+// journal keeps them): a project without a file, with a journal of its own in memory.
+// A configuration that is no project leaves the project as it was.
+LoadResult LoadConfiguration(Session& session, const QByteArray& configuration);

@@ -198,6 +198,22 @@ bool ShellCommands::OpenCommand() {
     return true;
 }
 
+bool ShellCommands::OpenConfigurationCommand(const QByteArray& configuration) {
+    if (!AskSaveChanges()) {
+        return false;
+    }
+    const LoadResult loaded = LoadConfiguration(session_, configuration);
+    if (loaded.status != LoadStatus::Loaded) {
+        ShowMessage(
+            QStringLiteral("Konfiguracji z dziennika nie można otworzyć:\n%1").arg(loaded.detail));
+        return false;
+    }
+    // Not saved anywhere yet: the question comes before it is left.
+    session_.project.ProjectChanged = true;
+    session_.project.history.Clear();
+    return true;
+}
+
 bool ShellCommands::OpenProjectFile(const QString& path) {
     session_.project.ProjectFileName = path;
     return LoadProject(session_).status == LoadStatus::Loaded;

@@ -3,11 +3,13 @@
 #include "dialogstyle.h"
 #include "findingcolours.h"
 #include "findingswindow.h"
+#include "fingerprint.h"
 #include "globaledits.h"
 #include "helpwindow.h"
 #include "history.h"
 #include "immediatehints.h"
 #include "importdialog.h"
+#include "journalwindow.h"
 #include "limitpicker.h"
 #include "model.h"
 #include "passwordedit.h"
@@ -126,6 +128,44 @@ TFMain::TFMain(AppPaths paths, QWidget* parent)
     statusBar()->addPermanentWidget(checkStatus_);
     connect(checkStatus_, &QToolButton::clicked, this, &TFMain::CheckProject);
     connect(&session_.planCheck, &LivePlanCheck::Updated, this, &TFMain::UpdateCheckStatus);
+
+    // The project's journal: why it was not written stays in the status line until it is
+    // written again; the fingerprint follows every change, once after a burst of them.
+    journalProblem_ = new QLabel(this);
+    journalProblem_->setObjectName(QStringLiteral("JournalProblem"));
+    journalProblem_->setAccessibleDescription(QStringLiteral("Dziennik projektu"));
+    journalProblem_->hide();
+    statusBar()->addPermanentWidget(journalProblem_);
+    fingerprint_ = new QLabel(this);
+    fingerprint_->setObjectName(QStringLiteral("Fingerprint"));
+    fingerprint_->setAccessibleDescription(QStringLiteral("Suma konfiguracji"));
+    fingerprint_->setToolTip(
+        QStringLiteral("Suma konfiguracji: to, co centrala przechowuje i oddaje, bez haseł "
+                       "poziomów i zegara centrali"));
+    statusBar()->addPermanentWidget(fingerprint_);
+    session_.journal.Enable();
+    session_.journal.notify = [this](const QString& problem) {
+        const QString shown =
+            problem.isEmpty() ? QString() : QStringLiteral("Dziennik nie zapisany");
+        journalProblem_->setText(shown);
+        journalProblem_->setToolTip(problem);
+        journalProblem_->setVisible(!problem.isEmpty());
+        if (!problem.isEmpty()) {
+            statusBar()->showMessage(problem);
+        }
+        if (journalWindow_) {
+            journalWindow_->Reload();
+        }
+    };
+    fingerprintTimer_ = new QTimer(this);
+    fingerprintTimer_->setSingleShot(true);
+    fingerprintTimer_->setInterval(100);
+    connect(fingerprintTimer_, &QTimer::timeout, this, &TFMain::UpdateFingerprint);
+    const auto later = [this] { fingerprintTimer_->start(); };
+    connect(&session_.project.history, &History::Changed, this, later);
+    for (TableId table : kAllTables) {
+        connect(&session_.project.Table(table), &TableStore::Changed, this, later);
+    }
 
     setMinimumSize(LeastSize());
     resize(DesignedSize());
@@ -334,6 +374,12 @@ void TFMain::BuildActions() {
         {MainCommand::CheckProject, "&Sprawdź projekt",
          "Błędy, ostrzeżenia i uwagi sprawdzenia projektu", QStyle::SP_CustomBase,
          QKeySequence(Qt::Key_F7), &TFMain::CheckProject},
+        {MainCommand::ProjectJournal,
+         "&Dziennik projektu...",
+         "Zapisy, transfery, porównania i stan odbioru projektu",
+         QStyle::SP_CustomBase,
+         {},
+         &TFMain::ShowJournal},
     };
     static_assert(std::size(designs) == kMainCommandCount);
     // The commands that run a transfer.
@@ -430,6 +476,7 @@ void TFMain::BuildMenuBar() {
     file->addSeparator();
     file->addAction(Action(MainCommand::CompareWithFile));
     file->addAction(Action(MainCommand::Report));
+    file->addAction(Action(MainCommand::ProjectJournal));
     file->addSeparator();
     file->addAction(Action(MainCommand::Quit));
 
@@ -864,6 +911,7 @@ void TFMain::ImportCommand() {
         [&](const std::vector<SheetFile>& files, QWidget* dialog) -> std::optional<size_t> {
             SheetFilesImport result = ImportSheetFiles(session_.project, files);
             if (result.imported) {
+                RecordImport(session_.journal, result, files);
                 taken = std::move(result);
                 return std::nullopt;
             }
@@ -1178,6 +1226,90 @@ bool TFMain::RunStartup(const QString& projectFile) {
 
 void TFMain::RefreshSettingsControls() {
     settingsBar_->ShowSettings(session_.project.globals);
+    UpdateFingerprint();
+}
+
+void TFMain::UpdateFingerprint() {
+    QString text = QStringLiteral("Suma: %1").arg(ConfigurationFingerprint(session_.project));
+    if (const QString agreement = session_.journal.PanelAgreementText(); !agreement.isEmpty()) {
+        text += QStringLiteral("  ") + agreement;
+    }
+    if (fingerprint_->text() != text) {
+        fingerprint_->setText(text);
+    }
+    if (journalWindow_) {
+        journalWindow_->Reload();
+    }
+}
+
+void TFMain::ShowJournal() {
+    CommitPendingEdits();
+    if (!journalWindow_) {
+        auto* window = new JournalWindow(session_.journal, this);
+        const auto configuration = [this](const JournalEntry& entry) -> std::optional<QByteArray> {
+            QString problem;
+            auto bytes =
+                session_.journal.Entries().Configuration(entry.configurationHash, &problem);
+            if (!bytes) {
+                DialogStyle::ShowMessage(journalWindow_, problem);
+            }
+            return bytes;
+        };
+        window->compareWithProject = [this, configuration](const JournalEntry& entry) {
+            if (const auto bytes = configuration(entry)) {
+                comparisons_.CompareWithConfiguration(
+                    *bytes, QStringLiteral("wpis %1 dziennika").arg(entry.number));
+            }
+        };
+        window->compareEntries = [this, configuration](const JournalEntry& a,
+                                                       const JournalEntry& b) {
+            const auto first = configuration(a);
+            const auto second = first ? configuration(b) : std::nullopt;
+            if (second) {
+                comparisons_.CompareConfigurations(
+                    *first, *second,
+                    QStringLiteral("wpis %1 / wpis %2 dziennika").arg(a.number).arg(b.number));
+            }
+        };
+        window->openAsNew = [this](const JournalEntry& entry) { OpenConfigurationAsNew(entry); };
+        window->markHandOver = [this](const JournalEntry& entry) {
+            if (session_.journal.MarkHandOver(entry.number)) {
+                statusBar()->showMessage(
+                    QStringLiteral("Oznaczono stan odbioru: konfiguracja wpisu nr %1")
+                        .arg(entry.number));
+            }
+            if (journalWindow_) {
+                journalWindow_->Reload();
+            }
+        };
+        journalWindow_ = window;
+    }
+    journalWindow_->Reload();
+    journalWindow_->show();
+    journalWindow_->raise();
+    journalWindow_->activateWindow();
+}
+
+void TFMain::OpenConfigurationAsNew(const JournalEntry& entry) {
+    QString problem;
+    const auto bytes = session_.journal.Entries().Configuration(entry.configurationHash, &problem);
+    if (!bytes) {
+        DialogStyle::ShowMessage(journalWindow_, problem);
+        return;
+    }
+    CommitPendingEdits();
+    // The configuration is kept by value: the journal it came from goes with the project.
+    const QByteArray configuration = *bytes;
+    if (!commands_.OpenConfigurationCommand(configuration)) {
+        return;
+    }
+    comparisons_.Forget();
+    SetPasswordsNotRead(false);
+    RefreshSettingsControls();
+    UpdateTitle();
+    statusBar()->showMessage(
+        QStringLiteral("Otwarto konfigurację wpisu nr %1 dziennika jako nowy projekt")
+            .arg(entry.number));
 }
 
 void TFMain::ApplyOptions() {
@@ -1286,8 +1418,8 @@ void TFMain::ReportTransfer(int mode, TransferOutcome outcome, int items, qint64
         statusBar()->clearMessage();
         return;
     }
-    statusBar()->showMessage(TransferReport(mode, items, elapsedMs, PasswordsFrom::Window, fromItem) +
-                             findingsNote);
+    statusBar()->showMessage(
+        TransferReport(mode, items, elapsedMs, PasswordsFrom::Window, fromItem) + findingsNote);
     if (mode == GetAll) {
         SetPasswordsNotRead(true);
     } else if (mode == SendPasswords) {

@@ -47,7 +47,11 @@ struct Rig {
     Rig() {
         port.AttachPanel(panel);
         session.journal.Enable();
-        session.journal.notify = [this](const QString& text) { told << text; };
+        session.journal.notify = [this](const QString& text) {
+            if (!text.isEmpty()) {
+                told << text;
+            }
+        };
         session.options.PytajPrze = 0;
         ui.runTransfer = [this] {
             TransferEngine engine(session, port, nullptr, true);

@@ -268,7 +268,9 @@ int ReportLoadFailure(const QString& path, const LoadResult& result, const QStri
 void KeepJournal(Session& session) {
     session.journal.Enable();
     session.journal.notify = [](const QString& problem) {
-        PrintErr(QStringLiteral("kvn80-cli: %1\n").arg(problem));
+        if (!problem.isEmpty()) {
+            PrintErr(QStringLiteral("kvn80-cli: %1\n").arg(problem));
+        }
     };
 }
 
