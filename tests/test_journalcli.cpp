@@ -74,6 +74,13 @@ class TestJournalCli : public QObject {
                    Path(QStringLiteral("raport.pdf")), QStringLiteral("--engineer"),
                    QStringLiteral("Jan Żółw")});
         QVERIFY2(run.status == 0, qPrintable(run.err));
+        // Every page's header carries the fingerprint.
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"),
+                   {Path(QStringLiteral("raport.pdf")), QStringLiteral("-")});
+        QVERIFY(text.waitForFinished());
+        const QString pages = QString::fromUtf8(text.readAllStandardOutput());
+        QVERIFY2(pages.count(QStringLiteral("suma %1").arg(sum)) >= 2, qPrintable(pages.left(300)));
 
         // A send that gets no answer is an entry too, with the error dialog's reason.
         {
