@@ -32,8 +32,7 @@ void ProjectJournal::Follow(const QString& projectFile) {
     if (!enabled_) {
         return;
     }
-    journal_ = std::make_unique<Journal>();
-    broken_.reset();
+    Reset();
     const QString path = Journal::PathFor(projectFile);
     Tell(journal_->Attach(path));
     QString problem;
@@ -54,6 +53,7 @@ void ProjectJournal::Reset() {
     broken_.reset();
     lastPanelSum_.clear();
     lastPanelTime_ = {};
+    Tell(std::nullopt); // the last project's problem is not this one's
 }
 
 void ProjectJournal::Saved(const QByteArray& bytes, bool fileChanged) {

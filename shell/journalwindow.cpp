@@ -8,8 +8,11 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -124,8 +127,16 @@ JournalWindow::JournalWindow(const ProjectJournal& journal, QWidget* parent)
 }
 
 void JournalWindow::Reload() {
+    // The choice survives a reload (an entry added, the project edited meanwhile).
+    std::vector<int> chosen;
+    for (const JournalEntry& e : Chosen()) {
+        chosen.push_back(e.number);
+    }
+    const int current =
+        list_->currentItem() ? list_->currentItem()->data(Number, Qt::UserRole).toInt() : 0;
     QString problem;
     entries_ = journal_.Entries().Entries(&problem);
+    const QSignalBlocker quiet(list_);
     list_->clear();
     for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
         const JournalEntry& e = *it;
@@ -139,6 +150,10 @@ void JournalWindow::Reload() {
         item->setText(PanelSum, e.panelSum);
         item->setData(Number, Qt::UserRole, e.number);
         item->setTextAlignment(Number, Qt::AlignRight | Qt::AlignVCenter);
+        if (e.number == current) {
+            list_->setCurrentItem(item, 0, QItemSelectionModel::NoUpdate);
+        }
+        item->setSelected(std::find(chosen.begin(), chosen.end(), e.number) != chosen.end());
     }
     for (int c = 0; c < ColumnCount; ++c) {
         list_->resizeColumnToContents(c);

@@ -145,11 +145,17 @@ TFMain::TFMain(AppPaths paths, QWidget* parent)
     statusBar()->addPermanentWidget(fingerprint_);
     session_.journal.Enable();
     session_.journal.notify = [this](const QString& problem) {
-        const QString shown =
-            problem.isEmpty() ? QString() : QStringLiteral("Dziennik nie zapisany");
-        journalProblem_->setText(shown);
-        journalProblem_->setToolTip(problem);
-        journalProblem_->setVisible(!problem.isEmpty());
+        // A chain broken outside the program stays said for as long as the project is open.
+        const std::optional<JournalBreak> broken = session_.journal.Broken();
+        const bool unwritten =
+            !problem.isEmpty() && !(broken && problem.contains(QStringLiteral("poza programem")));
+        const QString brokenText =
+            broken ? QStringLiteral("Dziennik zmieniony poza programem od wpisu nr %1")
+                         .arg(broken->entry)
+                   : QString();
+        journalProblem_->setText(unwritten ? QStringLiteral("Dziennik nie zapisany") : brokenText);
+        journalProblem_->setToolTip(unwritten ? problem : brokenText);
+        journalProblem_->setVisible(!journalProblem_->text().isEmpty());
         if (!problem.isEmpty()) {
             statusBar()->showMessage(problem);
         }
@@ -438,7 +444,10 @@ void TFMain::BuildActions() {
         addAction(Action(command));
     }
     comparisons_.projectChanged = [this] { RefreshSettingsControls(); };
-    comparisons_.showStatus = [this](const QString& text) { statusBar()->showMessage(text); };
+    comparisons_.showStatus = [this](const QString& text) {
+        statusBar()->showMessage(text);
+        UpdateFingerprint();
+    };
     connect(Action(MainCommand::ShowAddresses), &QAction::triggered, this,
             [this] { ShowTableWindow(addressWindow_); });
     connect(Action(MainCommand::ShowZones), &QAction::triggered, this,
@@ -692,6 +701,7 @@ void TFMain::FocusNextArea(int step) {
 void TFMain::CompareWithPanel() {
     CommitPendingEdits();
     comparisons_.CompareWithPanel();
+    UpdateFingerprint(); // the panel found equal, or not
 }
 
 void TFMain::CompareWithFile() {

@@ -13,7 +13,10 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -141,6 +144,47 @@ class TestJournalWindow : public QObject {
         QVERIFY(project.ProjectChanged);
         QCOMPARE(FieldOf(project.Tabela, 4, Tabela::nazwa_adr), firstName);
         QTRY_COMPARE(main.FingerprintLabel()->text(), QStringLiteral("Suma: ") + firstSum);
+    }
+
+    // A journal that cannot be written leaves the save done and says why until it is
+    // written again; one changed outside the program is said from which entry on.
+    void journalProblemsInTheStatusLine() {
+        MainWindowRig rig;
+        TFMain& main = *rig.window;
+        Project& project = rig.project();
+        const QString path = rig.dir.filePath(QStringLiteral("obiekt.prc"));
+        QFile damaged(Journal::PathFor(path));
+        QVERIFY(damaged.open(QIODevice::WriteOnly));
+        damaged.write(QByteArray(4096, 'x'));
+        damaged.close();
+        project.ProjectFileName = path;
+        project.ProjectChanged = true;
+        main.Action(MainCommand::SaveProject)->trigger();
+        QVERIFY(QFileInfo::exists(path));
+        QVERIFY(!project.ProjectChanged);
+        QLabel* label = main.JournalProblemLabel();
+        QVERIFY(label->isVisible());
+        QCOMPARE(label->text(), QStringLiteral("Dziennik nie zapisany"));
+        QVERIFY2(label->toolTip().contains(QStringLiteral("obiekt.dziennik: plik jest uszkodzony")),
+                 qPrintable(label->toolTip()));
+        // Written again once the file is gone.
+        QVERIFY(QFile::remove(Journal::PathFor(path)));
+        QVERIFY(
+            EditRow(project.Tabela, 2, [](TableStore& t) { t.SetText(Tabela::nazwa_adr, "X"); }));
+        main.Action(MainCommand::SaveProject)->trigger();
+        QVERIFY(!label->isVisible());
+
+        QVERIFY(
+            EditRow(project.Tabela, 2, [](TableStore& t) { t.SetText(Tabela::nazwa_adr, "Y"); }));
+        main.Action(MainCommand::SaveProject)->trigger();
+        QProcess sqlite;
+        sqlite.start(QStringLiteral("sqlite3"),
+                     {Journal::PathFor(path),
+                      QStringLiteral("UPDATE entry SET engineer = 'ktoś' WHERE nr = 2")});
+        QVERIFY(sqlite.waitForFinished());
+        QVERIFY(main.Commands().OpenProjectFile(path));
+        QVERIFY(label->isVisible());
+        QCOMPARE(label->text(), QStringLiteral("Dziennik zmieniony poza programem od wpisu nr 2"));
     }
 
     // Every control is reachable by keyboard and named for screen readers.
