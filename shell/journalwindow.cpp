@@ -89,7 +89,7 @@ JournalWindow::JournalWindow(const ProjectJournal& journal, QWidget* parent)
     compare_ = new QPushButton(QStringLiteral("Porównaj z &projektem"), this);
     compareTwo_ = new QPushButton(QStringLiteral("Porównaj &wybrane"), this);
     open_ = new QPushButton(QStringLiteral("&Otwórz jako nowy projekt"), this);
-    handOver_ = new QPushButton(QStringLiteral("Oznacz stan &odbioru"), this);
+    handOver_ = new QPushButton(QStringLiteral("Oznacz &stan odbioru"), this);
     auto* close = new QPushButton(QStringLiteral("&Zamknij"), this);
     compare_->setToolTip(QStringLiteral("Różnice między projektem a konfiguracją wpisu"));
     compareTwo_->setToolTip(QStringLiteral("Różnice między konfiguracjami dwóch wpisów"));

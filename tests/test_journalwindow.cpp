@@ -193,12 +193,23 @@ class TestJournalWindow : public QObject {
         rig.window->Action(MainCommand::ProjectJournal)->trigger();
         JournalWindow* window = rig.window->JournalView();
         QVERIFY(window);
+        // Each button and the kind's label has a key of its own.
+        QStringList keys;
         for (QWidget* w : window->findChildren<QWidget*>()) {
-            if (qobject_cast<QPushButton*>(w)) {
-                QVERIFY2(static_cast<QPushButton*>(w)->text().contains(QLatin1Char('&')),
-                         qPrintable(static_cast<QPushButton*>(w)->text()));
+            QString text;
+            if (auto* button = qobject_cast<QPushButton*>(w)) {
+                text = button->text();
+                QVERIFY2(text.contains(QLatin1Char('&')), qPrintable(text));
+            } else if (auto* label = qobject_cast<QLabel*>(w); label && label->buddy()) {
+                text = label->text();
+            }
+            if (const qsizetype at = text.indexOf(QLatin1Char('&')); at >= 0) {
+                const QString key = text.mid(at + 1, 1).toLower();
+                QVERIFY2(!keys.contains(key), qPrintable(text));
+                keys << key;
             }
         }
+        QCOMPARE(keys.size(), 6);
         QVERIFY(!window->List()->accessibleName().isEmpty());
         QVERIFY(!window->KindFilter()->accessibleName().isEmpty());
         // No file yet: the entries wait in memory, and the window says so.
