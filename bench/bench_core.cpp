@@ -7,6 +7,7 @@
 #include "model.h"
 #include "plancheck.h"
 #include "projectfile.h"
+#include "projectjournal.h"
 #include "propagation.h"
 #include "recovery.h"
 #include "session.h"
@@ -219,6 +220,45 @@ int main(int argc, char** argv) {
         std::printf("%-40s %9.2f MB (project file %.1f kB)\n", "journal of 1,000 saves on disk",
                     double(QFileInfo(path).size()) / 1e6,
                     double(FormatProjectFile(p).size()) / 1e3);
+
+        // The session's journal as the program uses it: a changed project saved with its
+        // entry (the file compared with what it held before), a transfer run's entry (the
+        // project formatted, its fingerprint, the entry), and the journal of 1,000 entries
+        // followed when its project is opened (listed, its chain checked).
+        Session saving;
+        saving.journal.Enable();
+        CopyConfiguration(saving.project, p);
+        saving.project.ProjectFileName = dir.filePath(QStringLiteral("session.prc"));
+        SaveSessionProject(saving);
+        row("save with its journal entry", MedianMs(std::min(runs, 50), [&] {
+                TableStore& t = saving.project.Tabela;
+                t.Locate(1);
+                t.Edit();
+                t.SetText(Tabela::nazwa_adr, "S " + QByteArray::number(save++));
+                t.Post();
+                SaveSessionProject(saving);
+            }));
+        row("  the same save without a journal", MedianMs(std::min(runs, 50), [&] {
+                TableStore& t = saving.project.Tabela;
+                t.Locate(1);
+                t.Edit();
+                t.SetText(Tabela::nazwa_adr, "S " + QByteArray::number(save++));
+                t.Post();
+                SaveProject(saving.project);
+            }));
+        row("transfer run's entry", MedianMs(std::min(runs, 50), [&] {
+                JournalEntry e;
+                e.event = JournalEvent::Send;
+                e.what = QStringLiteral("wszystko");
+                e.itemsDone = e.itemsAll = 581;
+                saving.journal.RecordTransfer(e);
+            }));
+        const QString big = dir.filePath(QStringLiteral("full.prc"));
+        row("project's journal followed on open", MedianMs(std::min(runs, 10), [&] {
+                Session opened;
+                opened.journal.Enable();
+                opened.journal.Follow(big);
+            }));
     }
     return 0;
 }

@@ -162,6 +162,10 @@ DifferencesSendResult SendDifferences(Session& session, const std::vector<DiffIt
         result.declined = true;
         return result;
     }
+    // One entry in the journal for the whole send, written when the batch ends.
+    std::optional<TransferBatch> batch(std::in_place, session.journal, JournalEvent::Send,
+                                       QStringLiteral("różnice"));
+    batch->SetPlanned(result.plannedRequests);
     for (const SendStep& step : steps) {
         if (!RunStep(session, step)) {
             return result;
@@ -179,10 +183,16 @@ DifferencesSendResult SendDifferences(Session& session, const std::vector<DiffIt
         }
     }
     result.complete = true;
+    batch.reset();
     if (readBack) {
         result.readBack = ReadBackItems(*readBack, session.project, result.sent);
+        const QString what = QStringLiteral("odczyt kontrolny wysłanych różnic");
         if (result.readBack) {
             result.check = CheckReadBack(session.project, readBack->project, result.sent);
+            session.journal.RecordComparison(what, int(result.check.unequal.size()), {});
+        } else {
+            session.journal.RecordComparison(what, -1, {}, JournalOutcome::Failed,
+                                             QStringLiteral("odczytu nie dokończono"));
         }
     }
     return result;

@@ -1,17 +1,20 @@
 #include "transferengine.h"
 
 #include "codec.h"
+#include "fingerprint.h"
 #include "linktrace.h"
 #include "model.h"
 #include "panelport.h"
 #include "paneltable.h"
 #include "seriallink.h"
 #include "session.h"
+#include "transferreport.h"
 
 #include <QDebug>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <utility>
@@ -369,7 +372,8 @@ void TransferEngine::FormCreate() {
             detail << port;
         }
         detail << DataFate();
-        session_.ReportError(ErrorKindOf(outcome_), detail.join(QLatin1Char('\n')));
+        endReason_ = detail.join(QLatin1Char('\n'));
+        session_.ReportError(ErrorKindOf(outcome_), endReason_);
         StartTimer(); // the first tick closes the window
         return;
     }
@@ -450,7 +454,8 @@ void TransferEngine::Fail(TransferOutcome outcome) {
         }
     }
     detail << DataFate();
-    session_.ReportError(ErrorKindOf(outcome), detail.join(QLatin1Char('\n')));
+    endReason_ = detail.join(QLatin1Char('\n'));
+    session_.ReportError(ErrorKindOf(outcome), endReason_);
     FormClose(outcome);
 }
 
@@ -563,6 +568,7 @@ void TransferEngine::SpeedButton1Click() {
     const bool yes = session_.QuestionKind == 0 || !session_.ui || session_.ui->ConfirmTransfer();
     if (yes) {
         cancelled = true;
+        endReason_ = DataFate();
         // A send cut short leaves the panel partly changed: the user is told how far it
         // got. A read cut short changes nothing, which the user asked for.
         if (!IsReadMode(mode)) {
@@ -603,8 +609,48 @@ void TransferEngine::FormClose(TransferOutcome outcome) {
     if (outcome == TransferOutcome::Done) {
         ApplyReplies();
     }
+    RecordInJournal(outcome, reached);
     phase_ = TransferPhase::Closed;
     emit Finished(outcome);
+}
+
+void TransferEngine::RecordInJournal(TransferOutcome outcome, int reached) {
+    JournalEntry& entry = session_.LastRun;
+    entry = {};
+    entry.event = IsReadMode(mode) ? JournalEvent::Read : JournalEvent::Send;
+    entry.what = TransferWhat(mode);
+    if (firstJob > 0) {
+        entry.what += QStringLiteral(", od pozycji %1").arg(firstJob + 1);
+    }
+    entry.port = session_.options.Port;
+    entry.itemsDone = reached;
+    entry.itemsAll = int(jobs_.size());
+    switch (outcome) {
+    case TransferOutcome::Done:
+        entry.outcome = JournalOutcome::Done;
+        // The whole configuration came from the panel: its fingerprint is the project's now.
+        if (mode == TransferModes::GetAll) {
+            entry.panelSum = ConfigurationFingerprint(session_.project);
+        }
+        break;
+    case TransferOutcome::Interrupted:
+        entry.outcome = JournalOutcome::Interrupted;
+        entry.reason = endReason_;
+        break;
+    default: {
+        // What the error dialog says: its message, then the lines below it.
+        entry.outcome = JournalOutcome::Failed;
+        QStringList lines = ErrorMessage(ErrorKindOf(outcome)).split(QLatin1Char('\n'));
+        lines += endReason_.split(QLatin1Char('\n'));
+        lines.replaceInStrings(QRegularExpression(QStringLiteral("^\\s+|\\s+$")), QString());
+        lines.removeAll(QString());
+        entry.reason = lines.join(QStringLiteral("; "));
+        break;
+    }
+    }
+    if (session_.journal.Enabled()) {
+        session_.journal.RecordTransfer(entry);
+    }
 }
 
 void TransferEngine::ApplyReplies() {

@@ -176,6 +176,8 @@ class TransferEngine : public QObject {
     void FrameTick();
     void FormClose(TransferOutcome outcome);
     void ApplyReplies();
+    // The run as the journal takes it (Session::LastRun), and its entry there.
+    void RecordInJournal(TransferOutcome outcome, int reached);
     int MaxAttempts() const;
 
     Session& session_;
@@ -190,6 +192,9 @@ class TransferEngine : public QObject {
     TransferPhase phase_ = TransferPhase::Building;
     TransferOutcome outcome_ = TransferOutcome::Done;
     std::vector<TransferJob> jobs_;
+    // Why the run ended short: the error dialog's lines below its message, or for an
+    // interrupted run what became of the data.
+    QString endReason_;
 };
 
 // Runs the session's pending transfer to its end in a local event loop; for the

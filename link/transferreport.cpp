@@ -66,6 +66,10 @@ QString Items(int n) {
 
 } // namespace
 
+QString TransferWhat(int mode) {
+    return WhatOf(mode);
+}
+
 QString DurationText(qint64 elapsedMs) {
     if (elapsedMs < 10000) {
         // Tenths, rounded, with the decimal comma.

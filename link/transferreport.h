@@ -16,6 +16,10 @@ enum class PasswordsFrom { Window, CommandLine };
 QString TransferReport(int mode, int items, qint64 elapsedMs,
                        PasswordsFrom from = PasswordsFrom::Window, int fromItem = 1);
 
+// What a mode carries, as the reports and the journal name it: "wszystko", "zaznaczone
+// adresy", "limity czasu".
+QString TransferWhat(int mode);
+
 // "1 min 9 s", "12 s", "0,4 s".
 QString DurationText(qint64 elapsedMs);
 

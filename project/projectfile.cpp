@@ -464,9 +464,11 @@ LoadResult LoadProject(Session& session) {
         session.ReportError(4, LoadFailureDetail(project.ProjectFileName, result));
         session.ErrorKind = 0;
         NewProject(project);
+        session.journal.Reset();
         return result;
     }
     ApplyProjectFileData(project, *data);
+    session.journal.Follow(project.ProjectFileName);
     return result;
 }
 

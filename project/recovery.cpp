@@ -185,6 +185,12 @@ LoadResult RecoveryCopy::Restore(Session& session) const {
     // A project never saved keeps the name of a new one.
     project.ProjectFileName =
         contents->projectFile.isEmpty() ? QStringLiteral("beznazwy") : contents->projectFile;
+    // The unsaved changes of a project with a file go on in that file's journal.
+    if (contents->projectFile.isEmpty()) {
+        session.journal.Reset();
+    } else {
+        session.journal.Follow(contents->projectFile);
+    }
     project.SetProjectChanged(true);
     project.history.Clear(); // no step leads back to a saved state
     return {};

@@ -3,6 +3,7 @@
 #include "liveplancheck.h"
 #include "model.h"
 #include "options.h"
+#include "projectjournal.h"
 
 #include <QString>
 
@@ -66,11 +67,16 @@ class Session {
     // sends the rest of a run that stopped short, and reset to 0 with it.
     int TransferFirstJob = 0;
     TransferReach LastReach;
+    // The last transfer run as the journal takes it: what, items done of all, outcome and
+    // reason; kept also where no journal is written (a comparison's read).
+    JournalEntry LastRun;
     std::array<qint32, kSelectionListSize> SelectionList{};
     Options options;
     // The screen shows more than 8 bits per pixel; the table windows pick their palette by it.
     bool ColourDisplay = true;
     SessionUi* ui = nullptr;
+    // The project's journal; off until the owner turns it on.
+    ProjectJournal journal{*this};
 
     // Sets ErrorKind and ErrorDetail and shows the error dialog, if there is a user
     // interface. ErrorDetail is cleared again once the dialog has closed.

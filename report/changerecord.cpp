@@ -320,6 +320,7 @@ int PrintChangeRecord(const Project& project, const Baseline& baseline, const Ch
     ChangeRecordOptions options = given;
     options.report = CleanedReportOptions(given.report);
     return PrintDocumentPages(
+        project,
         [&](const QSizeF& body) {
             return Build(project, baseline, impact, options, &device, body.width());
         },

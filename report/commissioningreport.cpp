@@ -6,6 +6,7 @@
 #include "checksection.h"
 #include "codes.h"
 #include "cp1250.h"
+#include "fingerprint.h"
 #include "model.h"
 #include "projectdiff.h"
 #include "projectfile.h"
@@ -769,11 +770,12 @@ void SetReportPageLayout(QPagedPaintDevice& device) {
 int PrintReport(const Project& project, const ReportOptions& given, QPagedPaintDevice& device) {
     const ReportOptions options = CleanedReportOptions(given);
     return PrintDocumentPages(
-        [&](const QSizeF& body) { return BuildReport(project, options, &device, body); }, options,
-        QString(), device);
+        project, [&](const QSizeF& body) { return BuildReport(project, options, &device, body); },
+        options, QString(), device);
 }
 
 int PrintDocumentPages(
+    const Project& project,
     const std::function<std::unique_ptr<QTextDocument>(const QSizeF& body)>& build,
     const ReportOptions& given, const QString& kind, QPagedPaintDevice& device) {
     const ReportOptions options = CleanedReportOptions(given);
@@ -797,8 +799,9 @@ int PrintDocumentPages(
     const QString separator = QStringLiteral("  |  ");
     const QString rest = separator + QFileInfo(options.projectFile).fileName() +
                          (kind.isEmpty() ? QString() : separator + kind) +
-                         QStringLiteral("  |  wydrukowano %1  |  %2")
-                             .arg(options.printed.toString(QStringLiteral("dd.MM.yyyy HH:mm")),
+                         QStringLiteral("  |  suma %1  |  wydrukowano %2  |  %3")
+                             .arg(ConfigurationFingerprint(project),
+                                  options.printed.toString(QStringLiteral("dd.MM.yyyy HH:mm")),
                                   options.programVersion);
     const double siteWidth =
         std::max(page.width() - metrics.horizontalAdvance(rest), page.width() / 4);

@@ -56,10 +56,11 @@ int PrintReport(const Project& project, const ReportOptions& options, QPagedPain
 
 // Prints a document of the report's kind on the device's pages: `build` lays it out for a
 // page body of the size it is given, in the device's pixels; every page gets the report's
-// header (site, project file, `kind` when given, time of printing, program version) and
-// "Strona N z M". Returns the number of pages printed; 0 when the device could not be
-// painted.
+// header (site, project file, `kind` when given, the project's configuration fingerprint,
+// time of printing, program version) and "Strona N z M". Returns the number of pages
+// printed; 0 when the device could not be painted.
 int PrintDocumentPages(
+    const Project& project,
     const std::function<std::unique_ptr<QTextDocument>(const QSizeF& body)>& build,
     const ReportOptions& options, const QString& kind, QPagedPaintDevice& device);
 

@@ -48,7 +48,7 @@ void ChangeRecordCommand::Run() {
     options.report.projectFile = project.ProjectFileName;
     options.report.printed = QDateTime::currentDateTime();
     options.report.programVersion = QStringLiteral("Konfigurator KVN80 " KVN80_VERSION);
-    options.projectUnsaved = project.ProjectChanged || !hasFile;
+    options.projectUnsaved = project.ProjectChanged() || !hasFile;
     options.projectTime = hasFile ? QFileInfo(project.ProjectFileName).lastModified() : QDateTime();
     options.report.walkTest = choice->walkTest;
 

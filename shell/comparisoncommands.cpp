@@ -4,6 +4,7 @@
 #include "dialogstyle.h"
 #include "differencesend.h"
 #include "differenceswindow.h"
+#include "fingerprint.h"
 #include "model.h"
 #include "projectfile.h"
 #include "propagation.h"
@@ -15,11 +16,14 @@
 #include "transferreport.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QPaintEngine>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QPushButton>
 
 // The user interface of the scratch session: its transfer window and error dialogs are
 // the program's; it asks no question (a comparison changes nothing).
@@ -63,6 +67,7 @@ ComparisonCommands::ComparisonCommands(ShellCommands& commands, QWidget* mainWin
 
 ComparisonCommands::~ComparisonCommands() {
     delete window_;
+    delete apartWindow_;
 }
 
 void ComparisonCommands::Forget() {
@@ -83,13 +88,69 @@ bool ComparisonCommands::CompareWithPanel() {
     scratch->TransferMode = TransferModes::GetAll;
     RefreshAfterTransfer(*scratch);
     scratch->TransferMode = 0;
+    const QString what = QStringLiteral("z centralą");
     if (!scratch->TransferDone) {
+        const JournalEntry& run = scratch->LastRun;
+        session_.journal.RecordComparison(
+            what, -1, {},
+            run.outcome == JournalOutcome::Done ? JournalOutcome::Failed : run.outcome, run.reason);
         return false;
     }
     other_ = std::move(scratch);
     otherUi_ = std::move(ui);
     source_ = CompareSource::Panel;
     ShowDifferences(true, session_.options.Port);
+    session_.journal.RecordComparison(
+        what, int(DiffProjects(session_.project, other_->project, source_).differences.size()),
+        ConfigurationFingerprint(other_->project));
+    return true;
+}
+
+std::unique_ptr<Session> ComparisonCommands::SessionOf(const QByteArray& configuration) {
+    auto session = std::make_unique<Session>();
+    session->options = session_.options;
+    const ParseOutcome parsed = ParseProjectFile(configuration);
+    if (!parsed.data) {
+        commands_.ShowMessage(
+            QStringLiteral("Konfiguracji z dziennika nie można odczytać:\n%1").arg(parsed.reason));
+        return nullptr;
+    }
+    ApplyProjectFileData(session->project, *parsed.data);
+    return session;
+}
+
+bool ComparisonCommands::CompareWithConfiguration(const QByteArray& configuration,
+                                                  const QString& against) {
+    Forget();
+    std::unique_ptr<Session> other = SessionOf(configuration);
+    if (!other) {
+        return false;
+    }
+    other_ = std::move(other);
+    source_ = CompareSource::File;
+    ShowDifferences(false, against);
+    return true;
+}
+
+bool ComparisonCommands::CompareConfigurations(const QByteArray& first, const QByteArray& second,
+                                               const QString& against) {
+    std::unique_ptr<Session> a = SessionOf(first);
+    std::unique_ptr<Session> b = a ? SessionOf(second) : nullptr;
+    if (!b) {
+        return false;
+    }
+    delete apartWindow_;
+    const ProjectComparison comparison = DiffProjects(a->project, b->project, CompareSource::File);
+    auto* window =
+        new DifferencesWindow(comparison, false, against, session_.ColourDisplay, mainWindow_);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->Model().SetMaskSecrets(session_.options.MaskowanieHasel != 0);
+    // Neither side is the open project: nothing to take into it.
+    window->TakeButton()->hide();
+    apartWindow_ = window;
+    window->show();
+    window->raise();
+    window->activateWindow();
     return true;
 }
 
@@ -199,15 +260,30 @@ void ComparisonCommands::ReportCommand() {
     const ReportOptions options = ReportOptionsFor(*choice);
     ReportPreview preview(
         [this, &options](const QString& path) {
-            return WriteReportPdf(session_.project, options, path);
+            const PdfResult written = WriteReportPdf(session_.project, options, path);
+            if (written.ok) {
+                session_.journal.RecordReport(QStringLiteral("PDF %1").arg(
+                    QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())));
+            }
+            return written;
         },
         session_.project.ProjectFileName, commands_.Paths().projectsFolder,
         commands_.DialogParent());
     preview.setWindowTitle(QStringLiteral("Raport"));
     DialogStyle::NamePreviewControls(&preview);
     SetReportPageLayout(*preview.printer());
-    QObject::connect(
-        &preview, &QPrintPreviewDialog::paintRequested, &preview,
-        [this, &options](QPrinter* printer) { PrintReport(session_.project, options, *printer); });
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
+                     [this, &options](QPrinter* printer) {
+                         const int pages = PrintReport(session_.project, options, *printer);
+                         // The preview paints into pictures; anything else is the printer itself.
+                         if (pages > 0 && printer->paintEngine() &&
+                             printer->paintEngine()->type() != QPaintEngine::Picture) {
+                             session_.journal.RecordReport(
+                                 QStringLiteral("wydruk: %1")
+                                     .arg(printer->outputFileName().isEmpty()
+                                              ? printer->printerName()
+                                              : printer->outputFileName()));
+                         }
+                     });
     preview.exec();
 }

@@ -33,6 +33,14 @@ class ComparisonCommands {
     // Loads the project file beside the open one and shows the differences; false when it
     // could not be loaded (the error dialog told why).
     bool CompareWithFile(const QString& path);
+    // The differences window against a configuration (a project file's bytes) the
+    // journal kept, as CompareWithFile does for a file; `against` names it. False (and
+    // said) when it cannot be read.
+    bool CompareWithConfiguration(const QByteArray& configuration, const QString& against);
+    // The differences between two configurations the journal kept, the first as the
+    // project's side; nothing can be sent or taken from there.
+    bool CompareConfigurations(const QByteArray& first, const QByteArray& second,
+                               const QString& against);
     // The report dialog, then the print preview of the report.
     void ReportCommand();
     // What the report is printed with for a choice: the project's file, now, and the last
@@ -54,6 +62,10 @@ class ComparisonCommands {
   private:
     class ScratchUi;
     void ShowDifferences(bool withPanel, const QString& against);
+    // A scratch session holding a configuration; null (and said) when it is no project.
+    std::unique_ptr<Session> SessionOf(const QByteArray& configuration);
+    // The window of a comparison that has no part of the open project.
+    QPointer<DifferencesWindow> apartWindow_;
     // Sends the items with a read back into a scratch copy, notes the result with the
     // last comparison and tells the status line.
     DifferencesSendResult SendAndCheck(const std::vector<DiffItem>& items);

@@ -143,7 +143,7 @@ void ShellCommands::OfferProjectName(QFileDialog& dialog) const {
 
 bool ShellCommands::SaveToCurrentName(const QString& previousName) {
     Project& project = session_.project;
-    const SaveResult result = SaveProject(project);
+    const SaveResult result = SaveSessionProject(session_);
     if (result.ok) {
         return true;
     }
@@ -189,6 +189,7 @@ bool ShellCommands::NewCommand() {
         return false;
     }
     NewProject(session_.project);
+    session_.journal.Reset();
     return true;
 }
 
@@ -202,6 +203,22 @@ bool ShellCommands::OpenCommand() {
     }
     // Replaced either way: a file that cannot be loaded leaves a new project.
     OpenProjectFile(dialog.selectedFiles().constFirst());
+    return true;
+}
+
+bool ShellCommands::OpenConfigurationCommand(const QByteArray& configuration) {
+    if (!AskSaveChanges()) {
+        return false;
+    }
+    const LoadResult loaded = LoadConfiguration(session_, configuration);
+    if (loaded.status != LoadStatus::Loaded) {
+        ShowMessage(
+            QStringLiteral("Konfiguracji z dziennika nie można otworzyć:\n%1").arg(loaded.detail));
+        return false;
+    }
+    // Not saved anywhere yet: the question comes before it is left.
+    session_.project.SetProjectChanged(true);
+    session_.project.history.Clear();
     return true;
 }
 
@@ -232,6 +249,7 @@ bool ShellCommands::ChooseStartupProject() {
         LoadProject(session_);
     } else {
         NewProject(session_.project);
+        session_.journal.Reset();
     }
     return true;
 }

@@ -71,6 +71,10 @@ class ShellCommands {
     // be loaded is reported and leaves a new project. True when the file was loaded.
     bool OpenProjectFile(const QString& path);
 
+    // "Otwórz jako nowy projekt" of the journal: after the save-changes question, the
+    // configuration becomes an unsaved project without a file. True when it was.
+    bool OpenConfigurationCommand(const QByteArray& configuration);
+
     // "Nowy" and "Otwórz"; true when the project was replaced.
     bool NewCommand();
     bool OpenCommand();

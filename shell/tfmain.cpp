@@ -4,11 +4,13 @@
 #include "dialogstyle.h"
 #include "findingcolours.h"
 #include "findingswindow.h"
+#include "fingerprint.h"
 #include "globaledits.h"
 #include "helpwindow.h"
 #include "history.h"
 #include "immediatehints.h"
 #include "importdialog.h"
+#include "journalwindow.h"
 #include "limitpicker.h"
 #include "model.h"
 #include "passwordedit.h"
@@ -127,6 +129,50 @@ TFMain::TFMain(AppPaths paths, QWidget* parent)
     statusBar()->addPermanentWidget(checkStatus_);
     connect(checkStatus_, &QToolButton::clicked, this, &TFMain::CheckProject);
     connect(&session_.planCheck, &LivePlanCheck::Updated, this, &TFMain::UpdateCheckStatus);
+
+    // The project's journal: why it was not written stays in the status line until it is
+    // written again; the fingerprint follows every change, once after a burst of them.
+    journalProblem_ = new QLabel(this);
+    journalProblem_->setObjectName(QStringLiteral("JournalProblem"));
+    journalProblem_->setAccessibleDescription(QStringLiteral("Dziennik projektu"));
+    journalProblem_->hide();
+    statusBar()->addPermanentWidget(journalProblem_);
+    fingerprint_ = new QLabel(this);
+    fingerprint_->setObjectName(QStringLiteral("Fingerprint"));
+    fingerprint_->setAccessibleDescription(QStringLiteral("Suma konfiguracji"));
+    fingerprint_->setToolTip(
+        QStringLiteral("Suma konfiguracji: to, co centrala przechowuje i oddaje, bez haseł "
+                       "poziomów i zegara centrali"));
+    statusBar()->addPermanentWidget(fingerprint_);
+    session_.journal.Enable();
+    session_.journal.notify = [this](const QString& problem) {
+        // A chain broken outside the program stays said for as long as the project is open.
+        const std::optional<JournalBreak> broken = session_.journal.Broken();
+        const bool unwritten =
+            !problem.isEmpty() && !(broken && problem.contains(QStringLiteral("poza programem")));
+        const QString brokenText =
+            broken ? QStringLiteral("Dziennik zmieniony poza programem od wpisu nr %1")
+                         .arg(broken->entry)
+                   : QString();
+        journalProblem_->setText(unwritten ? QStringLiteral("Dziennik nie zapisany") : brokenText);
+        journalProblem_->setToolTip(unwritten ? problem : brokenText);
+        journalProblem_->setVisible(!journalProblem_->text().isEmpty());
+        if (!problem.isEmpty()) {
+            statusBar()->showMessage(problem);
+        }
+        if (journalWindow_) {
+            journalWindow_->Reload();
+        }
+    };
+    fingerprintTimer_ = new QTimer(this);
+    fingerprintTimer_->setSingleShot(true);
+    fingerprintTimer_->setInterval(100);
+    connect(fingerprintTimer_, &QTimer::timeout, this, &TFMain::UpdateFingerprint);
+    const auto later = [this] { fingerprintTimer_->start(); };
+    connect(&session_.project.history, &History::Changed, this, later);
+    for (TableId table : kAllTables) {
+        connect(&session_.project.Table(table), &TableStore::Changed, this, later);
+    }
 
     setMinimumSize(LeastSize());
     resize(DesignedSize());
@@ -336,6 +382,12 @@ void TFMain::BuildActions() {
         {MainCommand::ChangeRecord, "Protokół z&mian",
          "Protokół zmian: co zmieniono od stanu przed zmianą i co sprawdzić ponownie",
          QStyle::SP_CustomBase, QKeySequence::UnknownKey, &TFMain::ChangeRecord},
+        {MainCommand::ProjectJournal,
+         "&Dziennik projektu...",
+         "Zapisy, transfery, porównania i stan odbioru projektu",
+         QStyle::SP_CustomBase,
+         {},
+         &TFMain::ShowJournal},
     };
     static_assert(std::size(designs) == kMainCommandCount);
     // The commands that run a transfer.
@@ -394,7 +446,10 @@ void TFMain::BuildActions() {
         addAction(Action(command));
     }
     comparisons_.projectChanged = [this] { RefreshSettingsControls(); };
-    comparisons_.showStatus = [this](const QString& text) { statusBar()->showMessage(text); };
+    comparisons_.showStatus = [this](const QString& text) {
+        statusBar()->showMessage(text);
+        UpdateFingerprint();
+    };
     connect(Action(MainCommand::ShowAddresses), &QAction::triggered, this,
             [this] { ShowTableWindow(addressWindow_); });
     connect(Action(MainCommand::ShowZones), &QAction::triggered, this,
@@ -433,6 +488,7 @@ void TFMain::BuildMenuBar() {
     file->addAction(Action(MainCommand::CompareWithFile));
     file->addAction(Action(MainCommand::Report));
     file->addAction(Action(MainCommand::ChangeRecord));
+    file->addAction(Action(MainCommand::ProjectJournal));
     file->addSeparator();
     file->addAction(Action(MainCommand::Quit));
 
@@ -649,6 +705,7 @@ void TFMain::FocusNextArea(int step) {
 void TFMain::CompareWithPanel() {
     CommitPendingEdits();
     comparisons_.CompareWithPanel();
+    UpdateFingerprint(); // the panel found equal, or not
 }
 
 void TFMain::CompareWithFile() {
@@ -896,6 +953,7 @@ void TFMain::ImportCommand() {
         [&](const std::vector<SheetFile>& files, QWidget* dialog) -> std::optional<size_t> {
             SheetFilesImport result = ImportSheetFiles(session_.project, files);
             if (result.imported) {
+                RecordImport(session_.journal, result, files);
                 taken = std::move(result);
                 return std::nullopt;
             }
@@ -1228,6 +1286,90 @@ void TFMain::KeepRecoveryCopy() {
 
 void TFMain::RefreshSettingsControls() {
     settingsBar_->ShowSettings(session_.project.globals);
+    UpdateFingerprint();
+}
+
+void TFMain::UpdateFingerprint() {
+    QString text = QStringLiteral("Suma: %1").arg(ConfigurationFingerprint(session_.project));
+    if (const QString agreement = session_.journal.PanelAgreementText(); !agreement.isEmpty()) {
+        text += QStringLiteral("  ") + agreement;
+    }
+    if (fingerprint_->text() != text) {
+        fingerprint_->setText(text);
+    }
+    if (journalWindow_) {
+        journalWindow_->Reload();
+    }
+}
+
+void TFMain::ShowJournal() {
+    CommitPendingEdits();
+    if (!journalWindow_) {
+        auto* window = new JournalWindow(session_.journal, this);
+        const auto configuration = [this](const JournalEntry& entry) -> std::optional<QByteArray> {
+            QString problem;
+            auto bytes =
+                session_.journal.Entries().Configuration(entry.configurationHash, &problem);
+            if (!bytes) {
+                DialogStyle::ShowMessage(journalWindow_, problem);
+            }
+            return bytes;
+        };
+        window->compareWithProject = [this, configuration](const JournalEntry& entry) {
+            if (const auto bytes = configuration(entry)) {
+                comparisons_.CompareWithConfiguration(
+                    *bytes, QStringLiteral("wpis %1 dziennika").arg(entry.number));
+            }
+        };
+        window->compareEntries = [this, configuration](const JournalEntry& a,
+                                                       const JournalEntry& b) {
+            const auto first = configuration(a);
+            const auto second = first ? configuration(b) : std::nullopt;
+            if (second) {
+                comparisons_.CompareConfigurations(
+                    *first, *second,
+                    QStringLiteral("wpis %1 / wpis %2 dziennika").arg(a.number).arg(b.number));
+            }
+        };
+        window->openAsNew = [this](const JournalEntry& entry) { OpenConfigurationAsNew(entry); };
+        window->markHandOver = [this](const JournalEntry& entry) {
+            if (session_.journal.MarkHandOver(entry.number)) {
+                statusBar()->showMessage(
+                    QStringLiteral("Oznaczono stan odbioru: konfiguracja wpisu nr %1")
+                        .arg(entry.number));
+            }
+            if (journalWindow_) {
+                journalWindow_->Reload();
+            }
+        };
+        journalWindow_ = window;
+    }
+    journalWindow_->Reload();
+    journalWindow_->show();
+    journalWindow_->raise();
+    journalWindow_->activateWindow();
+}
+
+void TFMain::OpenConfigurationAsNew(const JournalEntry& entry) {
+    QString problem;
+    const auto bytes = session_.journal.Entries().Configuration(entry.configurationHash, &problem);
+    if (!bytes) {
+        DialogStyle::ShowMessage(journalWindow_, problem);
+        return;
+    }
+    CommitPendingEdits();
+    // The configuration is kept by value: the journal it came from goes with the project.
+    const QByteArray configuration = *bytes;
+    if (!commands_.OpenConfigurationCommand(configuration)) {
+        return;
+    }
+    comparisons_.Forget();
+    SetPasswordsNotRead(false);
+    RefreshSettingsControls();
+    UpdateTitle();
+    statusBar()->showMessage(
+        QStringLiteral("Otwarto konfigurację wpisu nr %1 dziennika jako nowy projekt")
+            .arg(entry.number));
 }
 
 void TFMain::ApplyOptions() {

@@ -2,6 +2,7 @@
 
 #include "changerecordcommand.h"
 #include "comparisoncommands.h"
+#include "journalwindow.h"
 #include "session.h"
 #include "shellcommands.h"
 #include "transferengine.h"
@@ -24,6 +25,7 @@ class QMdiSubWindow;
 class QTimer;
 class QToolButton;
 class SettingsBar;
+class QLabel;
 class TableWindow;
 class TFCP;
 class TFMUW;
@@ -70,8 +72,9 @@ enum class MainCommand {
     CheckProject,
     CauseEffect,
     ChangeRecord,
+    ProjectJournal,
 };
-inline constexpr int kMainCommandCount = int(MainCommand::ChangeRecord) + 1;
+inline constexpr int kMainCommandCount = int(MainCommand::ProjectJournal) + 1;
 
 // The main window: the project commands, the panel's global settings and the commands
 // that send or read them, and the four table windows as child windows. It owns the
@@ -92,6 +95,10 @@ class TFMain : public QMainWindow, public SessionUi {
     ~TFMain() override;
 
     Session& session() { return session_; }
+    // "Plik > Dziennik projektu" while it is open; the status line's fingerprint.
+    JournalWindow* JournalView() const { return journalWindow_; }
+    QLabel* FingerprintLabel() const { return fingerprint_; }
+    QLabel* JournalProblemLabel() const { return journalProblem_; }
     ShellCommands& Commands() { return commands_; }
     ComparisonCommands& Comparisons() { return comparisons_; }
 
@@ -227,6 +234,11 @@ class TFMain : public QMainWindow, public SessionUi {
     void FocusArea(Area area);
     void FocusNextArea(int step); // +1 F6, -1 Shift+F6
     void CheckProject();
+    // "Dziennik projektu", and what its commands do.
+    void ShowJournal();
+    void OpenConfigurationAsNew(const JournalEntry& entry);
+    // The status line's fingerprint and when the panel was last found equal to it.
+    void UpdateFingerprint();
     // The status line's count after the check changed.
     void UpdateCheckStatus();
     // What the status line adds after a transfer of `mode` about the findings it carried;
@@ -273,4 +285,8 @@ class TFMain : public QMainWindow, public SessionUi {
     FindingsWindow* findingsWindow_ = nullptr;
     QToolButton* checkStatus_ = nullptr;
     std::map<int, QString> findingsNotes_; // by transfer mode, until its transfer ends
+    QPointer<JournalWindow> journalWindow_;
+    QLabel* fingerprint_ = nullptr;
+    QLabel* journalProblem_ = nullptr;   // why the journal was last not written, while it holds
+    QTimer* fingerprintTimer_ = nullptr; // one update after a burst of changes
 };

@@ -1,5 +1,7 @@
 #include "sheetfiles.h"
 
+#include "projectjournal.h"
+
 #include "model.h"
 #include "printabletext.h"
 #include "xlsxread.h"
@@ -120,4 +122,24 @@ SheetFilesImport ImportSheetFiles(Project& project, const std::vector<SheetFile>
     result.changed = ApplyTableImports(project, result.imports);
     result.imported = true;
     return result;
+}
+
+void RecordImport(ProjectJournal& journal, const SheetFilesImport& import,
+                  const std::vector<SheetFile>& files) {
+    QStringList parts;
+    for (const TableImport& table : import.imports) {
+        QString file;
+        for (const SheetFile& f : files) {
+            if (f.table == table.table) {
+                file = QFileInfo(f.path).fileName();
+            }
+        }
+        parts << QStringLiteral("%1 z %2 (zmienione wartości: %3)")
+                     .arg(Describe(table.table).caption, file)
+                     .arg(table.changes.size());
+    }
+    JournalEntry entry;
+    entry.event = JournalEvent::Import;
+    entry.what = parts.join(QStringLiteral(", "));
+    journal.Record(entry);
 }

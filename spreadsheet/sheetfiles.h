@@ -41,6 +41,12 @@ struct SheetFilesImport {
     int changed = 0;                        // values changed
 };
 
+class ProjectJournal;
+
+// The journal's entry for an import that was applied: each table with its file.
+void RecordImport(ProjectJournal& journal, const SheetFilesImport& import,
+                  const std::vector<SheetFile>& files);
+
 // A table file as read, before it is checked.
 struct SheetRecords {
     std::vector<Csv::Record> records;

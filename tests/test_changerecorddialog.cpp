@@ -97,7 +97,7 @@ class TestChangeRecordDialog : public QObject {
         QVERIFY(rig.window->Commands().OpenProjectFile(path));
         EditRow(rig.project().Strefy, 3,
                 [](TableStore& t) { t.SetText(Strefy::nazwa_strefy, "PARTER A"); });
-        QVERIFY(rig.project().ProjectChanged);
+        QVERIFY(rig.project().ProjectChanged());
 
         QString offered;
         WhenModal<TFProtokolZmian>([&](TFProtokolZmian* d) {
@@ -143,7 +143,7 @@ class TestChangeRecordDialog : public QObject {
             QVERIFY2(flat.contains(expected), qPrintable(expected + QStringLiteral("\n") + text));
         }
         // The project is only read.
-        QVERIFY(rig.project().ProjectChanged);
+        QVERIFY(rig.project().ProjectChanged());
         QCOMPARE(FieldOf(rig.project().Strefy, 3, Strefy::nazwa_strefy), QByteArray("PARTER A"));
     }
 

@@ -27,5 +27,11 @@ struct LoadResult;
 // it was rejected. `outcome`, when given, is what became of the run, on a line below.
 int ReportLoadFailure(const QString& path, const LoadResult& result, const QString& outcome = {});
 
+class Session;
+
+// Turns the session's journal on: its entries go to the project file's journal, and a
+// journal that cannot be written is said on standard error while the command goes on.
+void KeepJournal(Session& session);
+
 // A usage error: prints the message and the usage text, returns kExitUsage.
 int UsageError(const QString& message);

@@ -4,6 +4,7 @@
 #include "cli.h"
 #include "comparisonrecord.h"
 #include "differencesend.h"
+#include "fingerprint.h"
 #include "listing.h"
 #include "model.h"
 #include "panelcommands.h"
@@ -15,13 +16,18 @@
 
 namespace {
 
-// Loads a project file as the program does; 0 or the exit status of the failure, told with
-// what became of the run (`outcome`) below the reason.
+// Loads a project file as the program does, or a configuration of its journal
+// ("P.prc@12", "P.prc@odbior"); 0 or the exit status of the failure, told with what
+// became of the run (`outcome`) below the reason.
 int LoadInto(Session& session, const QString& path, const QString& outcome = {}) {
-    session.project.ProjectFileName = path;
     session.ui = nullptr; // failures are told in the terms of a terminal
-    const LoadResult result = LoadProject(session);
+    const LoadResult result = LoadProjectSource(session, path);
     return result.status == LoadStatus::Loaded ? kExitOk : ReportLoadFailure(path, result, outcome);
+}
+
+// How a run that did not end well is noted: its own outcome, or a failure when none ran.
+JournalOutcome FailedOutcome(const JournalEntry& run) {
+    return run.outcome == JournalOutcome::Done ? JournalOutcome::Failed : run.outcome;
 }
 
 QString Masked(const Difference& d, const QString& value, bool showPasswords) {
@@ -78,8 +84,9 @@ int ParseLinkCommand(const char* command, const QStringList& args,
 // Reads the sent items back from the panel into a scratch copy of the project and says
 // whether they came back as the project holds them: 0, kExitDifferent with the fields that
 // did not, or the exit status of a read that failed.
-int ReadBackSent(const Project& project, const std::vector<DiffItem>& items,
-                 const LinkArguments& link) {
+int ReadBackSent(Session& session, const std::vector<DiffItem>& items, const LinkArguments& link) {
+    const Project& project = session.project;
+    const QString what = QStringLiteral("odczyt kontrolny wysłanych różnic");
     Session read;
     CopyConfiguration(read.project, project);
     for (const SendStep& step : ReadBackStepsFor(items)) {
@@ -90,10 +97,13 @@ int ReadBackSent(const Project& project, const std::vector<DiffItem>& items,
         if (const int status = RunLoadedTransfer(read, step.mode, link)) {
             PrintErr(QStringLiteral("kvn80-cli: odczytu kontrolnego nie dokończono; wysłanych "
                                     "wartości nie sprawdzono\n"));
+            session.journal.RecordComparison(what, -1, {}, FailedOutcome(read.LastRun),
+                                             read.LastRun.reason);
             return status;
         }
     }
     const ReadBackCheck check = CheckReadBack(project, read.project, items);
+    session.journal.RecordComparison(what, int(check.unequal.size()), {});
     if (!check.unchecked.empty()) {
         PrintErr(QStringLiteral("kvn80-cli: hasła poziomów wysłano bez sprawdzenia: centrala "
                                 "ich nie oddaje\n"));
@@ -161,6 +171,7 @@ int CommandVerify(const QStringList& args) {
     }
     const QString path = parsed.positional[0];
     Session project;
+    KeepJournal(project);
     if (const int status = LoadInto(project, path)) {
         return status;
     }
@@ -170,14 +181,28 @@ int CommandVerify(const QStringList& args) {
         return status;
     }
     panel.project.ProjectFileName = QStringLiteral("beznazwy");
+    const QString what = QStringLiteral("verify");
+    project.options.Port = link.port; // the comparison's entry names the port read
     if (const int status = RunLoadedTransfer(panel, TransferModes::GetAll, link)) {
+        project.journal.RecordComparison(what, -1, {}, FailedOutcome(panel.LastRun),
+                                         panel.LastRun.reason);
         return status;
     }
     const ProjectComparison comparison =
         DiffProjects(project.project, panel.project, CompareSource::Panel);
-    const int status =
-        PrintComparison(comparison, QStringLiteral("Projekt"), QStringLiteral("Centrala"),
-                        parsed.Has(QStringLiteral("--csv")), false);
+    const bool csv = parsed.Has(QStringLiteral("--csv"));
+    const int status = PrintComparison(comparison, QStringLiteral("Projekt"),
+                                       QStringLiteral("Centrala"), csv, false);
+    // The two fingerprints, where the count goes: apart from a CSV table.
+    const QString panelSum = ConfigurationFingerprint(panel.project);
+    const QString sums = QStringLiteral("Projekt: %1\nCentrala: %2\n")
+                             .arg(ConfigurationFingerprint(project.project), panelSum);
+    if (csv) {
+        PrintErr(sums);
+    } else {
+        PrintOut(sums);
+    }
+    project.journal.RecordComparison(what, int(comparison.differences.size()), panelSum);
     if (!save.isEmpty()) {
         panel.project.ProjectFileName = save;
         const SaveResult saved = SaveProject(panel.project);
@@ -198,10 +223,12 @@ int CommandSendChanges(const QStringList& args) {
     const QString command = QStringLiteral("send");
     Parsed parsed;
     LinkArguments link;
-    if (const int status = ParseLinkCommand(
-            "send", args,
-            {{"--what", "wartości"}, {"--since", "pliku", FileUse::Input}, {"--force"}, {"--no-readback"}},
-            &parsed, &link)) {
+    if (const int status = ParseLinkCommand("send", args,
+                                            {{"--what", "wartości"},
+                                             {"--since", "pliku", FileUse::Input},
+                                             {"--force"},
+                                             {"--no-readback"}},
+                                            &parsed, &link)) {
         return status;
     }
     const QString since = parsed.Value(QStringLiteral("--since")).value_or(QString());
@@ -210,6 +237,7 @@ int CommandSendChanges(const QStringList& args) {
                           QStringLiteral(": --what changed wymaga --since PLIK_CENTRALI.prc"));
     }
     Session project;
+    KeepJournal(project);
     if (const int status = LoadInto(project, parsed.positional[0])) {
         return status;
     }
@@ -225,18 +253,23 @@ int CommandSendChanges(const QStringList& args) {
         PrintErr(QStringLiteral("kvn80-cli: brak różnic, nic nie wysłano\n"));
         return kExitOk;
     }
-    if (const int status =
-            RefuseSendWithFindings(project.project, SendScopeOf(steps),
-                                   parsed.Has(QStringLiteral("--force")))) {
+    if (const int status = RefuseSendWithFindings(project.project, SendScopeOf(steps),
+                                                  parsed.Has(QStringLiteral("--force")))) {
         return status;
     }
-    for (const SendStep& step : steps) {
-        std::optional<KeySelection> selection;
-        if (step.table) {
-            selection.emplace(project, *step.table, step.keys);
-        }
-        if (const int status = RunLoadedTransfer(project, step.mode, link)) {
-            return status;
+    {
+        // One entry in the journal for the whole send.
+        TransferBatch batch(project.journal, JournalEvent::Send,
+                            QStringLiteral("różnice względem %1").arg(since));
+        batch.SetPlanned(RequestCount(steps));
+        for (const SendStep& step : steps) {
+            std::optional<KeySelection> selection;
+            if (step.table) {
+                selection.emplace(project, *step.table, step.keys);
+            }
+            if (const int status = RunLoadedTransfer(project, step.mode, link)) {
+                return status;
+            }
         }
     }
     PrintErr(QStringLiteral("kvn80-cli: wysłano %1\n")
@@ -245,5 +278,5 @@ int CommandSendChanges(const QStringList& args) {
     if (parsed.Has(QStringLiteral("--no-readback"))) {
         return kExitOk;
     }
-    return ReadBackSent(project.project, items, link);
+    return ReadBackSent(project, items, link);
 }

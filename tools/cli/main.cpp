@@ -4,11 +4,13 @@
 #include "checkcommand.h"
 #include "cli.h"
 #include "diffcommands.h"
+#include "fingerprint.h"
+#include "journalcommands.h"
 #include "listing.h"
 #include "model.h"
 #include "panelcommands.h"
-#include "projectdiff.h"
 #include "portscommand.h"
+#include "projectdiff.h"
 #include "projectfile.h"
 #include "reportcommand.h"
 #include "session.h"
@@ -53,8 +55,8 @@ const char kUsage[] =
     "      ustawień personelu, których nie ma plik 1.6, nie porównują diff, verify\n"
     "      ani send --what changed; resave zapisuje je z wartościami nowego projektu)\n"
     "  kvn80-cli show WEJ.prc [--csv] [--show-passwords]\n"
-    "      ustawienia i cztery tabele; --csv dla arkusza kalkulacyjnego;\n"
-    "      hasła poziomów są zakryte, chyba że podano --show-passwords\n"
+    "      ustawienia i cztery tabele, na końcu suma konfiguracji; --csv dla arkusza\n"
+    "      kalkulacyjnego; hasła poziomów są zakryte, chyba że podano --show-passwords\n"
     "  kvn80-cli check PROJEKT.prc [--csv]\n"
     "      sprawdza projekt (reguły niżej): błędy, ostrzeżenia i uwagi, najpoważniejsze\n"
     "      najpierw, potem ich liczba; --csv: kolumny Waga;Kod;Tabela;Pozycja;Opis,\n"
@@ -83,7 +85,8 @@ const char kUsage[] =
     "  kvn80-cli verify PROJEKT.prc --port PORT [--csv] [--save CENTRALA.prc]\n"
     "                [--attempts N] [--trace]\n"
     "      pobiera całą konfigurację centrali i wypisuje różnice projekt / centrala;\n"
-    "      plik projektu nie jest zapisywany; --save zapisuje odczyt do CENTRALA.prc\n"
+    "      plik projektu nie jest zapisywany; na końcu sumy konfiguracji projektu\n"
+    "      i centrali („Centrala: 3F2A-91C0”); --save zapisuje odczyt do CENTRALA.prc\n"
     "  kvn80-cli report PROJEKT.prc --pdf WYJ.pdf [--site TEKST] [--engineer TEKST]\n"
     "                [--all-addresses] [--show-passwords] [--compared-with CENTRALA.prc]\n"
     "                [--walk-test] [--changes-since BAZA [--seed N]]\n"
@@ -112,6 +115,20 @@ const char kUsage[] =
     "      urządzenie, opis, stan; --probe pyta każdy wolny port o datę i czas\n"
     "      centrali i dopisuje wynik (kod 2, gdy centrala nie odpowiedziała nigdzie);\n"
     "      podane PORTY zastępują listę systemu\n"
+    "  kvn80-cli fingerprint PROJEKT.prc\n"
+    "      suma konfiguracji (np. 3F2A-91C0): to, co centrala przechowuje i oddaje,\n"
+    "      bez haseł poziomów (centrala ich nie oddaje) i bez zegara centrali\n"
+    "  kvn80-cli log PROJEKT.prc [--csv] [--check]\n"
+    "      wpisy dziennika projektu (PROJEKT.dziennik): zapisy, wysyłania, odczyty,\n"
+    "      porównania, importy, raporty; --csv: kolumny Nr;Czas;Zdarzenie;Użytkownik;\n"
+    "      Port;Wynik;Suma projektu;Suma centrali; --check sprawdza łańcuch wpisów\n"
+    "      (kod 4 i numer pierwszego wpisu zmienionego poza programem)\n"
+    "\n"
+    "  send, read, verify, import i report dopisują wpisy do dziennika projektu;\n"
+    "  dziennika, którego nie można zapisać, nie wstrzymuje pracy (powód na\n"
+    "  standardowym wyjściu błędów). diff i send --since przyjmują też\n"
+    "  PROJEKT.prc@N (konfiguracja z wpisu N dziennika) i PROJEKT.prc@odbior\n"
+    "  (konfiguracja oznaczona jako stan odbioru).\n"
     "\n"
     "  PORT: COM1 do COM8 (/dev/ttyS0 do /dev/ttyS7), nazwa urządzenia w /dev (ttyUSB0)\n"
     "        albo ścieżka z \"/\" (/dev/pts/3, ./panel)\n"
@@ -125,7 +142,8 @@ const char kUsage[] =
     "\n"
     "Kod wyjścia: 0 sukces (diff, verify: brak różnic); 1 błąd portu szeregowego;\n"
     "2 brak odpowiedzi centrali; 3 błędna odpowiedź centrali;\n"
-    "4 plik projektu lub tabeli odrzucony; 5 są różnice (diff, verify, odczyt po\n"
+    "4 plik projektu lub tabeli odrzucony (log --check: łańcuch wpisów\n"
+    "przerwany); 5 są różnice (diff, verify, odczyt po\n"
     "send --what changed);\n"
     "6 sprawdzenie znalazło błędy (check; send bez --force: nic nie wysłano);\n"
     "64 błędne wywołanie (także powtórzona opcja, wyjście na plik wejściowy);\n"
@@ -139,9 +157,10 @@ int Load(Session& session, const QString& path) {
     return result.status == LoadStatus::Loaded ? kExitOk : ReportLoadFailure(path, result);
 }
 
-int Save(Project& project, const QString& path) {
+int Save(Session& session, const QString& path) {
+    Project& project = session.project;
     project.ProjectFileName = path;
-    const SaveResult result = SaveProject(project);
+    const SaveResult result = SaveSessionProject(session);
     if (!result.ok) {
         PrintErr(QStringLiteral("kvn80-cli: %1: %2\n").arg(path, result.error));
         return kExitIo;
@@ -156,7 +175,7 @@ int CommandNew(const QStringList& args) {
         return status;
     }
     Session session;
-    return Save(session.project, parsed.positional[0]);
+    return Save(session, parsed.positional[0]);
 }
 
 // The output may be the input itself: an older file brought to the current version in
@@ -180,7 +199,7 @@ int CommandResave(const QStringList& args) {
                                 "sprawdź je przed wysłaniem do centrali\n")
                      .arg(parsed.positional[0], *absent, parsed.positional[1]));
     }
-    return Save(session.project, parsed.positional[1]);
+    return Save(session, parsed.positional[1]);
 }
 
 int CommandShow(const QStringList& args) {
@@ -196,8 +215,29 @@ int CommandShow(const QStringList& args) {
     if (const int status = Load(session, parsed.positional[0])) {
         return status;
     }
-    const auto listings = ProjectListings(session.project, options);
-    PrintOut(parsed.Has(QStringLiteral("--csv")) ? FormatCsv(listings) : FormatAligned(listings));
+    auto listings = ProjectListings(session.project, options);
+    const QString sum = ConfigurationFingerprint(session.project);
+    if (parsed.Has(QStringLiteral("--csv"))) {
+        listings.push_back(
+            {QStringLiteral("Suma konfiguracji"), {QStringLiteral("Suma konfiguracji")}, {{sum}}});
+        PrintOut(FormatCsv(listings));
+    } else {
+        PrintOut(FormatAligned(listings) + QStringLiteral("\nSuma konfiguracji: %1\n").arg(sum));
+    }
+    return kExitOk;
+}
+
+int CommandFingerprint(const QStringList& args) {
+    Parsed parsed;
+    if (const int status = ParseCommandLine(
+            {"fingerprint", {FileUse::Input}, "podaj plik projektu", {}}, args, &parsed)) {
+        return status;
+    }
+    Session session;
+    if (const int status = Load(session, parsed.positional[0])) {
+        return status;
+    }
+    PrintOut(ConfigurationFingerprint(session.project) + QChar('\n'));
     return kExitOk;
 }
 
@@ -229,6 +269,15 @@ int ReportLoadFailure(const QString& path, const LoadResult& result, const QStri
     PrintErr(ErrorMessage(4) + QChar('\n'));
     PrintErr(QStringLiteral("kvn80-cli: %1: %2\n").arg(path, result.detail) + below);
     return kExitRejected;
+}
+
+void KeepJournal(Session& session) {
+    session.journal.Enable();
+    session.journal.notify = [](const QString& problem) {
+        if (!problem.isEmpty()) {
+            PrintErr(QStringLiteral("kvn80-cli: %1\n").arg(problem));
+        }
+    };
 }
 
 int UsageError(const QString& message) {
@@ -287,6 +336,12 @@ int RunCommand(QStringList args) {
     }
     if (command == QLatin1String("ports")) {
         return CommandPorts(args);
+    }
+    if (command == QLatin1String("fingerprint")) {
+        return CommandFingerprint(args);
+    }
+    if (command == QLatin1String("log")) {
+        return CommandLog(args);
     }
     return UsageError(QStringLiteral("nieznane polecenie %1").arg(command));
 }

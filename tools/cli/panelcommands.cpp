@@ -379,6 +379,7 @@ int RunPanelCommand(const char* name, const QStringList& args, bool read, Argume
 
     session.project.ProjectFileName = a->project;
     session.ui = nullptr; // the load's failures are told below, in the terms of a terminal
+    KeepJournal(session);
     const LoadResult loaded = LoadProject(session);
     if (loaded.status != LoadStatus::Loaded) {
         return ReportLoadFailure(a->project, loaded);
@@ -503,7 +504,7 @@ int CommandRead(const QStringList& args) {
     }
     session.project.SetProjectChanged(true);
     session.project.ProjectFileName = a.out.isEmpty() ? a.project : a.out;
-    const SaveResult saved = SaveProject(session.project);
+    const SaveResult saved = SaveSessionProject(session);
     if (!saved.ok) {
         PrintErr(QStringLiteral("kvn80-cli: %1: %2\n")
                      .arg(session.project.ProjectFileName, saved.error));

@@ -144,6 +144,8 @@ int CommandReport(const QStringList& args) {
         return kExitIo;
     }
     Session session;
+    KeepJournal(session);
+    session.options.RaportWykonawca = options.engineer;
     session.project.ProjectFileName = project;
     const LoadResult loaded = LoadProject(session);
     if (loaded.status != LoadStatus::Loaded) {
@@ -168,6 +170,8 @@ int CommandReport(const QStringList& args) {
         PrintErr(QStringLiteral("kvn80-cli: %1: %2\n").arg(pdf, written.error));
         return kExitIo;
     }
+    session.journal.RecordReport(
+        QStringLiteral("PDF %1").arg(QDir::toNativeSeparators(QFileInfo(pdf).absoluteFilePath())));
     PrintErr(QStringLiteral("%1: %2\n")
                  .arg(pdf, CountOf(written.pages, QStringLiteral("strona"),
                                    QStringLiteral("strony"), QStringLiteral("stron"))));

@@ -124,6 +124,7 @@ int CommandImport(const QStringList& args) {
         return status;
     }
     Session session;
+    KeepJournal(session);
     if (const int loaded = Load(session, a->project)) {
         return loaded;
     }
@@ -142,9 +143,10 @@ int CommandImport(const QStringList& args) {
         PrintErr(QStringLiteral("Nic nie zaimportowano.\n"));
         return unreadable ? kExitIo : kExitRejected;
     }
+    RecordImport(session.journal, result, files);
     const QString out = a->out.isEmpty() ? a->project : a->out;
     session.project.ProjectFileName = out;
-    const SaveResult saved = SaveProject(session.project);
+    const SaveResult saved = SaveSessionProject(session);
     if (!saved.ok) {
         PrintLines(out, {saved.error});
         return kExitIo;
