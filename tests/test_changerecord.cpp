@@ -309,10 +309,13 @@ class TestChangeRecord : public QObject {
         const QStringList pages = PdfText(pdf).split(QChar('\f'), Qt::SkipEmptyParts);
         QCOMPARE(pages.size(), written.pages);
         for (const QString& page : pages) {
-            QVERIFY2(!LineMatching(page, QStringLiteral("^Budynek A Piętro 2 +\\| +po\\.prc +\\| "
-                                                        "+protokół zmian +\\| +wydrukowano"))
-                          .isEmpty(),
-                     qPrintable(page));
+            QVERIFY2(
+                !LineMatching(
+                     page, QStringLiteral("^Budynek A Piętro 2 +\\| +po\\.prc +\\| "
+                                          "+protokół zmian +\\| +suma [0-9A-F]{4}-[0-9A-F]{4} +\\| "
+                                          "+wydrukowano"))
+                     .isEmpty(),
+                qPrintable(page));
         }
         QVERIFY(!LineMatching(pages.first(), QStringLiteral("^Budynek A Piętro 2 +Jan Żółkiewski"))
                      .isEmpty());
