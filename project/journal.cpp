@@ -55,9 +55,10 @@ const char* const kSchema[] = {
 constexpr int kSchemaVersion = 1;
 
 // Another writer (the program and the tool at once) holds a journal for one entry's
-// transaction, a few milliseconds; longer than this is something else, and the work the
-// entry records must not wait for it.
-constexpr int kBusyTimeoutMs = 1500;
+// transaction, a few milliseconds, but on a busy disk a run of its entries can keep it
+// for a second or more, and an entry given up is an entry lost. Longer than this is
+// something else, and the work the entry records must not wait for it.
+constexpr int kBusyTimeoutMs = 4000;
 
 const QString kDateFormat = QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzzZ");
 
