@@ -330,26 +330,9 @@ int PrintChangeRecord(const Project& project, const Baseline& baseline, const Ch
 PdfResult WriteChangeRecordPdf(const Project& project, const Baseline& baseline,
                                const ChangeImpact& impact, const ChangeRecordOptions& options,
                                const QString& path) {
-    if (const auto refusal = OutputRefusal(path)) {
-        return {false, 0, *refusal};
-    }
-    QByteArray bytes;
-    int pages = 0;
-    {
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        QPdfWriter writer(&buffer);
-        writer.setResolution(300);
-        writer.setCreator(options.report.programVersion);
-        writer.setTitle(QStringLiteral("Protokół zmian w konfiguracji centrali KVN80"));
-        SetReportPageLayout(writer);
-        pages = PrintChangeRecord(project, baseline, impact, options, writer);
-    }
-    if (pages == 0) {
-        return {false, 0, QStringLiteral("nie udało się przygotować stron protokołu")};
-    }
-    if (const auto reason = WriteFileAtomically(path, bytes)) {
-        return {false, 0, *reason};
-    }
-    return {true, pages, {}};
+    return WriteDocumentPdf(
+        path, QStringLiteral("Protokół zmian w konfiguracji centrali KVN80"),
+        options.report.programVersion, QStringLiteral("protokołu"), [&](QPagedPaintDevice& device) {
+            return PrintChangeRecord(project, baseline, impact, options, device);
+        });
 }

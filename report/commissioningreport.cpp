@@ -833,8 +833,9 @@ int PrintDocumentPages(
     return pages;
 }
 
-PdfResult WriteReportPdf(const Project& project, const ReportOptions& options,
-                         const QString& path) {
+PdfResult WriteDocumentPdf(const QString& path, const QString& title, const QString& creator,
+                           const QString& what,
+                           const std::function<int(QPagedPaintDevice& device)>& print) {
     // Laid out in memory, then written as every file of the program is: a fifo or a device
     // refused, the old file replaced in one step, the system's reason in Polish.
     if (const auto refusal = OutputRefusal(path)) {
@@ -847,16 +848,24 @@ PdfResult WriteReportPdf(const Project& project, const ReportOptions& options,
         buffer.open(QIODevice::WriteOnly);
         QPdfWriter writer(&buffer);
         writer.setResolution(300);
-        writer.setCreator(options.programVersion);
-        writer.setTitle(QStringLiteral("Protokół konfiguracji centrali KVN80"));
+        writer.setCreator(creator);
+        writer.setTitle(title);
         SetReportPageLayout(writer);
-        pages = PrintReport(project, options, writer);
+        pages = print(writer);
     }
     if (pages == 0) {
-        return {false, 0, QStringLiteral("nie udało się przygotować stron raportu")};
+        return {false, 0, QStringLiteral("nie udało się przygotować stron %1").arg(what)};
     }
     if (const auto reason = WriteFileAtomically(path, bytes)) {
         return {false, 0, *reason};
     }
     return {true, pages, {}};
+}
+
+PdfResult WriteReportPdf(const Project& project, const ReportOptions& options,
+                         const QString& path) {
+    return WriteDocumentPdf(
+        path, QStringLiteral("Protokół konfiguracji centrali KVN80"), options.programVersion,
+        QStringLiteral("raportu"),
+        [&](QPagedPaintDevice& device) { return PrintReport(project, options, device); });
 }

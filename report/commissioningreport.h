@@ -77,5 +77,13 @@ struct PdfResult {
     QString error; // why the file could not be written
 };
 
+// A document printed by `print` on the report's pages into a PDF file, written in full or
+// not at all (a fifo or a device refused, the old file replaced in one step, the system's
+// reason in Polish). `what` names the document in the message when no page came out
+// ("raportu").
+PdfResult WriteDocumentPdf(const QString& path, const QString& title, const QString& creator,
+                           const QString& what,
+                           const std::function<int(QPagedPaintDevice& device)>& print);
+
 // The whole report into a PDF file, written in full or not at all.
 PdfResult WriteReportPdf(const Project& project, const ReportOptions& options, const QString& path);

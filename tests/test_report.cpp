@@ -3,6 +3,7 @@
 
 #include "commissioningreport.h"
 #include "model.h"
+#include "pdftext.h"
 #include "projectdiff.h"
 #include "projectfile.h"
 #include "projecttesting.h"
@@ -60,35 +61,6 @@ ReportOptions SampleOptions() {
     return o;
 }
 
-QString Tool(const QString& name) {
-    return QStandardPaths::findExecutable(name);
-}
-
-// The text of a PDF, pages separated by form feeds.
-QString PdfText(const QString& pdf) {
-    QProcess p;
-    p.start(Tool(QStringLiteral("pdftotext")),
-            {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0) {
-        return {};
-    }
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-int PdfPages(const QString& pdf) {
-    QProcess p;
-    p.start(Tool(QStringLiteral("pdfinfo")), {pdf});
-    if (!p.waitForFinished(30000)) {
-        return -1;
-    }
-    for (const QByteArray& line : p.readAllStandardOutput().split('\n')) {
-        if (line.startsWith("Pages:")) {
-            return line.mid(6).trimmed().toInt();
-        }
-    }
-    return -1;
-}
-
 } // namespace
 
 class TestReport : public QObject {
@@ -98,8 +70,7 @@ class TestReport : public QObject {
 
   private slots:
     void initTestCase() {
-        QVERIFY2(!Tool(QStringLiteral("pdftotext")).isEmpty() &&
-                     !Tool(QStringLiteral("pdfinfo")).isEmpty(),
+        QVERIFY2(HasPdfTools(),
                  "pdftotext and pdfinfo (poppler-utils, scripts/setup.sh) are needed");
     }
 
