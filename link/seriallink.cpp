@@ -1,5 +1,6 @@
 #include "seriallink.h"
 
+#include "comport.h"
 #include "portdiagnosis.h"
 
 #include <QFileInfo>
@@ -94,7 +95,7 @@ void SerialLink::OnError(QSerialPort::SerialPortError error) {
 
 QString PortDeviceName(const QString& portOption) {
 #ifdef Q_OS_WIN
-    return portOption;
+    return WindowsPortDevice(portOption);
 #else
     static const QRegularExpression com(QStringLiteral("^COM([1-8])$"));
     const QRegularExpressionMatch match = com.match(portOption);
