@@ -24,7 +24,9 @@
 #include <unistd.h>
 #endif
 #ifdef Q_OS_WIN
+#include <QRandomGenerator>
 #include <io.h>
+#include <qt_windows.h>
 #endif
 
 bool VersionAtLeast(QByteArrayView version, QByteArrayView reference) {
@@ -643,6 +645,71 @@ std::optional<QString> OutputRefusal(const QString& path) {
     return refusal;
 }
 
+#ifdef Q_OS_WIN
+namespace {
+
+const QString kOpenElsewhere =
+    QStringLiteral("plik jest otwarty w innym programie (zamknij go tam i zapisz ponownie)");
+
+// Windows' reason why the target could not be replaced, in Polish as elsewhere.
+QString ReplaceFailureText(DWORD error, const QString& target) {
+    const auto* name = reinterpret_cast<const wchar_t*>(target.utf16());
+    switch (error) {
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+        return kOpenElsewhere;
+    case ERROR_ACCESS_DENIED: {
+        const DWORD attributes = ::GetFileAttributesW(name);
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
+            return QStringLiteral("plik jest tylko do odczytu");
+        }
+        // A program that holds the file open without leave to delete it refuses the
+        // replacement with this same code: asking for that leave tells the two apart.
+        const HANDLE handle =
+            ::CreateFileW(name, DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                          nullptr, OPEN_EXISTING, 0, nullptr);
+        if (handle != INVALID_HANDLE_VALUE) {
+            ::CloseHandle(handle);
+        } else if (::GetLastError() == ERROR_SHARING_VIOLATION) {
+            return kOpenElsewhere;
+        }
+        return SystemReason(EACCES);
+    }
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return SystemReason(ENOSPC);
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+        return SystemReason(ENOENT);
+    }
+    return qt_error_string(int(error));
+}
+
+// Moves the written file over the target in one step. Windows refuses that while another
+// program holds the target open: a virus scanner looking at it for a moment is waited
+// out, a program that keeps it open (a spreadsheet, an editor) is named as the reason.
+std::optional<QString> ReplaceWith(const QString& written, const QString& target) {
+    constexpr int kAttempts = 10;
+    constexpr DWORD kPauseMs = 100;
+    for (int attempt = 1;; ++attempt) {
+        if (::MoveFileExW(reinterpret_cast<const wchar_t*>(written.utf16()),
+                          reinterpret_cast<const wchar_t*>(target.utf16()),
+                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+            return std::nullopt;
+        }
+        const DWORD error = ::GetLastError();
+        const bool held = error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ||
+                          error == ERROR_ACCESS_DENIED;
+        if (!held || attempt == kAttempts) {
+            return ReplaceFailureText(error, target);
+        }
+        ::Sleep(kPauseMs);
+    }
+}
+
+} // namespace
+#endif
+
 std::optional<QString> WriteFileAtomically(const QString& path, const QByteArray& bytes,
                                            std::optional<QFileDevice::Permissions> permissions) {
     std::optional<QString> refusal;
@@ -650,6 +717,42 @@ std::optional<QString> WriteFileAtomically(const QString& path, const QByteArray
     if (refusal) {
         return refusal;
     }
+#ifdef Q_OS_WIN
+    // QSaveFile renames over the target once and gives up when another program holds it:
+    // the same steps here, with the wait and the reason of ReplaceWith.
+    QFile file;
+    for (int attempt = 1;; ++attempt) {
+        file.setFileName(target + QStringLiteral(".%1.tmp").arg(
+                                      QRandomGenerator::global()->generate(), 8, 16, QChar('0')));
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
+            break;
+        }
+        if (!file.exists() || attempt == 10) {
+            return ReplaceFailureText(::GetLastError(), file.fileName());
+        }
+    }
+    const auto fail = [&file](const QString& reason) {
+        file.close();
+        file.remove();
+        return reason;
+    };
+    if (permissions && !file.setPermissions(*permissions)) {
+        return fail(file.errorString());
+    }
+    if (const auto reason = WriteAll(file, bytes)) {
+        return fail(*reason);
+    }
+    // The data must be on disk before the rename makes it the file.
+    if (!::FlushFileBuffers(reinterpret_cast<HANDLE>(::_get_osfhandle(file.handle())))) {
+        return fail(ReplaceFailureText(::GetLastError(), file.fileName()));
+    }
+    file.close();
+    if (const auto reason = ReplaceWith(file.fileName(), target)) {
+        file.remove();
+        return reason;
+    }
+    return std::nullopt;
+#else
     QSaveFile file(target);
     errno = 0;
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
@@ -665,19 +768,16 @@ std::optional<QString> WriteFileAtomically(const QString& path, const QByteArray
         return reason;
     }
     // The data must be on disk before the rename makes it the project file.
-#ifdef Q_OS_UNIX
     if (::fsync(file.handle()) != 0) {
         const QString reason = SystemReason(errno);
         file.cancelWriting();
         return reason;
     }
-#elif defined(Q_OS_WIN)
-    ::_commit(file.handle());
-#endif
     if (!file.commit()) {
         return file.errorString();
     }
     return std::nullopt;
+#endif
 }
 
 SaveResult SaveProject(Project& project) {
