@@ -651,6 +651,11 @@ namespace {
 const QString kOpenElsewhere =
     QStringLiteral("plik jest otwarty w innym programie (zamknij go tam i zapisz ponownie)");
 
+bool IsReadOnly(const QString& path) {
+    const DWORD attributes = ::GetFileAttributesW(reinterpret_cast<const wchar_t*>(path.utf16()));
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
+}
+
 // Windows' reason why the target could not be replaced, in Polish as elsewhere.
 QString ReplaceFailureText(DWORD error, const QString& target) {
     const auto* name = reinterpret_cast<const wchar_t*>(target.utf16());
@@ -659,8 +664,7 @@ QString ReplaceFailureText(DWORD error, const QString& target) {
     case ERROR_LOCK_VIOLATION:
         return kOpenElsewhere;
     case ERROR_ACCESS_DENIED: {
-        const DWORD attributes = ::GetFileAttributesW(name);
-        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
+        if (IsReadOnly(target)) {
             return QStringLiteral("plik jest tylko do odczytu");
         }
         // A program that holds the file open without leave to delete it refuses the
@@ -675,14 +679,8 @@ QString ReplaceFailureText(DWORD error, const QString& target) {
         }
         return SystemReason(EACCES);
     }
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-        return SystemReason(ENOSPC);
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-        return SystemReason(ENOENT);
     }
-    return qt_error_string(int(error));
+    return WindowsErrorText(error);
 }
 
 // Moves the written file over the target in one step. Windows refuses that while another
@@ -699,7 +697,7 @@ std::optional<QString> ReplaceWith(const QString& written, const QString& target
         }
         const DWORD error = ::GetLastError();
         const bool held = error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ||
-                          error == ERROR_ACCESS_DENIED;
+                          (error == ERROR_ACCESS_DENIED && !IsReadOnly(target));
         if (!held || attempt == kAttempts) {
             return ReplaceFailureText(error, target);
         }

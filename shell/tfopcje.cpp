@@ -3,6 +3,12 @@
 #include "seriallink.h"
 #include "tfpass.h"
 
+#ifdef Q_OS_WIN
+#include "comport.h"
+
+#include <algorithm>
+#endif
+
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
@@ -51,12 +57,26 @@ QStringList TFOpcje::PortChoices(const QString& currentPort) {
     }
     QStringList system;
     for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
+#ifdef Q_OS_WIN
+        // By the name the option holds ("COM12"), not the device path ("\\.\COM12").
+        const QString location = info.portName();
+        if (!ports.contains(location, Qt::CaseInsensitive) && !system.contains(location)) {
+            system << location;
+        }
+#else
         const QString location = info.systemLocation();
         if (!comDevices.contains(location) && !system.contains(location)) {
             system << location;
         }
+#endif
     }
+#ifdef Q_OS_WIN
+    std::stable_sort(system.begin(), system.end(), [](const QString& a, const QString& b) {
+        return ComPortNumber(a).value_or(0) < ComPortNumber(b).value_or(0);
+    });
+#else
     system.sort();
+#endif
     ports << system;
     if (!currentPort.isEmpty() && !ports.contains(currentPort)) {
         ports << currentPort;

@@ -11,9 +11,11 @@
 #include <cerrno>
 #include <cstring>
 
+#ifdef Q_OS_UNIX
 #include <sched.h>
 #include <sys/mount.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -112,6 +114,7 @@ class TestCli : public QObject {
         QVERIFY(run.err.contains(QStringLiteral("no/such/folder/x.prc")));
     }
 
+#ifdef Q_OS_UNIX
     // Nothing that is not a regular file is replaced by an output file; the run says which
     // path and why, before it writes anything (a read: before it asks the panel).
     void outputTargetsThatAreNoRegularFilesAreRefused_data() {
@@ -227,6 +230,7 @@ class TestCli : public QObject {
         QVERIFY(run.out.isEmpty());
         QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("out.prc"))));
     }
+#endif
 
     // Load failures quote the file in Windows-1250 and come out as UTF-8.
     void rejectionReasonsAreUtf8() {
@@ -279,6 +283,7 @@ class TestCli : public QObject {
         QVERIFY(run.err.contains(QStringLiteral("Użycie:")));
     }
 
+#ifdef Q_OS_UNIX
     // The port that could not be opened is named once, by the full path tried.
     void portFailureNamesTheDeviceOnce_data() {
         QTest::addColumn<QString>("port");
@@ -367,6 +372,7 @@ class TestCli : public QObject {
         QCOMPARE(ReadFile(project), before);
         QCOMPARE(Entries(small), QStringList{QStringLiteral("A.prc")});
     }
+#endif
 
     void usageErrorsGiveStatus64_data() {
         QTest::addColumn<QStringList>("args");

@@ -264,10 +264,16 @@ class TestSettings : public QObject {
         const QStringList choices = TFOpcje::PortChoices(QStringLiteral("COM2"));
         QCOMPARE(choices.mid(0, 8), expected);
         for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
+#ifdef Q_OS_WIN
+            // Once, by its name: "\\.\COM3" would be COM3 again.
+            QCOMPARE(choices.count(info.portName()), 1);
+            QVERIFY(!choices.contains(info.systemLocation()));
+#else
             const bool isCom = info.systemLocation().startsWith(QLatin1String("/dev/ttyS")) &&
                                info.systemLocation().mid(9).toInt() < 8 &&
                                info.systemLocation().size() == 10;
             QCOMPARE(choices.contains(info.systemLocation()), !isCom);
+#endif
         }
         QCOMPARE(choices.count(QStringLiteral("COM2")), 1);
 

@@ -3,11 +3,13 @@
 
 #include "cp1250.h"
 
-#include <QTemporaryDir>
 #include <QDir>
+#include <QTemporaryDir>
 #include <QTest>
 
+#ifdef Q_OS_UNIX
 #include <sys/stat.h>
+#endif
 
 #include "testfiles.h"
 
@@ -161,10 +163,14 @@ class TestSheetCli : public QObject {
     void aTableThatIsNoRegularFileIsRefusedAtOnce_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("fifo") << "fifo" << "nie jest zwykłym plikiem (potok)";
+#ifdef Q_OS_UNIX
+        QTest::newRow("fifo") << "fifo"
+                              << "nie jest zwykłym plikiem (potok)";
         QTest::newRow("endless device") << "/dev/zero"
                                         << "nie jest zwykłym plikiem (urządzenie znakowe)";
-        QTest::newRow("folder") << "folder" << "nie jest zwykłym plikiem (katalog)";
+#endif
+        QTest::newRow("folder") << "folder"
+                                << "nie jest zwykłym plikiem (katalog)";
     }
     void aTableThatIsNoRegularFileIsRefusedAtOnce() {
         QFETCH(QString, kind);
@@ -173,7 +179,9 @@ class TestSheetCli : public QObject {
         const QByteArray before = ReadFile(Path("special.prc"));
         const QString table = Path(QStringLiteral("special-%1.csv").arg(QTest::currentDataTag()));
         if (kind == QLatin1String("fifo")) {
+#ifdef Q_OS_UNIX
             QCOMPARE(::mkfifo(QFile::encodeName(table).constData(), 0600), 0);
+#endif
         } else if (kind == QLatin1String("folder")) {
             QVERIFY(QDir().mkpath(table));
         } else {

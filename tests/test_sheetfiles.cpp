@@ -8,7 +8,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#ifdef Q_OS_UNIX
 #include <sys/stat.h>
+#endif
 
 // Tables taken from and written to spreadsheet files as the program's commands do.
 class TestSheetFiles : public QObject {
@@ -52,9 +54,11 @@ class TestSheetFiles : public QObject {
         QTest::newRow("too large") << QByteArray(kMaxImportFileSize + 1, ';') << "kB";
         QTest::newRow("missing") << QByteArray() << "";
         // Refused unread: a fifo would wait for a writer, a device give bytes without end.
+#ifdef Q_OS_UNIX
         QTest::newRow("fifo") << QByteArray("fifo") << "nie jest zwykłym plikiem (potok)";
         QTest::newRow("endless device")
             << QByteArray("/dev/zero") << "nie jest zwykłym plikiem (urządzenie znakowe)";
+#endif
     }
     void refusalTakesNothing() {
         QFETCH(QByteArray, second);
@@ -67,7 +71,9 @@ class TestSheetFiles : public QObject {
             z = dir_.filePath("brak.csv");
         } else if (second == "fifo") {
             z = dir_.filePath("potok.csv");
+#ifdef Q_OS_UNIX
             QCOMPARE(::mkfifo(QFile::encodeName(z).constData(), 0600), 0);
+#endif
         } else if (second.startsWith("/dev/")) {
             z = dir_.filePath("urzadzenie.csv");
             QVERIFY(QFile::link(QString::fromLatin1(second), z));
