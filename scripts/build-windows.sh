@@ -43,7 +43,7 @@ fi
 # tools. These are installed only for the Windows build, not by setup.sh.
 scripts/setup.sh
 packages=(
-  g++-mingw-w64-x86-64-posix mingw-w64-tools  # the cross compilers (GCC 12, POSIX threads)
+  g++-mingw-w64-x86-64-posix                  # the cross compilers (GCC 12, POSIX threads)
   libz-mingw-w64-dev                          # zlib for Windows (libxlsxwriter)
   dpkg-dev                                    # apt-get source unpacks with dpkg-source
   tcl                                         # makes SQLite's one-file source
