@@ -26,6 +26,9 @@ gcc_dlls=/usr/lib/gcc/x86_64-w64-mingw32/$(x86_64-w64-mingw32-gcc-posix -dumpver
 if [ -z "${WINEPATH+set}" ]; then
   export WINEPATH="Z:${prefix//\//\\}\\bin;Z:${gcc_dlls//\//\\};Z:\\usr\\x86_64-w64-mingw32\\lib"
 fi
+# Qt's offscreen platform on Windows reads fonts from a folder (no font, no text): the
+# DejaVu fonts the Linux tests use.
+export QT_QPA_FONTDIR=${QT_QPA_FONTDIR:-Z:\\usr\\share\\fonts\\truetype\\dejavu}
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   mkdir -p "$WINEPREFIX"
   /usr/lib/wine/wine64 wineboot -i >/dev/null 2>&1 || true
