@@ -48,7 +48,7 @@ packages=(
   dpkg-dev                                    # apt-get source unpacks with dpkg-source
   tcl                                         # makes SQLite's one-file source
   wine64                                      # runs the Windows programs and tests
-  nsis zip                                    # the installer and the zip
+  nsis zip unzip                              # the installer and the zip (test_wine reads it)
 )
 missing=()
 for p in "${packages[@]}"; do
