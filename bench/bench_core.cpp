@@ -2,7 +2,10 @@
 // system, named, and the tables sorted by text columns so that posts move rows.
 
 #include "bulkedit.h"
+#include "fingerprint.h"
+#include "journal.h"
 #include "model.h"
+#include "plancheck.h"
 #include "projectfile.h"
 #include "propagation.h"
 #include "recovery.h"
@@ -15,6 +18,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -71,8 +75,9 @@ int main(int argc, char** argv) {
     row("  of which writing (with fsync)",
         MedianMs(runs, [&] { WriteFileAtomically(p.ProjectFileName, FormatProjectFile(p)); }));
     {
-        // The recovery copy a running program writes every 30 s while changes are unsaved
-        // (on the GUI thread): each run a changed project, so that it is really written.
+        // The recovery copy a running program writes a moment after each change while
+        // changes are unsaved (on the GUI thread, a tick every 2 s): each run a changed
+        // project, so that it is really written; then a tick with nothing new to copy.
         RecoveryCopy copy(dir.path());
         copy.Acquire();
         int minute = 0;
@@ -81,9 +86,40 @@ int main(int argc, char** argv) {
                 minute = (minute + 1) % 40;
                 copy.Write(p);
             }));
+        row("recovery tick, nothing new to copy", MedianMs(runs, [&] { copy.Write(p); }));
         copy.Remove();
     }
     row("PropagateZoneInfo", MedianMs(runs, [&] { PropagateZoneInfo(p); }));
+    // The program checks the project after every change: the full project (its zones keep
+    // their default names, 50 findings), and the same with every address and device in
+    // the system at its default name and every device switched by elements (570 findings,
+    // each with its sentence and marks).
+    row("CheckProject", MedianMs(runs, [&] { CheckProject(p); }));
+    {
+        Session worst;
+        Project& w = worst.project;
+        Fill(w);
+        EditHooksGuard quiet(w);
+        for (TableStore* t : {&w.Tabela, &w.MUW}) {
+            t->SetFiltered(false);
+            for (const auto& r : t->ViewBookmarks()) {
+                t->GotoBookmark(r);
+                t->Edit();
+                if (t == &w.Tabela) {
+                    const int a = *t->AsInteger(Tabela::nr_adr);
+                    t->SetText(Tabela::nazwa_adr,
+                               "ADRES NR " + QByteArray::number(a).rightJustified(3, '0'));
+                } else {
+                    t->SetInteger(MUW::w_systemie, 1);
+                    t->SetInteger(MUW::zalaczanie, 3);
+                    t->SetInteger(MUW::el_zal_1, 200 + *t->AsInteger(MUW::nr_uw));
+                }
+                t->Post();
+            }
+        }
+        std::printf("  (%zu findings in the second)\n", CheckProject(w).findings.size());
+        row("CheckProject, a finding on every row", MedianMs(runs, [&] { CheckProject(w); }));
+    }
     int zone = 1;
     row("edit of one address (post + propagation)", MedianMs(runs, [&] {
             p.Tabela.First();
@@ -139,5 +175,50 @@ int main(int argc, char** argv) {
     }
     row("export of 500 addresses to CSV",
         MedianMs(runs, [&] { TableSheetCsv(MakeTableSheet(p, TableId::Tabela)); }));
+    row("fingerprint of the configuration", MedianMs(runs, [&] { ConfigurationFingerprint(p); }));
+    {
+        // A journal of 1,000 saves, each of a changed full project (so that every entry
+        // keeps a configuration of its own), as the journal of a long job would hold.
+        const QString path = dir.filePath(QStringLiteral("full.dziennik"));
+        Journal journal;
+        journal.Attach(path);
+        int save = 0;
+        auto changed = [&] {
+            p.Tabela.First();
+            p.Tabela.Edit();
+            p.Tabela.SetText(Tabela::nazwa_adr, "ZAPIS " + QByteArray::number(save++));
+            p.Tabela.Post();
+            return FormatProjectFile(p);
+        };
+        const int entries = 1000;
+        std::vector<qint64> ns;
+        for (int i = 0; i < entries; ++i) {
+            const QByteArray bytes = changed();
+            JournalEntry e;
+            e.event = JournalEvent::Save;
+            e.what = QStringLiteral("zapis");
+            QElapsedTimer t;
+            t.start();
+            e.projectSum = ConfigurationFingerprint(p);
+            journal.Add(e, bytes);
+            ns.push_back(t.nsecsElapsed());
+        }
+        std::sort(ns.begin(), ns.end());
+        row("journal entry with its configuration", double(ns[ns.size() / 2]) / 1e6);
+        row("  p90", double(ns[ns.size() * 9 / 10]) / 1e6);
+        row("journal of 1,000 entries opened and listed", MedianMs(std::min(runs, 50), [&] {
+                Journal reader;
+                reader.Attach(path);
+                reader.Entries();
+            }));
+        row("  and its chain checked", MedianMs(std::min(runs, 10), [&] {
+                Journal reader;
+                reader.Attach(path);
+                reader.CheckChain();
+            }));
+        std::printf("%-40s %9.2f MB (project file %.1f kB)\n", "journal of 1,000 saves on disk",
+                    double(QFileInfo(path).size()) / 1e6,
+                    double(FormatProjectFile(p).size()) / 1e3);
+    }
     return 0;
 }

@@ -10,6 +10,7 @@
 #include "bulkedit.h"
 #include "history.h"
 #include "model.h"
+#include "plancheck.h"
 #include "propagation.h"
 #include "session.h"
 #include "tablegrid.h"
@@ -125,7 +126,9 @@ class PaintedArea : public QObject {
         return QObject::eventFilter(watched, event);
     }
     void Reset() { painted_ = 0; }
-    double PerCentOfWhole(int runs) const { return 100.0 * double(painted_) / double(whole_) / runs; }
+    double PerCentOfWhole(int runs) const {
+        return 100.0 * double(painted_) / double(whole_) / runs;
+    }
 
   private:
     qint64 painted_ = 0;
@@ -175,6 +178,15 @@ int main(int argc, char** argv) {
         addresses.PostPendingEdit();
     });
     Report("  of which post and propagation alone", editOnly);
+    // What the plan's check adds once an edit has settled: the project checked again, and
+    // the four grids comparing their cells' marks with what they show.
+    const Figures marks = Measure(runs, [&](int) {
+        CheckProject(session.project);
+        for (TableWindow* w : windows) {
+            w->Model()->Refresh();
+        }
+    });
+    Report("  the check and the four grids' marks after it", marks);
 
     Settle();
     PaintedArea area(windows);

@@ -51,8 +51,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (TableId table : kAllTables) {
         const ImportCheck check = CheckTableImport(*project, table, bytes);
         if (!check.import) {
-            if (check.refusal.line < 1 || check.refusal.reason.isEmpty()) {
-                Fail("import refused without a place or a reason");
+            if (check.refusals.empty() || check.refusalCount < int(check.refusals.size()) ||
+                check.refusals.size() > size_t(kListedRefusals)) {
+                Fail("import refused without its refusals listed");
+            }
+            for (const ImportRefusal& refusal : check.refusals) {
+                if (refusal.line < 1 || refusal.reason.isEmpty() || refusal.Text().size() > 1000) {
+                    Fail("import refused without a place or a reason, or at length");
+                }
             }
             continue;
         }

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -35,12 +36,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const char* key : {"IloscProb", "PytajWy", "Width", "Left"}) {
         settings.IntValue(QStringLiteral("Opcje"), QLatin1String(key), 0);
     }
-    const std::optional<QByteArray> text = settings.Format();
-    if (!text) {
+    std::vector<SettingsFile::LeftOut> leftOut;
+    const QByteArray text = settings.Format(&leftOut);
+    if (!leftOut.empty()) {
         Fail("a file that was read cannot be written back");
     }
     SettingsFile again;
-    again.Parse(*text);
+    again.Parse(text);
     if (Entries(again) != Entries(settings)) {
         Fail("written file reads back to other entries");
     }

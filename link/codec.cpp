@@ -158,7 +158,9 @@ bool EditRow(TableStore& table, qint32 key, RowSearch search) {
 // ---- encoders -----------------------------------------------------------------------
 
 QByteArray EncodeTime(const Project& project) {
-    const QTime& time = project.globals.panelTime;
+    // The time of this moment: the clock runs on between the jobs of a run, and a
+    // request sent again later carries the later time.
+    const QTime time = project.globals.panelClock.Time();
     if (!time.isValid()) {
         return {};
     }
@@ -170,7 +172,7 @@ QByteArray EncodeTime(const Project& project) {
 }
 
 QByteArray EncodeDate(const Project& project) {
-    const QDate& date = project.globals.panelDate;
+    const QDate date = project.globals.panelClock.Date();
     if (!date.isValid()) {
         return {};
     }
@@ -351,21 +353,23 @@ int ReplyItemNumber(quint8 command, QByteArrayView replyData) {
 
 // ---- global decoders ----------------------------------------------------------------
 
-bool DecodeTime(Project& project, QByteArrayView replyData) {
+bool DecodeTime(Project& project, QByteArrayView replyData, const QDateTime& receivedAt) {
     const auto b = StorableReply(PanelCommand::GetTime, replyData);
     if (!b) {
         return false;
     }
-    project.globals.panelTime = QTime(ByteAt(*b, 1), ByteAt(*b, 2), ByteAt(*b, 3));
+    project.globals.panelClock.SetTime(QTime(ByteAt(*b, 1), ByteAt(*b, 2), ByteAt(*b, 3)),
+                                       receivedAt);
     return true;
 }
 
-bool DecodeDate(Project& project, QByteArrayView replyData) {
+bool DecodeDate(Project& project, QByteArrayView replyData, const QDateTime& receivedAt) {
     const auto b = StorableReply(PanelCommand::GetDate, replyData);
     if (!b) {
         return false;
     }
-    project.globals.panelDate = QDate(2000 + ByteAt(*b, 1), ByteAt(*b, 2), ByteAt(*b, 3));
+    project.globals.panelClock.SetDate(QDate(2000 + ByteAt(*b, 1), ByteAt(*b, 2), ByteAt(*b, 3)),
+                                       receivedAt);
     return true;
 }
 
@@ -392,6 +396,7 @@ bool DecodeStaff(Project& project, QByteArrayView replyData) {
     g.staffPresent = (ByteAt(*b, 1) & 2) != 0;
     g.autoChange = (ByteAt(*b, 1) & 1) != 0;
     g.autoChangeTime = QTime(ByteAt(*b, 2), ByteAt(*b, 3), ByteAt(*b, 4));
+    g.staffSettingsAbsentFrom.reset();
     return true;
 }
 

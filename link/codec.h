@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 
 class Project;
 class TableStore;
@@ -39,9 +40,11 @@ bool ReplyValueValid(quint8 command, QByteArrayView replyData);
 // Item number named by a table reply (nr_adr, nr_str, nr_uw, nr_cp); -1 for others.
 int ReplyItemNumber(quint8 command, QByteArrayView replyData);
 
-// Each returns whether it stored the value.
-bool DecodeTime(Project& project, QByteArrayView replyData);
-bool DecodeDate(Project& project, QByteArrayView replyData);
+// Each returns whether it stored the value. The panel's date and time are stored as they
+// were at `receivedAt`, the computer's time the reply came in (invalid: now), and run on
+// from there.
+bool DecodeTime(Project& project, QByteArrayView replyData, const QDateTime& receivedAt = {});
+bool DecodeDate(Project& project, QByteArrayView replyData, const QDateTime& receivedAt = {});
 bool DecodeLimit(Project& project, QByteArrayView replyData);
 bool DecodeStaff(Project& project, QByteArrayView replyData);
 
@@ -59,5 +62,6 @@ bool DecodeSubPanel(Project& project, QByteArrayView replyData, RowSearch search
 
 // The decoder of a read command's reply, whatever the command: what a run does with each
 // reply once every job was confirmed. Replies to set commands are echoes and store
-// nothing. Returns whether something was stored.
-bool DecodeReply(Project& project, quint8 command, QByteArrayView replyData, RowSearch search);
+// nothing. Returns whether something was stored. receivedAt: as for DecodeTime.
+bool DecodeReply(Project& project, quint8 command, QByteArrayView replyData, RowSearch search,
+                 const QDateTime& receivedAt = {});

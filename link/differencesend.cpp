@@ -3,6 +3,7 @@
 #include "model.h"
 #include "paneltable.h"
 #include "propagation.h"
+#include "sendscope.h"
 #include "session.h"
 #include "transferengine.h"
 
@@ -82,9 +83,68 @@ int RequestCount(const std::vector<SendStep>& steps) {
     return count;
 }
 
-DifferencesSendResult SendDifferences(Session& session, const std::vector<DiffItem>& items) {
+std::vector<SendStep> ReadBackStepsFor(const std::vector<DiffItem>& items) {
+    std::vector<SendStep> steps;
+    for (SendStep step : SendStepsFor(items)) {
+        if (step.table) {
+            step.mode = PanelTableOf(*step.table).getSelectedMode;
+        } else if (step.mode == SendLimits) {
+            step.mode = GetLimits;
+        } else if (step.mode == SendStaffSettings) {
+            step.mode = GetStaffSettings;
+        } else {
+            continue; // the level passwords: the panel gives none back
+        }
+        steps.push_back(step);
+    }
+    return steps;
+}
+
+namespace {
+
+// One run of the session's transfer for a step, the table's own window keeping its
+// order, filter and selection. Whether every job was confirmed.
+bool RunStep(Session& session, const SendStep& step) {
+    Project& project = session.project;
+    if (step.table) {
+        project.View(*step.table).SaveSelection();
+    }
+    {
+        std::optional<KeySelection> selection;
+        if (step.table) {
+            selection.emplace(session, *step.table, step.keys);
+        }
+        session.TransferMode = step.mode;
+        RefreshAfterTransfer(session);
+        session.TransferMode = 0;
+    }
+    if (step.table) {
+        // The stand-in is gone: the window's own order, filter and selection again.
+        TableView& window = project.View(*step.table);
+        window.ApplySort();
+        window.FilterRadioClick();
+        window.RestoreSelection();
+    }
+    return session.TransferDone;
+}
+
+} // namespace
+
+bool ReadBackItems(Session& scratch, const Project& project, const std::vector<DiffItem>& items) {
+    CopyConfiguration(scratch.project, project);
+    for (const SendStep& step : ReadBackStepsFor(items)) {
+        if (!RunStep(scratch, step)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+DifferencesSendResult SendDifferences(Session& session, const std::vector<DiffItem>& items,
+                                      Session* readBack) {
     DifferencesSendResult result;
     const std::vector<SendStep> steps = SendStepsFor(items);
+    result.plannedRequests = RequestCount(steps);
     if (steps.empty()) {
         result.complete = true;
         return result;
@@ -94,30 +154,19 @@ DifferencesSendResult SendDifferences(Session& session, const std::vector<DiffIt
         result.declined = true;
         return result;
     }
-    Project& project = session.project;
+    std::vector<int> modes;
     for (const SendStep& step : steps) {
-        if (step.table) {
-            project.View(*step.table).SaveSelection();
-        }
-        {
-            std::optional<KeySelection> selection;
-            if (step.table) {
-                selection.emplace(session, *step.table, step.keys);
-            }
-            session.TransferMode = step.mode;
-            RefreshAfterTransfer(session);
-            session.TransferMode = 0;
-        }
-        if (step.table) {
-            // The stand-in is gone: the window's own order, filter and selection again.
-            TableView& window = project.View(*step.table);
-            window.ApplySort();
-            window.FilterRadioClick();
-            window.RestoreSelection();
-        }
-        if (!session.TransferDone) {
+        modes.push_back(step.mode);
+    }
+    if (!ConfirmSendWithFindings(session, SendScopeOf(steps), modes)) {
+        result.declined = true;
+        return result;
+    }
+    for (const SendStep& step : steps) {
+        if (!RunStep(session, step)) {
             return result;
         }
+        result.requests += RequestCount({step});
         for (const DiffItem& item : items) {
             const bool inStep =
                 step.table ? item.table == step.table &&
@@ -130,6 +179,12 @@ DifferencesSendResult SendDifferences(Session& session, const std::vector<DiffIt
         }
     }
     result.complete = true;
+    if (readBack) {
+        result.readBack = ReadBackItems(*readBack, session.project, result.sent);
+        if (result.readBack) {
+            result.check = CheckReadBack(session.project, readBack->project, result.sent);
+        }
+    }
     return result;
 }
 

@@ -28,6 +28,9 @@ class PanelPort : public QObject {
     // Why the last open failed, for the user: the port's full path, the cause and what
     // fixes it, in Polish. Empty when nothing is known.
     virtual QString FailureDetail() const { return {}; }
+    // After the open port went away: what the user can do about it (where the adapter is
+    // now, which name to choose), in Polish. Empty when nothing more is known.
+    virtual QString LossDetail() const { return {}; }
 
   signals:
     // Bytes have arrived; those not read stay queued for later ReadComm calls.

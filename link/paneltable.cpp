@@ -111,12 +111,13 @@ QByteArray ItemRequest(TableId table, int number) {
     return PanelTableOf(table).request(number);
 }
 
-bool DecodeReply(Project& project, quint8 command, QByteArrayView replyData, RowSearch search) {
+bool DecodeReply(Project& project, quint8 command, QByteArrayView replyData, RowSearch search,
+                 const QDateTime& receivedAt) {
     switch (command) {
     case Cmd::GetTime:
-        return DecodeTime(project, replyData);
+        return DecodeTime(project, replyData, receivedAt);
     case Cmd::GetDate:
-        return DecodeDate(project, replyData);
+        return DecodeDate(project, replyData, receivedAt);
     case Cmd::GetLimit:
         return DecodeLimit(project, replyData);
     case Cmd::GetStaff:

@@ -1,5 +1,7 @@
 #include "portdiagnosis.h"
 
+#include "portlist.h"
+#include "portsystem.h"
 #include "systemerror.h"
 
 #ifdef Q_OS_WIN
@@ -18,38 +20,8 @@
 #include <unistd.h>
 #endif
 
-namespace {
-
-#ifdef Q_OS_UNIX
-// The lock file QSerialPort keeps for a device while a program has it open, and what it
-// says of that program: "PID (name)".
-QString LockHolder(const QString& device) {
-    const QString name = QStringLiteral("LCK..") + QFileInfo(device).fileName();
-    for (const char* folder :
-         {"/var/lock", "/etc/locks", "/var/spool/locks", "/var/spool/uucp", "/tmp", "/var/tmp"}) {
-        QFile lock(QDir(QLatin1String(folder)).filePath(name));
-        if (!lock.exists() || !lock.open(QIODevice::ReadOnly)) {
-            continue;
-        }
-        const QList<QByteArray> lines = lock.read(1024).split('\n');
-        const QByteArray pid = lines.value(0).trimmed();
-        const QByteArray program = lines.value(1).trimmed();
-        if (pid.isEmpty()) {
-            return QStringLiteral("?");
-        }
-        return program.isEmpty()
-                   ? QStringLiteral("PID %1").arg(QString::fromLocal8Bit(pid))
-                   : QStringLiteral("%1, PID %2")
-                         .arg(QString::fromLocal8Bit(program), QString::fromLocal8Bit(pid));
-    }
-    return {};
-}
-#endif
-
-} // namespace
-
 PortFailure DiagnosePortFailure(const QString& device, QSerialPort::SerialPortError error,
-                                const QString& qtReason) {
+                                const QString& qtReason, const PortSystem& system) {
     PortFailure failure;
     failure.device = device;
     if (device.isEmpty()) {
@@ -61,6 +33,10 @@ PortFailure DiagnosePortFailure(const QString& device, QSerialPort::SerialPortEr
     struct stat st {};
     if (::stat(path.constData(), &st) != 0) {
         failure.reason = SystemErrorText(errno);
+        // An adapter that vanishes as it is plugged in was taken by a braille service.
+        if (LooksLikeUsbAdapter(device)) {
+            failure.advice = MissingAdapterAdvice(system);
+        }
         return failure;
     }
     if (S_ISDIR(st.st_mode)) {
@@ -89,13 +65,18 @@ PortFailure DiagnosePortFailure(const QString& device, QSerialPort::SerialPortEr
         return failure;
     }
     if (error == QSerialPort::PermissionError) {
-        // The device may be used, so the refusal came from the lock of another program.
-        const QString holder = LockHolder(device);
-        failure.reason =
-            holder.isEmpty()
-                ? QStringLiteral("port jest używany przez inny program (albo nie "
-                                 "można założyć jego blokady)")
-                : QStringLiteral("port jest używany przez inny program (%1)").arg(holder);
+        // The device may be used, so the refusal came from another program: the one whose
+        // lock or open descriptor the system shows.
+        const PortEntry port = DescribePort(system, device);
+        if (port.state == PortState::Busy) {
+            failure.reason =
+                QStringLiteral("port jest używany przez inny program: %1").arg(port.holder);
+            failure.advice = port.advice;
+        } else {
+            failure.reason = QStringLiteral("port jest używany przez inny program (albo nie "
+                                            "można założyć jego blokady)");
+            failure.advice = RunningServiceAdvice(system, port);
+        }
         return failure;
     }
     const int fd = ::open(path.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
@@ -131,5 +112,35 @@ QString PortFailureText(const PortFailure& failure) {
                                "ponownie.")
                     .arg(group);
     }
+    for (const QString& line : failure.advice) {
+        text += QLatin1Char('\n') + line;
+    }
     return text;
+}
+
+QString PortLossAdvice(const PortSystem& system, const QString& portOption,
+                       const QString& openedDevice, const QString& stableName) {
+    if (stableName.isEmpty()) {
+        return {};
+    }
+    const bool back = system.Access(stableName).exists;
+    const QString device = system.DeviceOf(stableName);
+    if (portOption == stableName) {
+        return back ? QStringLiteral("Przejściówka %1 jest znów podłączona (teraz %2): ponów "
+                                     "polecenie.")
+                          .arg(stableName, device)
+                    : QStringLiteral("Przejściówka %1 jest odłączona: podłącz ją i ponów "
+                                     "polecenie.")
+                          .arg(stableName);
+    }
+    const QString choose = QStringLiteral("Ustaw w opcjach port %1: ta nazwa przejściówki nie "
+                                          "zmienia się po ponownym podłączeniu.")
+                               .arg(stableName);
+    if (!back) {
+        return QStringLiteral("Przejściówka jest odłączona. ") + choose;
+    }
+    if (device != openedDevice) {
+        return QStringLiteral("Przejściówka wróciła pod inną nazwą: %1. ").arg(device) + choose;
+    }
+    return QStringLiteral("Przejściówka jest znów podłączona. ") + choose;
 }

@@ -2,11 +2,16 @@
 
 #include "comport.h"
 #include "portdiagnosis.h"
+#include "portlist.h"
+#include "portsystem.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
 
-SerialLink::SerialLink(QObject* parent) : PanelPort(parent) {
+SerialLink::SerialLink(QObject* parent) : SerialLink(SystemPorts(), parent) {}
+
+SerialLink::SerialLink(const PortSystem& system, QObject* parent)
+    : PanelPort(parent), system_(system) {
     // Unlimited read buffer: the panel only talks when asked, so at most a few frames
     // ever wait here, and a bound would only move the overflow into the kernel's queue.
     port_.setReadBufferSize(0);
@@ -22,6 +27,11 @@ void SerialLink::OpenConnection(const QString& portOption) {
     CloseConnection();
     errorText_.clear();
     failureDetail_.clear();
+    failureReason_.clear();
+    lost_ = false;
+    option_ = portOption;
+    openedDevice_.clear();
+    stableName_.clear();
     const QString device = PortDeviceName(portOption);
     port_.setPortName(device);
     port_.setBaudRate(QSerialPort::Baud9600);
@@ -31,11 +41,17 @@ void SerialLink::OpenConnection(const QString& portOption) {
     port_.setFlowControl(QSerialPort::NoFlowControl);
     // QSerialPort takes a lock file for the device name: a second user is refused.
     if (!port_.open(QIODevice::ReadWrite)) {
-        const PortFailure failure = DiagnosePortFailure(device, port_.error(), port_.errorString());
+        const PortFailure failure =
+            DiagnosePortFailure(device, port_.error(), port_.errorString(), system_);
         errorText_ = device + QStringLiteral(": ") + failure.reason;
+        failureReason_ = failure.reason;
         failureDetail_ = PortFailureText(failure);
         return;
     }
+    // Known now, while it is there: should the adapter go away and come back under another
+    // name, its stable name still finds it.
+    openedDevice_ = system_.DeviceOf(device);
+    stableName_ = StableNameOf(system_, openedDevice_);
     // Bytes left in the driver from before this session are no reply to anything of ours.
     port_.clear(QSerialPort::AllDirections);
     // Modem lines may be missing (a pseudo-terminal has none); that is not a failure.
@@ -83,6 +99,7 @@ void SerialLink::OnError(QSerialPort::SerialPortError error) {
         // The device went away. Qt 6.4 keeps reporting this at full speed for as long as
         // the port stays open, so close it here; from now on the line is silent.
         errorText_ = QStringLiteral("the port went away (%1)").arg(port_.errorString());
+        lost_ = true;
         if (port_.isOpen()) {
             port_.close();
         }
@@ -91,6 +108,10 @@ void SerialLink::OnError(QSerialPort::SerialPortError error) {
         // Write errors and refused modem-line settings show up as missing replies.
         return;
     }
+}
+
+QString SerialLink::LossDetail() const {
+    return lost_ ? PortLossAdvice(system_, option_, openedDevice_, stableName_) : QString();
 }
 
 QString PortDeviceName(const QString& portOption) {

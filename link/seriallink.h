@@ -4,6 +4,8 @@
 
 #include <QSerialPort>
 
+class PortSystem;
+
 // The panel's serial line on QSerialPort: 9600 baud, 8 data bits, no parity, 1 stop bit,
 // no flow control, DTR and RTS on while open, exclusive use.
 class SerialLink : public PanelPort {
@@ -11,6 +13,8 @@ class SerialLink : public PanelPort {
 
   public:
     explicit SerialLink(QObject* parent = nullptr);
+    // Looks at the ports through `system` (the machine's by default) when one fails.
+    explicit SerialLink(const PortSystem& system, QObject* parent = nullptr);
     ~SerialLink() override;
 
     void OpenConnection(const QString& portOption) override;
@@ -20,13 +24,22 @@ class SerialLink : public PanelPort {
     int ReadComm(char* buffer, int count) override;
     QString ErrorText() const override { return errorText_; }
     QString FailureDetail() const override { return failureDetail_; }
+    QString LossDetail() const override;
+    // Why the last open failed, in Polish, without the port's name.
+    QString FailureReason() const { return failureReason_; }
 
   private:
     void OnError(QSerialPort::SerialPortError error);
 
+    const PortSystem& system_;
     QSerialPort port_;
     QString errorText_;
     QString failureDetail_;
+    QString failureReason_;
+    QString option_;       // the "Port" value last opened
+    QString openedDevice_; // the device it led to when it opened
+    QString stableName_;   // that device's stable name, if it has one
+    bool lost_ = false;    // the device went away while open
 };
 
 // The device a "Port" option names. On Linux "COM1" to "COM8" stand for the first eight

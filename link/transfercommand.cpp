@@ -3,6 +3,7 @@
 #include "history.h"
 #include "model.h"
 #include "propagation.h"
+#include "sendscope.h"
 #include "session.h"
 #include "transferengine.h"
 
@@ -26,6 +27,9 @@ bool RunTransferCommand(Session& session, int mode, std::span<const TableId> kep
     if (session.ui && !session.ui->ConfirmTransfer()) {
         return false;
     }
+    if (AsksAboutFindings(mode) && !ConfirmSendWithFindings(session, SendScopeOf(mode), {mode})) {
+        return false;
+    }
     Project& project = session.project;
     // What a read brings is one step; a full read starts the history afresh (below).
     std::optional<UndoStep> step;
@@ -40,9 +44,22 @@ bool RunTransferCommand(Session& session, int mode, std::span<const TableId> kep
     }
     session.TransferMode = mode;
     RefreshAfterTransfer(session);
+    // A send that stopped short (a failure, or "Anuluj") can go on from the item it
+    // stopped at, as often as the user asks: the same job list from there on.
+    while (!session.TransferDone && CanSendRest(mode) && session.ui &&
+           session.LastReach.confirmed > 0 &&
+           session.LastReach.confirmed < session.LastReach.jobs &&
+           session.ui->OfferSendRest(session.LastReach.confirmed + 1, session.LastReach.jobs,
+                                     session.LastReach.stoppedAt)) {
+        session.TransferFirstJob = session.LastReach.confirmed;
+        RefreshAfterTransfer(session);
+    }
+    session.TransferFirstJob = 0;
     session.TransferMode = 0;
     PropagateZoneInfo(project);
-    if (read && mode != TransferModes::GetClock) {
+    // Only data that came in changes the project: a failed or interrupted read leaves it
+    // as it was, and saying "changed" then would ask to save, and copy, nothing new.
+    if (read && mode != TransferModes::GetClock && session.TransferDone) {
         project.ProjectChanged = true;
     }
     for (TableId table : keptSelections) {

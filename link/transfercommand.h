@@ -15,7 +15,10 @@ enum class SelectionKeeping {
 // The whole sequence of a command that sends to or reads from the panel: the question of
 // the PytajPo or PytajWy option, the transfer of `mode` in the transfer window, the
 // refresh of the derived data and the views, and ProjectChanged set after every read
-// that brings project data (all but the panel's clock), whatever the run's outcome.
+// that brought project data (all but the panel's clock) in full; a read that failed or
+// was interrupted changed nothing. A send of everything, or of a table's every item, that
+// stopped short is offered to go on from the item it stopped at (SessionUi::OfferSendRest),
+// again after each such run.
 // Returns false when the user answered "NIE" and nothing was done.
 bool RunTransferCommand(Session& session, int mode, SelectionKeeping keeping);
 

@@ -78,6 +78,18 @@ bool IsReadMode(int mode) {
     return false;
 }
 
+bool CanSendRest(int mode) {
+    switch (mode) {
+    case SendAll:
+    case SendAllAddresses:
+    case SendAllZones:
+    case SendAllDevices:
+    case SendAllSubPanels:
+        return true;
+    }
+    return false;
+}
+
 TransferEngine::TransferEngine(Session& session, PanelPort& port, TransferDisplay* display,
                                bool manualTicks)
     : session_(session), port_(port), display_(display), manualTicks_(manualTicks) {
@@ -181,6 +193,7 @@ void TransferEngine::BuildSelectedItems(TableId table, bool send) {
 
 void TransferEngine::BuildJobList() {
     mode = session_.TransferMode;
+    firstJob = std::max(0, session_.TransferFirstJob);
     rowsDone = 0;
     rxBuffer.clear();
     frameComplete = unconfirmed = lastReplyMismatch = crcOk = cancelled = false;
@@ -312,7 +325,14 @@ void TransferEngine::SendCurrentJob() {
 
 // Sends the current job for the current attempt and starts waiting for its reply.
 void TransferEngine::StartAttempt() {
-    const TransferJob& job = jobs_[size_t(jobIndex)];
+    TransferJob& job = jobs_[size_t(jobIndex)];
+    // The panel's clock is set to the time of the send, also when the request goes out
+    // again after a wait, not to the time the list was made.
+    if (job.command == PanelCommand::SetTime) {
+        job.requestData = EncodeTime(session_.project);
+    } else if (job.command == PanelCommand::SetDate) {
+        job.requestData = EncodeDate(session_.project);
+    }
     SendCurrentJob();
     if (display_) {
         display_->ShowCaption(attempt == 1 ? job.caption
@@ -329,9 +349,11 @@ void TransferEngine::FormCreate() {
     phase_ = TransferPhase::Opening;
     runClock_.start();
     if (lcLink().isInfoEnabled()) {
-        Trace() << QStringLiteral("run of mode %1: %2 jobs, port \"%3\", %4 attempts a job")
+        Trace() << QStringLiteral("run of mode %1: %2 jobs%3, port \"%4\", %5 attempts a job")
                        .arg(mode)
                        .arg(jobs_.size())
+                       .arg(firstJob > 0 ? QStringLiteral(" from job %1").arg(firstJob + 1)
+                                         : QString())
                        .arg(session_.options.Port)
                        .arg(MaxAttempts());
     }
@@ -351,11 +373,15 @@ void TransferEngine::FormCreate() {
         StartTimer(); // the first tick closes the window
         return;
     }
-    if (jobs_.empty()) {
+    // A run that goes on where an earlier one stopped: the jobs before are done.
+    jobIndex = std::min(firstJob, int(jobs_.size()));
+    if (jobIndex == int(jobs_.size())) {
         FormClose(TransferOutcome::Done);
         return;
     }
-    jobIndex = 0;
+    if (display_ && jobIndex > 0) {
+        display_->ShowJobGauge(jobIndex);
+    }
     attempt = 1;
     StartAttempt();
 }
@@ -419,6 +445,9 @@ void TransferEngine::Fail(TransferOutcome outcome) {
         detail << QStringLiteral("Połączenie z portem %1 zostało przerwane w trakcie transmisji "
                                  "(odłączony przewód lub przejściówka USB?)")
                       .arg(QDir::toNativeSeparators(PortDeviceName(session_.options.Port)));
+        if (const QString more = port_.LossDetail(); !more.isEmpty()) {
+            detail << more;
+        }
     }
     detail << DataFate();
     session_.ReportError(ErrorKindOf(outcome), detail.join(QLatin1Char('\n')));
@@ -431,8 +460,19 @@ QString TransferEngine::DataFate() const {
     }
     // The jobs before the current one were confirmed by the panel; the current one may
     // or may not have reached it, so it is not counted.
-    const int confirmed = phase_ == TransferPhase::PortFailure ? 0 : jobIndex;
     const int total = int(jobs_.size());
+    if (firstJob > 0) {
+        // The rest of an earlier run: what this run sent, from which item.
+        const int sent = phase_ == TransferPhase::PortFailure ? 0 : jobIndex - firstJob;
+        return QStringLiteral("Wysłano %1 z pozostałych %2 pozycji (od pozycji %3 z %4)%5")
+            .arg(sent)
+            .arg(total - firstJob)
+            .arg(firstJob + 1)
+            .arg(total)
+            .arg(sent > 0 ? QStringLiteral("; centrala ma teraz częściowo nową konfigurację")
+                          : QString());
+    }
+    const int confirmed = phase_ == TransferPhase::PortFailure ? 0 : jobIndex;
     if (phase_ == TransferPhase::PortFailure) {
         return QStringLiteral("Wysłano 0 z %1 pozycji; konfiguracja centrali nie została "
                               "zmieniona")
@@ -457,6 +497,7 @@ void TransferEngine::ProcessFrame() {
     const ParsedReply reply = ParseReplyFrame(frame);
     job.replyCommand = reply.replyCommand;
     job.replyData = reply.replyData;
+    job.receivedAt = SystemNow();
     crcOk = reply.crcOk;
     const bool echoes =
         ReplyMatches(job.command, job.requestData, reply.replyCommand, reply.replyData);
@@ -543,6 +584,13 @@ void TransferEngine::FormClose(TransferOutcome outcome) {
     phase_ = TransferPhase::Closing;
     outcome_ = outcome;
     session_.TransferDone = outcome == TransferOutcome::Done;
+    // Nothing of this run reached the panel when its port did not open.
+    const int reached = outcome == TransferOutcome::PortFailure
+                            ? std::min(firstJob, int(jobs_.size()))
+                        : outcome == TransferOutcome::Done ? int(jobs_.size())
+                                                           : jobIndex;
+    session_.LastReach = {reached, int(jobs_.size()),
+                          reached < int(jobs_.size()) ? jobs_[size_t(reached)].caption : QString()};
     StopTimer();
     if (port_.Connected()) {
         port_.CloseConnection();
@@ -568,7 +616,7 @@ void TransferEngine::ApplyReplies() {
         p.Table(table).DisableControls();
     }
     for (const TransferJob& job : jobs_) {
-        DecodeReply(p, job.command, job.replyData, search);
+        DecodeReply(p, job.command, job.replyData, search, job.receivedAt);
         if (const PanelTable* table = PanelTableForCommand(job.command);
             table && job.command == table->getCommand) {
             ++rowsDone;

@@ -3,6 +3,7 @@
 #include "frame.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QObject>
 #include <QString>
@@ -49,6 +50,10 @@ enum : int {
 // Whether a mode reads from the panel. The table a mode works on: PanelTableForMode.
 bool IsReadMode(int mode);
 
+// Whether a send of this mode that stopped short can go on from the job it stopped at:
+// its job list is the same at every run (everything, or every item of a table).
+bool CanSendRest(int mode);
+
 // One request of a run and the last reply received for it.
 struct TransferJob {
     quint8 command = 0;
@@ -56,6 +61,8 @@ struct TransferJob {
     QString caption;
     quint8 replyCommand = 0;
     QByteArray replyData;
+    // The computer's time that reply came in: the panel's clock read is as of then.
+    QDateTime receivedAt;
 };
 
 // What the transfer window shows while the engine runs; the engine works without one.
@@ -133,6 +140,7 @@ class TransferEngine : public QObject {
 
     // The window's members, readable for the window and for tests.
     int mode = 0;
+    int firstJob = 0; // the job the run begins at (Session::TransferFirstJob)
     int jobIndex = 0;
     int attempt = 1;
     int tickCount = 0;

@@ -1,6 +1,7 @@
 #include "cp1250.h"
 
 #include <QChar>
+#include <QList>
 
 #include <algorithm>
 #include <array>
@@ -87,6 +88,21 @@ bool Encode(const QString& text, QByteArray* out) {
     }
     *out = bytes;
     return ok;
+}
+
+QString Unencodable(const QString& text) {
+    QByteArray bytes;
+    if (Encode(text, &bytes)) {
+        return {};
+    }
+    QString found;
+    for (const char32_t codePoint : text.toUcs4()) {
+        const QString character = QString::fromUcs4(&codePoint, 1);
+        if (!Encode(character, &bytes) && !found.contains(character)) {
+            found += character;
+        }
+    }
+    return found;
 }
 
 } // namespace Cp1250

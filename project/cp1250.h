@@ -14,4 +14,9 @@ QString Decode(const QByteArray& bytes);
 // the unrepresentable characters become '?') when a character has no Windows-1250 byte.
 bool Encode(const QString& text, QByteArray* out);
 
+// The characters of the text that have no Windows-1250 byte, each once, in the order they
+// first stand (a character outside the Basic Multilingual Plane as one); empty when
+// Encode would take the whole text.
+QString Unencodable(const QString& text);
+
 } // namespace Cp1250

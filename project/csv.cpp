@@ -4,6 +4,9 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
+#include <tuple>
+
 namespace Csv {
 
 namespace {
@@ -13,15 +16,30 @@ bool IsLineEnd(QChar c) {
 }
 
 // Decodes the file and tells which encoding it was in; false for a file that announces
-// UTF-8 by its byte-order mark but is not.
+// UTF-8 or UTF-16 by its byte-order mark but is not.
 bool Decode(QByteArrayView bytes, QString* text, Encoding* encoding) {
+    // A second mark is text of the first field: the decoder must not drop it as well.
+    constexpr auto kFlags =
+        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom;
+    for (const auto& [mark, utf16, kind] :
+         {std::tuple{QByteArrayView("\xFF\xFE"), QStringDecoder::Utf16LE, Encoding::Utf16LE},
+          std::tuple{QByteArrayView("\xFE\xFF"), QStringDecoder::Utf16BE, Encoding::Utf16BE}}) {
+        if (bytes.startsWith(mark)) {
+            QStringDecoder decoder(utf16, kFlags);
+            QString decoded = decoder.decode(bytes.sliced(2));
+            if (decoder.hasError() || bytes.size() % 2 != 0) {
+                return false;
+            }
+            *text = std::move(decoded);
+            *encoding = kind;
+            return true;
+        }
+    }
     const bool bom = bytes.startsWith("\xEF\xBB\xBF");
     if (bom) {
         bytes = bytes.sliced(3);
     }
-    // A second mark is text of the first field: the decoder must not drop it as well.
-    QStringDecoder utf8(QStringDecoder::Utf8,
-                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QStringDecoder utf8(QStringDecoder::Utf8, kFlags);
     QString decoded = utf8.decode(bytes);
     if (!utf8.hasError()) {
         *text = std::move(decoded);
@@ -40,6 +58,7 @@ bool Decode(QByteArrayView bytes, QString* text, Encoding* encoding) {
 QChar DetectSeparator(const QString& text) {
     int semicolons = 0;
     int commas = 0;
+    int tabs = 0;
     bool quoted = false;
     for (QChar c : text) {
         if (c == QChar('"')) {
@@ -50,7 +69,12 @@ QChar DetectSeparator(const QString& text) {
             ++semicolons;
         } else if (!quoted && c == QChar(',')) {
             ++commas;
+        } else if (!quoted && c == QChar('\t')) {
+            ++tabs;
         }
+    }
+    if (tabs > semicolons && tabs > commas) {
+        return QChar('\t');
     }
     return commas > semicolons ? QChar(',') : QChar(';');
 }
@@ -66,12 +90,58 @@ bool AllEmpty(const QStringList& fields) {
 
 } // namespace
 
+QString EncodingName(Encoding encoding) {
+    switch (encoding) {
+    case Encoding::Utf8:
+        return QStringLiteral("UTF-8");
+    case Encoding::Utf8WithBom:
+        return QStringLiteral("UTF-8 ze znacznikiem BOM");
+    case Encoding::Windows1250:
+        return QStringLiteral("Windows-1250");
+    case Encoding::Utf16LE:
+    case Encoding::Utf16BE:
+        return QStringLiteral("UTF-16");
+    }
+    return {};
+}
+
+QString FormatName(const Document& document) {
+    return QStringLiteral("%1, separator %2")
+        .arg(EncodingName(document.encoding), document.separator == QChar('\t')
+                                                  ? QStringLiteral("tabulator")
+                                                  : QStringLiteral("„%1”").arg(document.separator));
+}
+
+QString FormulaSafe(const QString& field) {
+    if (field.isEmpty()) {
+        return field;
+    }
+    qsizetype at = 0;
+    while (at < field.size() && (field[at] == QChar('\t') || field[at] == QChar('\r'))) {
+        ++at;
+    }
+    const QStringView rest = QStringView(field).sliced(at);
+    // Hyphens alone ("---", the grids' mark of nothing) make no formula.
+    const bool hyphens = std::all_of(rest.begin(), rest.end(), [](QChar c) { return c == '-'; });
+    const bool formula = !rest.isEmpty() && QStringView(u"=+-@").contains(rest[0]) && !hyphens;
+    if (formula || field[0] == QChar('\'')) {
+        return QChar('\'') + field;
+    }
+    return field;
+}
+
+QString FromFormulaSafe(const QString& field) {
+    return field.startsWith(QChar('\'')) ? field.mid(1) : field;
+}
+
 ReadResult Read(QByteArrayView bytes) {
     ReadResult result;
     QString text;
     if (!Decode(bytes, &text, &result.document.encoding)) {
         result.errorLine = 1;
-        result.error = QStringLiteral("plik ma znacznik UTF-8, ale nie jest zapisany w UTF-8");
+        result.error = QStringLiteral("plik ma znacznik %1, ale nie jest zapisany w %1")
+                           .arg(bytes.startsWith("\xEF\xBB\xBF") ? QStringLiteral("UTF-8")
+                                                                 : QStringLiteral("UTF-16"));
         return result;
     }
     const QChar separator = DetectSeparator(text);
@@ -137,7 +207,7 @@ ReadResult Read(QByteArrayView bytes) {
                     ++i;
                 }
             }
-            record.fields << field;
+            record.fields << FromFormulaSafe(field);
             if (i >= n) {
                 recordEnds = true;
             } else if (text[i] == separator) {
@@ -179,7 +249,7 @@ QByteArray Write(const std::vector<QStringList>& records) {
             if (f > 0) {
                 text += QChar(';');
             }
-            text += FieldText(record[f]);
+            text += FieldText(FormulaSafe(record[f]));
         }
         text += QStringLiteral("\r\n");
     }

@@ -58,6 +58,8 @@ QByteArray SetLevelPassword(Project& project, int field, QByteArrayView typed) {
 
 void SetStaffPresent(Project& project, bool present) {
     UndoStep step(project, QStringLiteral("zmiana obecności personelu"));
+    // A choice made in the project: the staff settings are the project's own from now on.
+    project.globals.staffSettingsAbsentFrom.reset();
     if (project.globals.staffPresent != present) {
         project.globals.staffPresent = present;
         project.ProjectChanged = true;
@@ -66,6 +68,7 @@ void SetStaffPresent(Project& project, bool present) {
 
 void SetAutoChange(Project& project, bool on) {
     UndoStep step(project, QStringLiteral("zmiana automatycznej zmiany"));
+    project.globals.staffSettingsAbsentFrom.reset();
     if (project.globals.autoChange != on) {
         project.globals.autoChange = on;
         project.ProjectChanged = true;
@@ -75,15 +78,14 @@ void SetAutoChange(Project& project, bool on) {
 void SetAutoChangeTime(Project& project, const QTime& time) {
     UndoStep step(project, QStringLiteral("zmiana czasu automatycznej zmiany"), true);
     project.globals.autoChangeTime = WholeSeconds(time);
+    project.globals.staffSettingsAbsentFrom.reset();
     project.ProjectChanged = true;
 }
 
 void SetPanelDate(Project& project, const QDate& date) {
-    if (date.isValid()) {
-        project.globals.panelDate = date;
-    }
+    project.globals.panelClock.SetDate(date);
 }
 
 void SetPanelTime(Project& project, const QTime& time) {
-    project.globals.panelTime = WholeSeconds(time);
+    project.globals.panelClock.SetTime(time);
 }

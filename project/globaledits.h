@@ -29,6 +29,7 @@ void SetAutoChange(Project& project, bool on);
 // The time of the automatic change, in whole seconds; marks the project changed.
 void SetAutoChangeTime(Project& project, const QTime& time);
 
-// The date and time to set in the panel; not saved, so the project stays unchanged.
+// The date and time to set in the panel, as the user sets them now: from here on they run
+// with the computer's clock. Not saved, so the project stays unchanged.
 void SetPanelDate(Project& project, const QDate& date);
 void SetPanelTime(Project& project, const QTime& time);

@@ -93,7 +93,8 @@ History::Globals History::CurrentGlobals() const {
             {g.passwordLevel1, g.passwordLevel2, g.passwordLevel3},
             g.staffPresent,
             g.autoChange,
-            g.autoChangeTime};
+            g.autoChangeTime,
+            g.staffSettingsAbsentFrom};
 }
 
 void History::ApplyGlobals(const Globals& globals) {
@@ -108,6 +109,7 @@ void History::ApplyGlobals(const Globals& globals) {
     g.staffPresent = globals.staffPresent;
     g.autoChange = globals.autoChange;
     g.autoChangeTime = globals.autoChangeTime;
+    g.staffSettingsAbsentFrom = globals.staffSettingsAbsentFrom;
 }
 
 void History::TakeBaseline() {
@@ -227,9 +229,17 @@ QString History::NameOf(const Step& step) const {
 }
 
 void History::Apply(const Step& step, bool undo) {
-    // The rows of each table, written back whole with every changed field at once.
+    // The rows of each table, written back whole with every changed field at once, and
+    // the rows whose own fields changed (not only the columns derived from another table).
     std::array<std::map<qint32, Row>, 4> rows;
+    std::array<std::vector<qint32>, 4> changedKeys;
     for (const CellChange& c : step.cells) {
+        if (!IsDerived(c.table, c.field)) {
+            auto& keys = changedKeys[size_t(c.table)];
+            if (keys.empty() || keys.back() != c.key) {
+                keys.push_back(c.key);
+            }
+        }
         auto& table = rows[size_t(c.table)];
         auto it = table.find(c.key);
         if (it == table.end()) {
@@ -250,7 +260,7 @@ void History::Apply(const Step& step, bool undo) {
             baseline_[size_t(id)][key] = row;
         }
         store.EnableControls();
-        view.RestoreGridPosition(place);
+        view.ShowRewrittenRows(changedKeys[size_t(id)], place);
         view.UpdateGridEnabled();
     }
     const auto& globals = undo ? step.globalsBefore : step.globalsAfter;

@@ -59,6 +59,7 @@ class History : public QObject {
         bool staffPresent = false;
         bool autoChange = false;
         QTime autoChangeTime;
+        std::optional<QByteArray> staffSettingsAbsentFrom;
         bool operator==(const Globals&) const = default;
     };
     struct CellChange {

@@ -203,7 +203,7 @@ QTime NormaliseTimeLimit(const QTime& value) {
 }
 
 QTime CurrentWholeSecond() {
-    const QTime now = QTime::currentTime();
+    const QTime now = SystemNow().time();
     return QTime(now.hour(), now.minute(), now.second());
 }
 
@@ -231,8 +231,7 @@ template <typename Fill> void RebuildTable(TableStore& store, int rows, Fill fil
 
 void NewProject(Project& project) {
     GlobalSettings& g = project.globals;
-    g.panelTime = CurrentWholeSecond();
-    g.panelDate = QDate::currentDate();
+    g.panelClock.FollowComputer();
     g.TAR = QTime(0, 0, 40);
     g.TP = QTime(0, 0, 40);
     g.TS = QTime(0, 1, 30);
@@ -243,6 +242,7 @@ void NewProject(Project& project) {
     g.staffPresent = false;
     g.autoChange = false;
     g.autoChangeTime = QTime(0, 0, 0);
+    g.staffSettingsAbsentFrom.reset();
     project.lastComparison.Clear();
     for (TableId table : kAllTables) {
         project.view.SortColumn(table) = 0;

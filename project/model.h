@@ -2,6 +2,7 @@
 
 #include "comparisonrecord.h"
 #include "history.h"
+#include "panelclock.h"
 #include "tabledescription.h"
 #include "tables.h"
 #include "tablestore.h"
@@ -29,8 +30,14 @@ struct GlobalSettings {
     bool staffPresent = false;
     bool autoChange = false;
     QTime autoChangeTime{0, 0, 0};
-    QDate panelDate;
-    QTime panelTime;
+    // The date and time to set in the panel ("Data centrali:", "Czas cent.:"), running
+    // with the computer's clock; never saved with the project.
+    PanelClock panelClock;
+    // The version of the project file the staff settings came without (a file older than
+    // 1.7); none while the project holds them. Such values are a new project's defaults
+    // that nobody chose: comparisons leave them out and a send of differences leaves them
+    // alone, until the user sets them or a read brings them from the panel.
+    std::optional<QByteArray> staffSettingsAbsentFrom;
 
     QTime& Limit(int which); // 0 TAR, 1 TP, 2 TS, 3 TSA, as kLimitNames
     const QTime& Limit(int which) const;

@@ -6,6 +6,9 @@
 #include "propagation.h"
 #include "tabledescription.h"
 
+#include <QFileInfo>
+#include <QStringList>
+
 #include <algorithm>
 #include <array>
 
@@ -34,6 +37,31 @@ constexpr TableId kSendOrder[] = {TableId::Tabela, TableId::Strefy, TableId::CP,
 
 bool IsPassword(GlobalItem item) {
     return item >= GlobalItem::passwordLevel1;
+}
+
+bool IsStaffSetting(GlobalItem item) {
+    return item == GlobalItem::staffPresent || item == GlobalItem::autoChange ||
+           item == GlobalItem::autoChangeTime;
+}
+
+// "Personel, auto. zm., Czas auto. zm. w stary.prc: brak w pliku (wersja 1.6), nie
+// porównano." for a project whose file held no staff settings; empty otherwise.
+QString AbsentSettingsNote(const Project& project) {
+    const GlobalSettings& g = project.globals;
+    QStringList names;
+    std::optional<QString> text;
+    for (int i = 0; i < kGlobalItems; ++i) {
+        if (const auto absent = AbsentSettingText(g, GlobalItem(i))) {
+            names << kGlobalNames[size_t(i)];
+            text = absent;
+        }
+    }
+    if (!text) {
+        return {};
+    }
+    return QStringLiteral("%1 w %2: %3, nie porównano.")
+        .arg(names.join(QStringLiteral(", ")), QFileInfo(project.ProjectFileName).fileName(),
+             *text);
 }
 
 // A global setting's value as the main window shows it.
@@ -202,6 +230,23 @@ QString FieldTitle(TableId table, int field) {
 
 } // namespace
 
+std::optional<QString> AbsentSettingText(const GlobalSettings& g, GlobalItem item) {
+    if (!IsStaffSetting(item) || !g.staffSettingsAbsentFrom) {
+        return std::nullopt;
+    }
+    // The version as the file wrote it, without what a terminal or a label would act on.
+    QString version = Cp1250::Decode(*g.staffSettingsAbsentFrom);
+    for (QChar& c : version) {
+        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format) {
+            c = QChar('?');
+        }
+    }
+    if (version.isEmpty()) {
+        return QStringLiteral("brak w pliku (bez numeru wersji)");
+    }
+    return QStringLiteral("brak w pliku (wersja %1)").arg(version);
+}
+
 int SendOrderOf(const std::optional<TableId>& table) {
     if (!table) {
         return 0;
@@ -212,6 +257,17 @@ int SendOrderOf(const std::optional<TableId>& table) {
         }
     }
     return 5;
+}
+
+QString DiffTableName(const std::optional<TableId>& table) {
+    return table ? Describe(*table).caption : kSettings;
+}
+
+QString DiffItemName(const DiffItem& item) {
+    if (item.table) {
+        return ItemText(*item.table, item.key);
+    }
+    return item.key >= 0 && item.key < kGlobalItems ? kGlobalNames[size_t(item.key)] : QString();
 }
 
 std::vector<DiffItem> ProjectComparison::DifferingItems() const {
@@ -247,7 +303,8 @@ ProjectComparison DiffProjects(const Project& first, const Project& second, Comp
     result.source = source;
     for (int i = 0; i < kGlobalItems; ++i) {
         const auto item = GlobalItem(i);
-        if (source == CompareSource::Panel && IsPassword(item)) {
+        if ((source == CompareSource::Panel && IsPassword(item)) ||
+            AbsentSettingText(first.globals, item) || AbsentSettingText(second.globals, item)) {
             continue;
         }
         ++result.comparedItems;
@@ -262,11 +319,17 @@ ProjectComparison DiffProjects(const Project& first, const Project& second, Comp
                                           IsPassword(item)});
         }
     }
+    QStringList notCompared;
     if (source == CompareSource::Panel) {
-        result.notCompared = QStringLiteral("Nie porównano haseł poziomów ani daty i czasu "
-                                            "centrali (centrala nie oddaje haseł, jej zegar "
-                                            "biegnie).");
+        notCompared << QStringLiteral("Nie porównano haseł poziomów ani daty i czasu centrali "
+                                      "(centrala nie oddaje haseł, jej zegar biegnie).");
     }
+    for (const Project* side : {&first, &second}) {
+        if (const QString note = AbsentSettingsNote(*side); !note.isEmpty()) {
+            notCompared << note;
+        }
+    }
+    result.notCompared = notCompared.join(QChar('\n'));
 
     for (TableId table : kSendOrder) {
         const TableDescription& d = Describe(table);
@@ -355,11 +418,79 @@ int CopyConfiguration(Project& target, const Project& source) {
                            DiffProjects(target, source, CompareSource::File).differences);
 }
 
+std::vector<QString> ValuesNow(const Project& project, const std::vector<Difference>& differences) {
+    std::vector<QString> values;
+    values.reserve(differences.size());
+    std::array<std::vector<const Row*>, 4> rows;
+    for (TableId table : kAllTables) {
+        rows[size_t(table)] = RowsByKey(project.Table(table), Describe(table));
+    }
+    for (const Difference& d : differences) {
+        if (!d.item.table) {
+            values.push_back(d.item.key >= 0 && d.item.key < kGlobalItems
+                                 ? GlobalText(project.globals, GlobalItem(d.item.key))
+                                 : d.first);
+            continue;
+        }
+        const TableId table = *d.item.table;
+        const TableDescription& description = Describe(table);
+        const int index = d.item.key - description.firstKey;
+        const Row* row =
+            index >= 0 && index < description.rows ? rows[size_t(table)][size_t(index)] : nullptr;
+        if (!row || d.field < 0 || d.field >= project.Table(table).FieldCount()) {
+            values.push_back(QString());
+            continue;
+        }
+        values.push_back(ShownText(table, d.field, project.Table(table).FieldText(*row, d.field)));
+    }
+    return values;
+}
+
+QString MaskedDifferenceValue(const QString& value) {
+    return QString(value.size(), QChar('*')) + QStringLiteral(" (wartości różne)");
+}
+
+bool IsReadable(const DiffItem& item) {
+    return item.table ||
+           (item.key >= 0 && item.key < kGlobalItems && !IsPassword(GlobalItem(item.key)));
+}
+
+QString ItemName(const Difference& difference) {
+    return QStringLiteral("%1 %2").arg(difference.table, difference.itemText);
+}
+
+bool ReadBackCheck::CameBackEqual(const Difference& difference) const {
+    if (std::find(checked.begin(), checked.end(), difference.item) == checked.end()) {
+        return false;
+    }
+    return std::none_of(unequal.begin(), unequal.end(), [&](const Difference& u) {
+        return u.item == difference.item && u.field == difference.field;
+    });
+}
+
+ReadBackCheck CheckReadBack(const Project& project, const Project& read,
+                            const std::vector<DiffItem>& sent) {
+    ReadBackCheck check;
+    for (const DiffItem& item : sent) {
+        std::vector<DiffItem>& into = IsReadable(item) ? check.checked : check.unchecked;
+        if (std::find(into.begin(), into.end(), item) == into.end()) {
+            into.push_back(item);
+        }
+    }
+    for (const Difference& d : DiffProjects(project, read, CompareSource::Panel).differences) {
+        if (std::find(check.checked.begin(), check.checked.end(), d.item) != check.checked.end()) {
+            check.unequal.push_back(d);
+        }
+    }
+    return check;
+}
+
 QByteArray ConfigurationSnapshot(const Project& project) {
     QByteArray bytes;
     const GlobalSettings& g = project.globals;
     for (int i = 0; i < kGlobalItems; ++i) {
-        bytes += GlobalText(g, GlobalItem(i)).toUtf8();
+        bytes +=
+            AbsentSettingText(g, GlobalItem(i)).value_or(GlobalText(g, GlobalItem(i))).toUtf8();
         bytes += '\0';
     }
     for (TableId table : kAllTables) {
@@ -372,6 +503,29 @@ QByteArray ConfigurationSnapshot(const Project& project) {
             }
             for (int f = 0; f < store.FieldCount(); ++f) {
                 bytes += store.FieldText(*row, f);
+                bytes += '\0';
+            }
+        }
+    }
+    return bytes;
+}
+
+QByteArray PanelConfigurationBytes(const Project& project) {
+    QByteArray bytes;
+    for (int i = 0; i < kGlobalItems; ++i) {
+        if (!IsPassword(GlobalItem(i))) {
+            bytes += GlobalText(project.globals, GlobalItem(i)).toUtf8();
+            bytes += '\0';
+        }
+    }
+    for (TableId table : kSendOrder) {
+        const TableDescription& d = Describe(table);
+        const TableStore& store = project.Table(table);
+        const std::vector<int> fields = ComparedFields(table);
+        for (const Row* row : RowsByKey(store, d)) {
+            bytes += '\n';
+            for (int field : fields) {
+                bytes += ComparedText(table, field, StoredText(store, row, field));
                 bytes += '\0';
             }
         }

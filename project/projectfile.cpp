@@ -136,14 +136,27 @@ class FileParser {
         return qint32(negative ? -value : value);
     }
 
-    int Time(const char* what, bool underscoresAreBlanks = false) {
-        QByteArray token = Token(what).toByteArray();
-        if (underscoresAreBlanks) {
-            token.replace('_', ' ');
-        }
+    int Time(const char* what) {
+        const QByteArray token = Token(what).toByteArray();
         const auto msecs = TimeText::Parse(token);
         if (!msecs) {
             Fail(what, "oczekiwano czasu GG:MM:SS", token);
+        }
+        return *msecs;
+    }
+
+    // The delay T_D: 00:00:00 to 00:39:50 in 10-second steps, as the panel's minute and
+    // second bytes and the grid's editor hold it. An hour would be shown and sent as 00:00,
+    // minutes above 39 are beyond the panel.
+    int Delay(const char* what) {
+        QByteArray token = Token(what).toByteArray();
+        token.replace('_', ' ');
+        const auto msecs = TimeText::Parse(token);
+        if (!msecs) {
+            Fail(what, "oczekiwano czasu GG:MM:SS", token);
+        }
+        if (*msecs > TimeText::Msecs(0, 39, 50) || *msecs % 10000 != 0) {
+            Fail(what, "czas poza zakresem 00:00:00 do 00:39:50 co 10 sekund", token);
         }
         return *msecs;
     }
@@ -243,7 +256,7 @@ ProjectFileData Parse(FileParser& in) {
         r.el_zal[1] = in.Code("el_zal_2", TableId::MUW, MUW::el_zal_2);
         r.el_zal[2] = in.Code("el_zal_3", TableId::MUW, MUW::el_zal_3);
         r.el_zal[3] = in.Code("el_zal_4", TableId::MUW, MUW::el_zal_4);
-        r.czas_t_d = in.Time("czas_t_d", true);
+        r.czas_t_d = in.Delay("czas_t_d");
         d.devices.push_back(r);
     }
     seen.assign(50, false);
@@ -328,6 +341,10 @@ void ApplyProjectFileData(Project& project, const ProjectFileData& d) {
     g.staffPresent = d.staffPresent;
     g.autoChange = d.autoChange;
     g.autoChangeTime = d.autoChangeTime;
+    g.staffSettingsAbsentFrom.reset();
+    if (!VersionAtLeast(d.version, "1.7")) {
+        g.staffSettingsAbsentFrom = d.version;
+    }
 
     // The rows are the program's own: no hook runs until the project stands complete.
     EditHooksGuard quiet(project, EditHooksGuard::AtEnd::On);
@@ -428,8 +445,7 @@ QString LoadFailureDetail(const QString& path, const LoadResult& result) {
 LoadResult LoadProject(Session& session) {
     Project& project = session.project;
     project.lastComparison.Clear(); // a result belongs to the project it was made of
-    project.globals.panelTime = CurrentWholeSecond();
-    project.globals.panelDate = QDate::currentDate();
+    project.globals.panelClock.FollowComputer();
 
     QByteArray bytes;
     LoadResult result = ReadProjectBytes(project.ProjectFileName, &bytes);
@@ -708,17 +724,44 @@ std::optional<QString> ReplaceWith(const QString& written, const QString& target
 } // namespace
 #endif
 
-std::optional<QString> WriteFileAtomically(const QString& path, const QByteArray& bytes,
-                                           std::optional<QFileDevice::Permissions> permissions) {
+#ifdef Q_OS_WIN
+// QSaveFile renames over the target once and gives up when another program holds it: the
+// same steps here, with the wait and the reason of ReplaceWith.
+struct PendingFile::State {
+    QFile file;
+    QString target;
+    bool committed = false;
+    ~State() {
+        if (!committed) {
+            file.close();
+            file.remove();
+        }
+    }
+};
+#else
+struct PendingFile::State {
+    explicit State(const QString& target) : file(target) {}
+    QSaveFile file;
+};
+#endif
+
+PendingFile::PendingFile() = default;
+PendingFile::~PendingFile() = default;
+PendingFile::PendingFile(PendingFile&&) noexcept = default;
+PendingFile& PendingFile::operator=(PendingFile&&) noexcept = default;
+
+std::optional<QString> PendingFile::Prepare(const QString& path, const QByteArray& bytes,
+                                            std::optional<QFileDevice::Permissions> permissions) {
+    state_.reset();
     std::optional<QString> refusal;
     const QString target = OutputTarget(path, &refusal);
     if (refusal) {
         return refusal;
     }
 #ifdef Q_OS_WIN
-    // QSaveFile renames over the target once and gives up when another program holds it:
-    // the same steps here, with the wait and the reason of ReplaceWith.
-    QFile file;
+    auto state = std::make_unique<State>();
+    state->target = target;
+    QFile& file = state->file;
     for (int attempt = 1;; ++attempt) {
         file.setFileName(target + QStringLiteral(".%1.tmp").arg(
                                       QRandomGenerator::global()->generate(), 8, 16, QChar('0')));
@@ -726,32 +769,25 @@ std::optional<QString> WriteFileAtomically(const QString& path, const QByteArray
             break;
         }
         if (!file.exists() || attempt == 10) {
-            return ReplaceFailureText(::GetLastError(), file.fileName());
+            const QString reason = ReplaceFailureText(::GetLastError(), file.fileName());
+            state->committed = true; // nothing of ours to remove
+            return reason;
         }
     }
-    const auto fail = [&file](const QString& reason) {
-        file.close();
-        file.remove();
-        return reason;
-    };
     if (permissions && !file.setPermissions(*permissions)) {
-        return fail(file.errorString());
+        return file.errorString();
     }
     if (const auto reason = WriteAll(file, bytes)) {
-        return fail(*reason);
+        return reason;
     }
     // The data must be on disk before the rename makes it the file.
     if (!::FlushFileBuffers(reinterpret_cast<HANDLE>(::_get_osfhandle(file.handle())))) {
-        return fail(ReplaceFailureText(::GetLastError(), file.fileName()));
+        return ReplaceFailureText(::GetLastError(), file.fileName());
     }
     file.close();
-    if (const auto reason = ReplaceWith(file.fileName(), target)) {
-        file.remove();
-        return reason;
-    }
-    return std::nullopt;
 #else
-    QSaveFile file(target);
+    auto state = std::make_unique<State>(target);
+    QSaveFile& file = state->file;
     errno = 0;
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         return errno != 0 ? SystemReason(errno) : file.errorString();
@@ -765,17 +801,46 @@ std::optional<QString> WriteFileAtomically(const QString& path, const QByteArray
         file.cancelWriting();
         return reason;
     }
-    // The data must be on disk before the rename makes it the project file.
+    // The data must be on disk before the rename makes it the file.
     if (::fsync(file.handle()) != 0) {
         const QString reason = SystemReason(errno);
         file.cancelWriting();
         return reason;
     }
-    if (!file.commit()) {
-        return file.errorString();
+#endif
+    state_ = std::move(state);
+    return std::nullopt;
+}
+
+std::optional<QString> PendingFile::Commit() {
+    if (!state_) {
+        return QStringLiteral("plik nie został przygotowany");
+    }
+    const std::unique_ptr<State> state = std::move(state_);
+#ifdef Q_OS_WIN
+    if (const auto reason = ReplaceWith(state->file.fileName(), state->target)) {
+        return reason; // the state's end removes the written file
+    }
+    state->committed = true;
+    return std::nullopt;
+#else
+    errno = 0;
+    const bool committed = state->file.commit();
+    const int error = errno;
+    if (!committed) {
+        return error != 0 ? SystemReason(error) : state->file.errorString();
     }
     return std::nullopt;
 #endif
+}
+
+std::optional<QString> WriteFileAtomically(const QString& path, const QByteArray& bytes,
+                                           std::optional<QFileDevice::Permissions> permissions) {
+    PendingFile file;
+    if (const auto reason = file.Prepare(path, bytes, permissions)) {
+        return reason;
+    }
+    return file.Commit();
 }
 
 SaveResult SaveProject(Project& project) {

@@ -6,6 +6,7 @@
 #include <QTime>
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -110,3 +111,25 @@ std::optional<QString> OutputRefusal(const QString& path);
 std::optional<QString>
 WriteFileAtomically(const QString& path, const QByteArray& bytes,
                     std::optional<QFileDevice::Permissions> permissions = std::nullopt);
+
+// WriteFileAtomically in two steps, so that several files can be checked and written out
+// before any of them replaces its target: Prepare writes the bytes to the temporary file
+// beside the target (or beside the file a link leads to) and flushes them to disk; Commit
+// renames it over the target. A file never committed leaves its target as it was and its
+// temporary file removed.
+class PendingFile {
+  public:
+    PendingFile();
+    ~PendingFile();
+    PendingFile(PendingFile&&) noexcept;
+    PendingFile& operator=(PendingFile&&) noexcept;
+
+    std::optional<QString>
+    Prepare(const QString& path, const QByteArray& bytes,
+            std::optional<QFileDevice::Permissions> permissions = std::nullopt);
+    std::optional<QString> Commit();
+
+  private:
+    struct State;
+    std::unique_ptr<State> state_;
+};

@@ -12,10 +12,36 @@
 
 namespace {
 
-// The first line of a copy; the next two hold the project's file name (UTF-8) and the
-// time, then the project file follows.
-constexpr char kMagic[] = "#kvn80-odzysk";
+// The first line of a copy; the next two hold the project's file name and the time, then
+// the project file follows. The name is UTF-8 with every byte that could end or blur its
+// line percent-encoded, so that any path (a line break in a folder's name) comes back as
+// it was. Copies of the first kind hold the name as it is; they are still read.
+constexpr char kMagic[] = "#kvn80-odzysk 2";
+constexpr char kMagicPlainName[] = "#kvn80-odzysk";
 constexpr qint64 kMaxCopySize = kMaxProjectFileSize + 64 * 1024;
+
+QByteArray EncodeName(const QString& name) {
+    QByteArray encoded;
+    for (const char c : name.toUtf8()) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f || c == '%') {
+            encoded += '%' + QByteArray::number(byte, 16).rightJustified(2, '0').toUpper();
+        } else {
+            encoded += c;
+        }
+    }
+    return encoded;
+}
+
+// Where the project file begins in a copy whose header cannot be trusted: the first line
+// that starts as a project file does.
+qsizetype ProjectStart(const QByteArray& bytes) {
+    if (bytes.startsWith("#ver:")) {
+        return 0;
+    }
+    const qsizetype at = bytes.indexOf("\n#ver:");
+    return at < 0 ? -1 : at + 1;
+}
 
 // The copy holds the level passwords, as a project file does, but lies beside the settings
 // where nobody chose to keep it: its owner alone reads it.
@@ -43,10 +69,14 @@ bool RecoveryCopy::Acquire() {
     // longer running is taken over.
     lock->setStaleLockTime(0);
     if (!lock->tryLock(0)) {
-        lockProblem_ = lock->error() == QLockFile::LockFailedError
-                           ? QString()
-                           : QStringLiteral("nie można utworzyć pliku %1")
-                                 .arg(QDir::toNativeSeparators(lockPath_));
+        const bool held = lock->error() == QLockFile::LockFailedError;
+        lockProblem_ = held ? QString()
+                            : QStringLiteral("nie można utworzyć pliku %1")
+                                  .arg(QDir::toNativeSeparators(lockPath_));
+        holderProcess_ = 0;
+        if (held) {
+            lock->getLockInfo(&holderProcess_, nullptr, nullptr);
+        }
         return false;
     }
     lockProblem_.clear();
@@ -70,25 +100,34 @@ std::optional<RecoveryCopy::Contents> RecoveryCopy::Read(QString* reason) const 
                       : refusal->reason;
         return std::nullopt;
     }
-    // Three header lines, each ended by a line feed.
-    qsizetype at = 0;
-    QByteArray lines[3];
-    for (QByteArray& line : lines) {
-        const qsizetype end = bytes.indexOf('\n', at);
-        if (end < 0) {
-            *reason = QStringLiteral("kopia jest niepełna");
-            return std::nullopt;
-        }
-        line = bytes.mid(at, end - at);
-        at = end + 1;
-    }
-    if (lines[0] != kMagic) {
-        *reason = QStringLiteral("to nie jest kopia niezapisanych zmian");
+    const qsizetype magicEnd = bytes.indexOf('\n');
+    const QByteArray magic = bytes.left(magicEnd);
+    if (magicEnd < 0 || (magic != kMagic && magic != kMagicPlainName)) {
+        *reason = magicEnd < 0 ? QStringLiteral("kopia jest niepełna")
+                               : QStringLiteral("to nie jest kopia niezapisanych zmian");
         return std::nullopt;
     }
-    return Contents{QString::fromUtf8(lines[1]),
-                    QDateTime::fromString(QString::fromUtf8(lines[2]), Qt::ISODate),
-                    bytes.mid(at)};
+    qsizetype at = magicEnd + 1;
+    qsizetype nameEnd = bytes.indexOf('\n', at);
+    qsizetype timeEnd = nameEnd < 0 ? -1 : bytes.indexOf('\n', nameEnd + 1);
+    if (magic == kMagicPlainName) {
+        // A name written as it was may hold line breaks of its own: it runs to the line
+        // before the project file, which is the time.
+        const qsizetype project = ProjectStart(bytes.mid(at));
+        if (project > 0) {
+            timeEnd = at + project - 1;
+            nameEnd = bytes.lastIndexOf('\n', timeEnd - 1);
+        }
+    }
+    if (nameEnd < at || timeEnd < 0) {
+        *reason = QStringLiteral("kopia jest niepełna");
+        return std::nullopt;
+    }
+    const QByteArray name = bytes.mid(at, nameEnd - at);
+    const QByteArray time = bytes.mid(nameEnd + 1, timeEnd - nameEnd - 1);
+    return Contents{
+        QString::fromUtf8(magic == kMagic ? QByteArray::fromPercentEncoding(name) : name),
+        QDateTime::fromString(QString::fromUtf8(time), Qt::ISODate), bytes.mid(timeEnd + 1)};
 }
 
 std::optional<RecoveryCopy::Found> RecoveryCopy::Find() const {
@@ -109,15 +148,15 @@ std::optional<QString> RecoveryCopy::Write(const Project& project) {
         return lockProblem_.isEmpty() ? QStringLiteral("kopię prowadzi inny uruchomiony program")
                                       : lockProblem_;
     }
-    const QByteArray header = QByteArray(kMagic) + '\n' + project.ProjectFileName.toUtf8() + '\n';
+    const QByteArray header =
+        QByteArray(kMagic) + '\n' + EncodeName(project.ProjectFileName) + '\n';
     const QByteArray projectBytes = FormatProjectFile(project);
     // The time is left out of the comparison: a copy is not rewritten for it alone.
     if (lastWritten_ == header + projectBytes && Exists()) {
         return std::nullopt;
     }
-    const QByteArray copy = header +
-                            QDateTime::currentDateTime().toString(Qt::ISODate).toUtf8() + '\n' +
-                            projectBytes;
+    const QByteArray copy =
+        header + QDateTime::currentDateTime().toString(Qt::ISODate).toUtf8() + '\n' + projectBytes;
     if (const auto reason = WriteFileAtomically(copyPath_, copy, kOwnerOnly)) {
         return reason;
     }
@@ -140,8 +179,7 @@ LoadResult RecoveryCopy::Restore(Session& session) const {
     }
     Project& project = session.project;
     project.lastComparison.Clear();
-    project.globals.panelTime = CurrentWholeSecond();
-    project.globals.panelDate = QDate::currentDate();
+    project.globals.panelClock.FollowComputer();
     ApplyProjectFileData(project, *outcome.data);
     // A project never saved keeps the name of a new one.
     project.ProjectFileName =
@@ -169,12 +207,15 @@ std::optional<QString> RecoveryCopy::SetAside() {
     }
     QString reason;
     const std::optional<Contents> contents = Read(&reason);
-    // A copy that cannot be read is set aside as it is, for whoever wants to look at it.
+    // A copy whose header cannot be read is set aside from where its project file begins,
+    // so that what is set aside opens as a project; without one, as it is.
     QByteArray bytes;
     if (contents) {
         bytes = contents->project;
     } else if (const auto refusal = ReadRegularFile(copyPath_, kMaxCopySize, &bytes)) {
         return refusal->reason.isEmpty() ? reason : refusal->reason;
+    } else if (const qsizetype project = ProjectStart(bytes); project > 0) {
+        bytes = bytes.mid(project);
     }
     if (const auto failure = WriteFileAtomically(asidePath_, bytes, kOwnerOnly)) {
         return failure;

@@ -34,6 +34,9 @@ class RecoveryCopy {
     // Why no copy can be kept in this folder (it cannot be written); empty when the lock
     // was taken, or is held by another running program.
     QString LockProblem() const { return lockProblem_; }
+    // The process of the running program that held the lock at the last Acquire that
+    // failed for it; 0 when unknown.
+    qint64 HolderProcess() const { return holderProcess_; }
 
     // A copy left by an earlier run: the project's file (empty for one never saved) and
     // when the copy was written. Nothing when there is none or the lock is not held.
@@ -79,5 +82,6 @@ class RecoveryCopy {
     QString asidePath_;
     std::unique_ptr<QLockFile> lock_;
     QString lockProblem_;
+    qint64 holderProcess_ = 0;
     QByteArray lastWritten_; // the whole copy, header included
 };

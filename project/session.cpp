@@ -2,6 +2,14 @@
 
 SessionUi::~SessionUi() = default;
 
+bool SessionUi::ConfirmSendWithFindings(const PlanCheck&, const std::vector<int>&) {
+    return true;
+}
+
+bool SessionUi::OfferSendRest(int, int, const QString&) {
+    return false;
+}
+
 QString ErrorMessage(int errorKind) {
     switch (errorKind) {
     case 1:

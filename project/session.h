@@ -1,11 +1,13 @@
 #pragma once
 
+#include "liveplancheck.h"
 #include "model.h"
 #include "options.h"
 
 #include <QString>
 
 #include <array>
+#include <vector>
 
 // The program-wide state around the one project: what the main window owns besides the
 // project and what the transfers and the error dialog read and set.
@@ -23,6 +25,23 @@ class SessionUi {
     virtual bool ConfirmTransfer() = 0;
     // Runs the transfer of the session's TransferMode to its end (the modal transfer window).
     virtual void RunTransfer() = 0;
+    // Before a send, after the question above: the findings of the plan's check that
+    // concern what the send carries (none empty), and the transfer modes it will run.
+    // True: the send goes on. Without a window of its own it goes on.
+    virtual bool ConfirmSendWithFindings(const PlanCheck& findings, const std::vector<int>& modes);
+    // After a send that stopped at item `from` (1-based) of `items`, the job being
+    // `caption`: whether to send the rest, from that item on ("Wyślij pozostałe").
+    // Nothing is offered where no one can answer.
+    virtual bool OfferSendRest(int from, int items, const QString& caption);
+};
+
+// How far the last transfer run got.
+struct TransferReach {
+    // Jobs confirmed from the start of the job list (for a run that began at a later
+    // job, those before it count as confirmed by the run before), and the list's length.
+    int confirmed = 0;
+    int jobs = 0;
+    QString stoppedAt; // the caption of the job the run stopped at; empty after a full run
 };
 
 // A slot for every row of the four tables; each table window's section starts at its
@@ -32,6 +51,8 @@ constexpr int kSelectionListSize = Tabela::kRows + Strefy::kRows + MUW::kRows + 
 class Session {
   public:
     Project project;
+    // The project's check as it stands, recomputed when asked for after a change.
+    LivePlanCheck planCheck{project};
     int TransferMode = 0;
     int ErrorKind = 0;
     // What the error dialog shows below its message: the file or port, the system's
@@ -41,6 +62,10 @@ class Session {
     // The last transfer run ended with every job confirmed (an interrupted or failed run,
     // or none at all, leaves it false).
     bool TransferDone = false;
+    // The job a send begins at (0: the first), set with TransferMode by a command that
+    // sends the rest of a run that stopped short, and reset to 0 with it.
+    int TransferFirstJob = 0;
+    TransferReach LastReach;
     std::array<qint32, kSelectionListSize> SelectionList{};
     Options options;
     // The screen shows more than 8 bits per pixel; the table windows pick their palette by it.

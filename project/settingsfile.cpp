@@ -37,9 +37,7 @@ template <typename Section> auto* FindEntry(Section* section, const QString& key
 
 // A name or value that a save can write on one line and read back the same.
 bool Writable(const QString& text) {
-    QByteArray encoded;
-    return !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')) &&
-           Cp1250::Encode(text, &encoded);
+    return SettingsFile::UnwritableReason(text).isEmpty();
 }
 
 } // namespace
@@ -69,18 +67,28 @@ std::optional<QString> ReadSmallFile(const QString& path, qint64 maxSize, QByteA
     return std::nullopt;
 }
 
-std::optional<QString> SettingsFile::Save(const QString& path) const {
-    const std::optional<QByteArray> bytes = Format();
-    if (!bytes) {
-        return QStringLiteral("nazwa lub wartość zawiera znak końca wiersza albo znak spoza "
-                              "strony kodowej Windows-1250");
+QString SettingsFile::UnwritableReason(const QString& text) {
+    if (text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'))) {
+        return QStringLiteral("znak końca wiersza");
     }
+    const QString foreign = Cp1250::Unencodable(text);
+    if (foreign.isEmpty()) {
+        return {};
+    }
+    return QStringLiteral("%1 spoza strony kodowej Windows-1250: „%2”")
+        .arg(foreign.toUcs4().size() > 1 ? QStringLiteral("znaki") : QStringLiteral("znak"),
+             foreign);
+}
+
+std::optional<QString> SettingsFile::Save(const QString& path,
+                                          std::vector<LeftOut>* leftOut) const {
+    const QByteArray bytes = Format(leftOut);
     // The folder of an installed program's settings may not be there yet; when it cannot
     // be made, its own reason is the one to give.
     if (const auto reason = MakeFolder(QFileInfo(path).absolutePath())) {
         return reason;
     }
-    return WriteFileAtomically(path, *bytes);
+    return WriteFileAtomically(path, bytes);
 }
 
 void SettingsFile::Parse(const QByteArray& bytes) {
@@ -123,29 +131,42 @@ void SettingsFile::Parse(const QByteArray& bytes) {
     }
 }
 
-std::optional<QByteArray> SettingsFile::Format() const {
-    QByteArray out;
-    bool ok = true;
-    auto put = [&](const QString& text) {
-        QByteArray encoded;
-        // A line break inside a name or value would split it into two lines.
-        ok = !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')) && ok;
-        ok = Cp1250::Encode(text, &encoded) && ok;
-        out += encoded;
+QByteArray SettingsFile::Format(std::vector<LeftOut>* leftOut) const {
+    // One entry that cannot be written (a line break would split it, a character outside
+    // the code page would come back as another) must not cost the rest of the settings:
+    // it is left out, and said so.
+    const auto leave = [leftOut](const QString& section, const QString& key,
+                                 const QString& reason) {
+        if (leftOut) {
+            leftOut->push_back({section, key, reason});
+        }
     };
-    for (size_t i = 0; i < sections_.size(); ++i) {
-        if (i > 0) {
+    QByteArray out;
+    bool first = true;
+    for (const Section& section : sections_) {
+        if (const QString reason = UnwritableReason(section.name); !reason.isEmpty()) {
+            leave(section.name, {}, QStringLiteral("nazwa sekcji zawiera %1").arg(reason));
+            continue;
+        }
+        if (!first) {
             out += "\r\n";
         }
-        put(QLatin1Char('[') + sections_[i].name + QLatin1Char(']'));
-        out += "\r\n";
-        for (const Entry& e : sections_[i].entries) {
-            put(e.key + QLatin1Char('=') + e.value);
-            out += "\r\n";
+        first = false;
+        QByteArray encoded;
+        Cp1250::Encode(QLatin1Char('[') + section.name + QLatin1Char(']'), &encoded);
+        out += encoded + "\r\n";
+        for (const Entry& e : section.entries) {
+            const QString keyReason = UnwritableReason(e.key);
+            const QString valueReason = keyReason.isEmpty() ? UnwritableReason(e.value) : QString();
+            if (!keyReason.isEmpty() || !valueReason.isEmpty()) {
+                leave(section.name, e.key,
+                      keyReason.isEmpty() ? QStringLiteral("wartość zawiera %1").arg(valueReason)
+                                          : QStringLiteral("nazwa zawiera %1").arg(keyReason));
+                continue;
+            }
+            Cp1250::Encode(e.key + QLatin1Char('=') + e.value, &encoded);
+            out += encoded + "\r\n";
         }
-    }
-    if (!ok) {
-        return std::nullopt;
     }
     return out;
 }

@@ -22,15 +22,28 @@ class SettingsFile {
     // Reads a file, replacing what was held. A missing file leaves the settings empty and is
     // no error; a file that exists but cannot be read gives the system's reason.
     std::optional<QString> Load(const QString& path);
+    // An entry (or a whole section, key empty) that a save left out because its name or
+    // value cannot stand in the file, and why.
+    struct LeftOut {
+        QString section;
+        QString key;
+        QString reason;
+    };
+
     // Writes the whole file atomically (a temporary file renamed over the old one), so a
     // failed write leaves the old file as it was. Returns the system's reason on failure.
-    std::optional<QString> Save(const QString& path) const;
+    // An entry that cannot be written is left out and the rest written; leftOut, when
+    // given, receives what was left out.
+    std::optional<QString> Save(const QString& path, std::vector<LeftOut>* leftOut = nullptr) const;
 
-    // Parses and formats the file's text; Load and Save are these plus the file.
+    // Parses and formats the file's text; Load and Save are these plus the file. A name or
+    // value holding a line break or a character Windows-1250 cannot hold is left out.
     void Parse(const QByteArray& bytes);
-    // Fails (returns nothing) when a name or value holds a line break or a character
-    // Windows-1250 cannot hold.
-    std::optional<QByteArray> Format() const;
+    QByteArray Format(std::vector<LeftOut>* leftOut = nullptr) const;
+
+    // Why a name or value cannot stand in the file ("znak spoza strony kodowej
+    // Windows-1250: „Ж”"); empty when it can.
+    static QString UnwritableReason(const QString& text);
 
     bool Contains(const QString& section, const QString& key) const;
     QString Value(const QString& section, const QString& key,

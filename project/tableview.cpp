@@ -49,3 +49,7 @@ TableView::GridPosition TableView::SaveGridPosition() {
 void TableView::RestoreGridPosition(const GridPosition& position) {
     Store().GoToRecord(position.recordNumber);
 }
+
+void TableView::ShowRewrittenRows(const std::vector<qint32>&, const GridPosition& before) {
+    RestoreGridPosition(before);
+}

@@ -2,6 +2,10 @@
 
 #include "tables.h"
 
+#include <QtGlobal>
+
+#include <vector>
+
 class Project;
 class TableStore;
 
@@ -39,6 +43,13 @@ class TableView {
     };
     virtual GridPosition SaveGridPosition();
     virtual void RestoreGridPosition(const GridPosition& position);
+    // After an undo or a redo wrote rows back: where the grid goes. A window puts its
+    // current cell and its highlight together on one row, found by key: the current row
+    // when the step changed it (or changed no row the view shows), else the first row
+    // the step changed; it stands at the height `before` had. Here, without a grid, the
+    // cursor goes back to where it was.
+    virtual void ShowRewrittenRows(const std::vector<qint32>& changedKeys,
+                                   const GridPosition& before);
 
     // Number of rows selected in the grid; the selected-items transfers take that many
     // positions from the window's section of the selection list.

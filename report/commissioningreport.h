@@ -3,6 +3,7 @@
 #include "comparisonrecord.h"
 
 #include <QDateTime>
+#include <QSizeF>
 #include <QString>
 
 #include <memory>
@@ -26,14 +27,24 @@ struct ReportOptions {
     QString programVersion;
     bool allAddresses = false;  // every address, not only those in the system
     bool showPasswords = false; // the level passwords in clear
-    // The last comparison of the project, while it still holds: the report states it.
+    // The last comparison of the project with the panel, and with another project file,
+    // while each still holds: the report states them.
     std::optional<ComparisonResult> comparison;
+    std::optional<ComparisonResult> fileComparison;
 };
 
+// A text typed for the report (site, engineer) as one line: line breaks, control and
+// direction-formatting characters become blanks.
+QString ReportLine(const QString& text);
+
 // The report's body as a document, laid out for `device` when one is given (else for
-// the screen).
+// the screen). With a page size (the body of a page, in the device's pixels) the document
+// is paginated: a zone's table that runs onto the next page is split there and goes on
+// under its heading marked "(cd.)", a heading never stays alone at a page's foot, and the
+// lines to sign stay together.
 std::unique_ptr<QTextDocument> BuildReport(const Project& project, const ReportOptions& options,
-                                           QPaintDevice* device = nullptr);
+                                           QPaintDevice* device = nullptr,
+                                           const QSizeF& pageBody = {});
 
 // Prints the report on the device's pages (a PDF writer, or the printer a print preview
 // hands over), with the header and the page number on every page. The device's page

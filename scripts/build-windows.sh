@@ -2,7 +2,7 @@
 # Builds the Windows programs here, cross-compiled with mingw-w64:
 #   build-windows/kvn80.exe, kvn80-cli.exe with the Qt DLLs and plugins beside them,
 #   build-windows/kvn80-setup.exe (NSIS installer) and build-windows/kvn80-VERSION-windows.zip.
-# Qt (qtbase, qtserialport), SQLite and libxlsxwriter are cross-built from Debian's source
+# Qt (qtbase, qtserialport), SQLite, libxlsxwriter and libzip are cross-built from Debian's source
 # packages into a cache outside the work tree (KVN80_WINDOWS_CACHE, by default
 # ~/.cache/kvn80-windows), once: it is reused while the source versions and the compiler stay
 # the same. That first build takes long (qtbase alone about 25 minutes on 2 cores); it runs at
@@ -167,15 +167,19 @@ build_qtbase() {
   src=$(unpack_source qt6-base "$qtbase_version")
   # Debian's moc, rcc and uic serve as the host tools. Tablet support needs a header
   # Debian's source leaves out; the Windows platform plugin of 6.4.2 needs OpenGL on.
-  cmake -S "$src" -B "$work/qtbase" -G Ninja \
-    -DCMAKE_TOOLCHAIN_FILE="$prefix/toolchain-mingw64.cmake" \
-    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
-    -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
-    -DBUILD_SHARED_LIBS=ON -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF \
-    -DFEATURE_tabletevent=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF \
-    -DFEATURE_sql_odbc=OFF -DFEATURE_sql_sqlite=ON -DFEATURE_system_sqlite=ON \
-    -DSQLite3_INCLUDE_DIR="$prefix/include" -DSQLite3_LIBRARY="$prefix/lib/libsqlite3.a" \
-    >"$work/qtbase-configure.log"
+  # A build folder left by an interrupted run is built on where it stopped: configuring it
+  # again would only cost time.
+  if [ ! -f "$work/qtbase/build.ninja" ]; then
+    cmake -S "$src" -B "$work/qtbase" -G Ninja \
+      -DCMAKE_TOOLCHAIN_FILE="$prefix/toolchain-mingw64.cmake" \
+      -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
+      -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+      -DBUILD_SHARED_LIBS=ON -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF \
+      -DFEATURE_tabletevent=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF \
+      -DFEATURE_sql_odbc=OFF -DFEATURE_sql_sqlite=ON -DFEATURE_system_sqlite=ON \
+      -DSQLite3_INCLUDE_DIR="$prefix/include" -DSQLite3_LIBRARY="$prefix/lib/libsqlite3.a" \
+      >"$work/qtbase-configure.log"
+  fi
   nice -n 19 cmake --build "$work/qtbase" -j"$jobs"
   cmake --install "$work/qtbase" >/dev/null
 }
@@ -202,15 +206,44 @@ build_xlsxwriter() {
   cmake --install "$work/xlsxwriter" >/dev/null
 }
 
-if [ ! -f "$prefix/complete" ]; then
+# libzip reads the workbooks. It joined the cache after the others: its stamp carries its
+# version, so that a cache made before gains it (a minute) without Qt built again.
+libzip_version=$(source_version libzip)
+if [ -z "$libzip_version" ]; then
+  echo "apt knows no source version for libzip: check the deb-src lines" >&2
+  exit 1
+fi
+build_libzip() {
+  local src
+  src=$(unpack_source libzip "$libzip_version")
+  rm -rf "$work/libzip"
+  # Only what reading a zip needs: zlib's deflate; no other compressions, no encryption.
+  cmake -S "$src" -B "$work/libzip" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$prefix/toolchain-mingw64.cmake" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF \
+    -DENABLE_BZIP2=OFF -DENABLE_LZMA=OFF -DENABLE_ZSTD=OFF -DENABLE_COMMONCRYPTO=OFF \
+    -DENABLE_GNUTLS=OFF -DENABLE_MBEDTLS=OFF -DENABLE_OPENSSL=OFF -DENABLE_WINDOWS_CRYPTO=OFF \
+    -DBUILD_TOOLS=OFF -DBUILD_REGRESS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_DOC=OFF \
+    >"$work/libzip-configure.log"
+  nice -n 19 cmake --build "$work/libzip" -j"$jobs"
+  cmake --install "$work/libzip" >/dev/null
+}
+
+if [ ! -f "$prefix/complete" ] || [ ! -f "$prefix/.libzip-$libzip_version.done" ]; then
   cache_start=$(date +%s)
   mkdir -p "$prefix" "$work"
-  # Qt keeps the toolchain file's path in its own: the cache holds its copy.
-  cp packaging/windows/toolchain-mingw64.cmake "$prefix/"
+  # Qt keeps the toolchain file's path in its own: the cache holds its copy. An unchanged
+  # copy keeps its time, so that the build folders are not configured again.
+  if ! cmp -s packaging/windows/toolchain-mingw64.cmake "$prefix/toolchain-mingw64.cmake"; then
+    cp packaging/windows/toolchain-mingw64.cmake "$prefix/"
+  fi
   step sqlite build_sqlite
   step qtbase build_qtbase
   step qtserialport build_serialport
   step xlsxwriter build_xlsxwriter
+  find "$prefix" -maxdepth 1 -name '.libzip-*.done' ! -name ".libzip-$libzip_version.done" \
+    -delete
+  step "libzip-$libzip_version" build_libzip
   touch "$prefix/complete"
   rm -rf "$work"
   # Caches of other versions are of no more use.

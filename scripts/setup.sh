@@ -7,7 +7,10 @@ packages=(
   build-essential cmake ninja-build          # compiler and build
   qt6-base-dev qt6-serialport-dev            # Qt 6 Core, Widgets, Print Support, Test, SerialPort
   qt6-translations-l10n                      # Polish captions on Qt's standard buttons
+  libqt6sql6-sqlite                          # the project journal (Qt SQL's SQLite driver)
+  sqlite3                                    # reading a journal by hand; the journal tests
   libxlsxwriter-dev zlib1g-dev               # .xlsx export (libxlsxwriter links zlib)
+  libzip-dev                                 # .xlsx import: the workbook's zip archive
   clang libclang-rt-14-dev                   # fuzzing harnesses (libFuzzer, sanitizers)
   fonts-dejavu-core fonts-dejavu-extra       # the program's text (condensed face in the bar)
   xvfb xauth imagemagick                     # running the program headless, screenshots

@@ -1,17 +1,21 @@
 #include "comparisoncommands.h"
 
 #include "commissioningreport.h"
+#include "dialogstyle.h"
 #include "differencesend.h"
 #include "differenceswindow.h"
 #include "model.h"
 #include "projectfile.h"
 #include "propagation.h"
+#include "reportpreview.h"
 #include "session.h"
 #include "shellcommands.h"
 #include "tfokienko.h"
 #include "transferengine.h"
+#include "transferreport.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPrintPreviewDialog>
@@ -25,10 +29,22 @@ class ComparisonCommands::ScratchUi : public SessionUi {
         : scratch_(scratch), commands_(commands), owner_(owner) {}
     void ShowErrorDialog() override {
         Session& main = commands_.session();
-        const int kept = main.ErrorKind;
+        const int keptKind = main.ErrorKind;
+        const QString keptDetail = main.ErrorDetail;
         main.ErrorKind = scratch_.ErrorKind;
+        main.ErrorDetail = scratch_.ErrorDetail;
+        // The message of a file that could not be loaded speaks of a new project; here only
+        // the file beside the open project was not loaded.
+        if (scratch_.ErrorKind == 4) {
+            QStringList lines{QStringLiteral("Projekt pozostał bez zmian.")};
+            if (!main.ErrorDetail.isEmpty()) {
+                lines.prepend(main.ErrorDetail);
+            }
+            main.ErrorDetail = lines.join(QChar('\n'));
+        }
         commands_.ShowErrorDialog();
-        main.ErrorKind = kept;
+        main.ErrorKind = keptKind;
+        main.ErrorDetail = keptDetail;
     }
     bool ConfirmTransfer() override { return true; }
     void RunTransfer() override {
@@ -109,9 +125,18 @@ void ComparisonCommands::ShowDifferences(bool withPanel, const QString& against)
     auto* window =
         new DifferencesWindow(comparison, withPanel, against, session_.ColourDisplay, mainWindow_);
     window->Model().SetMaskSecrets(session_.options.MaskowanieHasel != 0);
-    window->sendItems = [this](const std::vector<DiffItem>& items) {
-        return SendDifferences(session_, items).sent;
+    window->sendItems = [this](const std::vector<DiffItem>& items) { return SendAndCheck(items); };
+    window->valuesNow = [this](const std::vector<Difference>& differences) {
+        return ValuesNow(session_.project, differences);
     };
+    // An edit of the project shows in the window at once.
+    Project& project = session_.project;
+    QObject::connect(&project.history, &History::Changed, window,
+                     &DifferencesWindow::ScheduleRefresh);
+    for (TableId table : kAllTables) {
+        QObject::connect(&project.Table(table), &TableStore::Changed, window,
+                         &DifferencesWindow::ScheduleRefresh);
+    }
     window->takeValues = [this](const std::vector<Difference>& chosen) {
         TakeDifferences(session_.project, other_->project, chosen);
         if (projectChanged) {
@@ -125,6 +150,26 @@ void ComparisonCommands::ShowDifferences(bool withPanel, const QString& against)
     window->activateWindow();
 }
 
+DifferencesSendResult ComparisonCommands::SendAndCheck(const std::vector<DiffItem>& items) {
+    // The read back goes into a scratch copy: the project is what was sent.
+    Session scratch;
+    scratch.options = session_.options;
+    scratch.ColourDisplay = session_.ColourDisplay;
+    ScratchUi ui(scratch, commands_, mainWindow_);
+    scratch.ui = &ui;
+    QElapsedTimer clock;
+    clock.start();
+    const DifferencesSendResult result = SendDifferences(session_, items, &scratch);
+    if (result.readBack) {
+        session_.project.lastComparison.NoteReadBack(session_.project, result.check,
+                                                     QDateTime::currentDateTime());
+    }
+    if (!result.declined && showStatus) {
+        showStatus(DifferencesSendReport(result, clock.elapsed()));
+    }
+    return result;
+}
+
 ReportOptions ComparisonCommands::ReportOptionsFor(const ReportChoice& choice) const {
     ReportOptions options;
     options.site = choice.site;
@@ -133,10 +178,8 @@ ReportOptions ComparisonCommands::ReportOptionsFor(const ReportChoice& choice) c
     options.projectFile = session_.project.ProjectFileName;
     options.printed = QDateTime::currentDateTime();
     options.programVersion = QStringLiteral("Konfigurator KVN80 " KVN80_VERSION);
-    if (const auto last = session_.project.lastComparison.Current(session_.project);
-        last && last->withPanel) {
-        options.comparison = last;
-    }
+    options.comparison = session_.project.lastComparison.WithPanel(session_.project);
+    options.fileComparison = session_.project.lastComparison.WithFile(session_.project);
     return options;
 }
 
@@ -153,8 +196,14 @@ void ComparisonCommands::ReportCommand() {
     commands_.RememberReportFields();
 
     const ReportOptions options = ReportOptionsFor(*choice);
-    QPrintPreviewDialog preview(commands_.DialogParent());
+    ReportPreview preview(
+        [this, &options](const QString& path) {
+            return WriteReportPdf(session_.project, options, path);
+        },
+        session_.project.ProjectFileName, commands_.Paths().projectsFolder,
+        commands_.DialogParent());
     preview.setWindowTitle(QStringLiteral("Raport"));
+    DialogStyle::NamePreviewControls(&preview);
     SetReportPageLayout(*preview.printer());
     QObject::connect(
         &preview, &QPrintPreviewDialog::paintRequested, &preview,

@@ -48,10 +48,15 @@ class ComparisonCommands {
 
     // Called after values were taken into the project: the main window refreshes.
     std::function<void()> projectChanged;
+    // Shows what a send of differences did in the main window's status line.
+    std::function<void(const QString&)> showStatus;
 
   private:
     class ScratchUi;
     void ShowDifferences(bool withPanel, const QString& against);
+    // Sends the items with a read back into a scratch copy, notes the result with the
+    // last comparison and tells the status line.
+    DifferencesSendResult SendAndCheck(const std::vector<DiffItem>& items);
 
     Session& session_;
     ShellCommands& commands_;

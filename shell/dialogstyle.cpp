@@ -4,11 +4,17 @@
 #include <QMessageBox>
 
 #include <QAbstractButton>
+#include <QComboBox>
+#include <QEvent>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+
+#include <functional>
 
 namespace DialogStyle {
 
@@ -45,12 +51,61 @@ void NameControls(QWidget* root) {
         }
         if (auto* button = qobject_cast<QAbstractButton*>(w); button && !button->text().isEmpty()) {
             w->setAccessibleName(PlainCaption(button->text()));
-        } else if (auto* label = qobject_cast<QLabel*>(w); label && !label->text().isEmpty()) {
-            w->setAccessibleName(PlainCaption(label->text()));
         } else if (auto* box = qobject_cast<QGroupBox*>(w); box && !box->title().isEmpty()) {
             w->setAccessibleName(PlainCaption(box->title()));
         }
     }
+}
+
+namespace {
+
+// Runs `name` on the dialog each time it is shown, when its widgets are all there.
+class OnShow : public QObject {
+  public:
+    OnShow(QWidget* dialog, std::function<void()> name) : QObject(dialog), name_(std::move(name)) {
+        dialog->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show) {
+            name_();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    std::function<void()> name_;
+};
+
+void NameIfNameless(QWidget* w, const QString& name) {
+    if (w && w->accessibleName().isEmpty()) {
+        w->setAccessibleName(name);
+    }
+}
+
+} // namespace
+
+void NameFileDialogControls(QFileDialog* dialog) {
+    new OnShow(dialog, [dialog] {
+        NameIfNameless(dialog->findChild<QComboBox*>(QStringLiteral("lookInCombo")),
+                       PlainCaption(dialog->labelText(QFileDialog::LookIn)));
+        NameIfNameless(dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo")),
+                       PlainCaption(dialog->labelText(QFileDialog::FileType)));
+    });
+}
+
+void NamePreviewControls(QDialog* preview) {
+    new OnShow(preview, [preview] {
+        for (QComboBox* combo : preview->findChildren<QComboBox*>()) {
+            NameIfNameless(combo, QStringLiteral("Powiększenie"));
+        }
+        for (QLineEdit* edit : preview->findChildren<QLineEdit*>()) {
+            if (!qobject_cast<QComboBox*>(edit->parentWidget())) {
+                NameIfNameless(edit, QStringLiteral("Strona"));
+            }
+        }
+        NameIfNameless(preview->findChild<QWidget*>(QStringLiteral("qt_toolbar_ext_button")),
+                       QStringLiteral("Więcej przycisków"));
+    });
 }
 
 void CentreOnScreen(QWidget* window) {

@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QString>
 
+class QFileDialog;
 class QPushButton;
 class QWidget;
 
@@ -19,9 +20,16 @@ inline const QColor kNavy{0, 0, 128};
 // Enter does.
 QPushButton* AnswerButton(const QString& text, const QColor& colour, QWidget* parent);
 
-// Names every button, check box, label and group box without an accessible name after its
-// text (without the '&' of a shortcut).
+// Names every button, check box and group box without an accessible name after its text
+// (without the '&' of a shortcut). Labels are left alone: a label is read by its text, and
+// a name given here would stand in for a text that changes later.
 void NameControls(QWidget* root);
+
+// Qt's own file dialog and print preview leave a few controls nameless (the folder and
+// file type boxes; the zoom box, the page number, the toolbar's overflow button): these
+// give them names, from the dialog's own captions where it has them, when it is shown.
+void NameFileDialogControls(QFileDialog* dialog);
+void NamePreviewControls(QDialog* preview);
 
 // Moves a window so that it stands in the middle of its screen's available area.
 void CentreOnScreen(QWidget* window);

@@ -10,26 +10,30 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace {
 
 constexpr TableId kRows[] = {TableId::Tabela, TableId::Strefy, TableId::MUW, TableId::CP};
 
 } // namespace
 
-std::optional<std::vector<SheetFile>> ImportDialog::Ask(QWidget* parent, const QString& folder) {
-    ImportDialog dialog(parent, folder);
-    if (dialog.exec() != QDialog::Accepted) {
-        return std::nullopt;
-    }
-    return dialog.Files();
+bool ImportDialog::Ask(QWidget* parent, const QString& folder, const Attempt& attempt) {
+    ImportDialog dialog(parent, folder, attempt);
+    return dialog.exec() == QDialog::Accepted;
 }
 
-ImportDialog::ImportDialog(QWidget* parent, const QString& folder)
-    : ShellDialog(parent, Frame::CloseBox, true), folder_(folder) {
+size_t ImportDialog::LineOf(TableId table) {
+    return size_t(std::find(std::begin(kRows), std::end(kRows), table) - std::begin(kRows));
+}
+
+ImportDialog::ImportDialog(QWidget* parent, const QString& folder, Attempt attempt)
+    : ShellDialog(parent, Frame::CloseBox, true), folder_(folder), attempt_(std::move(attempt)) {
     setWindowTitle(QStringLiteral("Import z arkusza"));
     auto* layout = new QGridLayout(this);
-    auto* intro =
-        new QLabel(QStringLiteral("Pliki CSV tabel (tylko podane tabele się zmienią):"), this);
+    auto* intro = new QLabel(QStringLiteral("Pliki tabel: skoroszyt .xlsx, CSV albo tekst "
+                                            "Unicode (tylko podane tabele się zmienią):"),
+                             this);
     layout->addWidget(intro, 0, 0, 1, 3);
     for (size_t i = 0; i < std::size(kRows); ++i) {
         const QString caption = Describe(kRows[i]).caption;
@@ -47,7 +51,7 @@ ImportDialog::ImportDialog(QWidget* parent, const QString& folder)
         // Enter in a file's line answers as "IMPORTUJ" does.
         connect(Paths[i], &QLineEdit::returnPressed, this, [this] {
             if (Importuj->isEnabled()) {
-                accept();
+                Try();
             }
         });
         const int row = int(i) + 1;
@@ -57,7 +61,7 @@ ImportDialog::ImportDialog(QWidget* parent, const QString& folder)
     }
     Importuj = DialogStyle::AnswerButton(QStringLiteral("IMPORTUJ"), DialogStyle::kGreen, this);
     Anuluj = DialogStyle::AnswerButton(QStringLiteral("ANULUJ"), DialogStyle::kMaroon, this);
-    connect(Importuj, &QPushButton::clicked, this, &QDialog::accept);
+    connect(Importuj, &QPushButton::clicked, this, &ImportDialog::Try);
     connect(Anuluj, &QPushButton::clicked, this, &QDialog::reject);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -81,6 +85,27 @@ std::vector<SheetFile> ImportDialog::Files() const {
     return files;
 }
 
+void ImportDialog::Try() {
+    const std::vector<SheetFile> files = Files();
+    if (files.empty()) {
+        return;
+    }
+    if (!attempt_) {
+        accept();
+        return;
+    }
+    const auto refused = attempt_(files, this);
+    if (!refused) {
+        accept();
+        return;
+    }
+    // The paths stay as typed; the keyboard goes to the first file refused.
+    if (*refused < Paths.size()) {
+        Paths[*refused]->setFocus();
+        Paths[*refused]->selectAll();
+    }
+}
+
 void ImportDialog::UpdateButtons() {
     Importuj->setEnabled(!Files().empty());
 }
@@ -89,7 +114,9 @@ void ImportDialog::Choose(size_t row) {
     QFileDialog dialog(this);
     // Qt's own dialog, as for the project files.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setNameFilter(QStringLiteral("Arkusz CSV (*.csv)"));
+    DialogStyle::NameFileDialogControls(&dialog);
+    dialog.setNameFilters(
+        {QStringLiteral("Arkusze (*.xlsx *.csv *.txt)"), QStringLiteral("Wszystkie pliki (*)")});
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     const QString current = Paths[row]->text().trimmed();

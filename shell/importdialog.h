@@ -4,23 +4,33 @@
 #include "sheetfiles.h"
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <vector>
 
 class QLineEdit;
 class QPushButton;
 
-// "Import": a spreadsheet file (.csv) for any of the four tables, each typed or chosen with
-// its "..." button. "IMPORTUJ" answers the files given (at least one); "ANULUJ" nothing.
+// "Import": a spreadsheet file (.xlsx, .csv, Unicode text) for any of the four tables, each
+// typed or chosen with its "Wybierz..." button. "IMPORTUJ" tries the files given (at least
+// one): the dialog closes when they were taken, and stays with its lines as they are when
+// they were refused, so that the user mends the file and tries again. "ANULUJ" closes it.
 class ImportDialog : public ShellDialog {
     Q_OBJECT
 
   public:
-    // folder: where the file choosers start.
-    static std::optional<std::vector<SheetFile>> Ask(QWidget* parent, const QString& folder);
+    // Takes the files, or tells why not over the dialog (its parent for a message) and
+    // returns the index of the first line refused.
+    using Attempt =
+        std::function<std::optional<size_t>(const std::vector<SheetFile>& files, QWidget* dialog)>;
 
-    ImportDialog(QWidget* parent, const QString& folder);
+    // folder: where the file choosers start. True when files were taken.
+    static bool Ask(QWidget* parent, const QString& folder, const Attempt& attempt);
+
+    ImportDialog(QWidget* parent, const QString& folder, Attempt attempt = {});
     std::vector<SheetFile> Files() const;
+    // The line of a table.
+    static size_t LineOf(TableId table);
 
     // By table: addresses, zones, devices, subordinate panels.
     std::array<QLineEdit*, 4> Paths{};
@@ -31,6 +41,8 @@ class ImportDialog : public ShellDialog {
   private:
     void Choose(size_t row);
     void UpdateButtons();
+    void Try();
 
     QString folder_;
+    Attempt attempt_;
 };

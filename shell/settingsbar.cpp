@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -197,6 +198,8 @@ SettingsBar::SettingsBar(QWidget* parent) : QWidget(parent) {
              panelDateEdit_, panelTimeEdit_, autoChangeTimeEdit_}) {
         TypeFromTheLeft(picker);
     }
+    panelDateEdit_->installEventFilter(this);
+    panelTimeEdit_->installEventFilter(this);
     for (QWidget* block : blocks_) {
         static_cast<QHBoxLayout*>(block->layout())->addStretch(1);
     }
@@ -277,8 +280,7 @@ void SettingsBar::Connect() {
 
 void SettingsBar::ShowSettings(const GlobalSettings& g) {
     showing_ = true;
-    panelDateEdit_->setDate(g.panelDate.isValid() ? g.panelDate : QDate::currentDate());
-    panelTimeEdit_->setTime(g.panelTime.isValid() ? g.panelTime : QTime(0, 0));
+    ShowClockReading(g.panelClock.Now());
     for (int field = 1; field <= 3; ++field) {
         PasswordEditAt(field)->SetValue(field == 1   ? g.passwordLevel1
                                         : field == 2 ? g.passwordLevel2
@@ -291,6 +293,29 @@ void SettingsBar::ShowSettings(const GlobalSettings& g) {
     (g.autoChange ? autoChangeOnRadio_ : autoChangeOffRadio_)->setChecked(true);
     autoChangeTimeEdit_->setTime(g.autoChangeTime.isValid() ? g.autoChangeTime : QTime(0, 0));
     showing_ = false;
+}
+
+void SettingsBar::ShowPanelClock(const QDateTime& reading) {
+    const bool wasShowing = std::exchange(showing_, true);
+    ShowClockReading(reading);
+    showing_ = wasShowing;
+}
+
+void SettingsBar::ShowClockReading(const QDateTime& reading) {
+    if (panelDateEdit_->date() != reading.date()) {
+        panelDateEdit_->setDate(reading.date());
+    }
+    if (panelTimeEdit_->time() != reading.time()) {
+        panelTimeEdit_->setTime(reading.time());
+    }
+}
+
+bool SettingsBar::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn &&
+        (watched == panelDateEdit_ || watched == panelTimeEdit_)) {
+        emit PanelClockEntered();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void SettingsBar::ShowPanelTime(const QTime& time) {

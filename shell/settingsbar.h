@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QDateTime>
 #include <QTime>
 #include <QWidget>
 
@@ -52,6 +53,9 @@ class SettingsBar : public QWidget {
     void ShowSettings(const GlobalSettings& settings);
     // The running clock: the panel time shown (and reported as edited when it changes).
     void ShowPanelTime(const QTime& time);
+    // The date and time to set in the panel as they stand now (they run on in the project
+    // while the pickers show the moment they were shown); nothing is reported back.
+    void ShowPanelClock(const QDateTime& reading);
     // A limit as the project took it (snapped to its steps).
     void ShowLimit(int which, const QTime& value);
     // The get and send buttons of the clock, limits and staff panels on or off (the
@@ -100,14 +104,18 @@ class SettingsBar : public QWidget {
     void StaffPresentChosen(bool present);
     void AutoChangeChosen(bool on);
     void AutoChangeTimeEdited(const QTime& time);
+    // The date or time picker took the focus: an edit is to start from the running time.
+    void PanelClockEntered();
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     QFrame* MakePanel();
     void Connect();
+    void ShowClockReading(const QDateTime& reading);
 
     bool showing_ = false; // the controls are being set from the settings
     QFrame* dateTimePanel_;

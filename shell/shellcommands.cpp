@@ -75,6 +75,7 @@ QFileDialog* ShellCommands::MakeFileDialog(bool save) const {
     dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog->setSizeGripEnabled(true);
+    DialogStyle::NameFileDialogControls(dialog);
     // Without "projekty" the dialog starts in its own default folder.
     if (QFileInfo(paths_.projectsFolder).isDir()) {
         dialog->setDirectory(paths_.projectsFolder);
@@ -166,9 +167,7 @@ bool ShellCommands::AskSaveChanges() {
     }
     switch (TFZmiany::Ask(DialogParent(), Caption())) {
     case TFZmiany::Answer::Save:
-        return project.ProjectFileName == kUnnamedProject
-                   ? SaveThroughDialog()
-                   : SaveToCurrentName(project.ProjectFileName);
+        return SaveCommand();
     case TFZmiany::Answer::DoNotSave:
         return true;
     case TFZmiany::Answer::Cancel:
@@ -203,8 +202,16 @@ bool ShellCommands::OpenProjectFile(const QString& path) {
     return LoadProject(session_).status == LoadStatus::Loaded;
 }
 
-void ShellCommands::SaveCommand() {
-    SaveThroughDialog();
+bool ShellCommands::SaveCommand() {
+    const Project& project = session_.project;
+    if (project.ProjectFileName == kUnnamedProject) {
+        return SaveThroughDialog();
+    }
+    return SaveToCurrentName(project.ProjectFileName);
+}
+
+bool ShellCommands::SaveAsCommand() {
+    return SaveThroughDialog();
 }
 
 bool ShellCommands::ChooseStartupProject() {
@@ -241,7 +248,7 @@ bool ShellCommands::OfferRecovery() {
                                    "zmiany?\nTAK: projekt otworzy się z nimi, nadal "
                                    "niezapisany.\nNIE: kopia zostanie odłożona do pliku "
                                    "„%3”.")
-                        .arg(what, found->written.toString(QStringLiteral("dd.MM.yyyy HH:mm")),
+                        .arg(what, found->written.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")),
                              QDir::toNativeSeparators(recovery_.AsidePath())),
                     QMessageBox::NoButton, DialogParent());
     QPushButton* yes = box.addButton(QStringLiteral("TAK"), QMessageBox::YesRole);
@@ -254,7 +261,6 @@ bool ShellCommands::OfferRecovery() {
     if (box.clickedButton() == yes) {
         const LoadResult restored = recovery_.Restore(session_);
         if (restored.status == LoadStatus::Loaded) {
-            lastRecoveryWrite_.invalidate();
             return true;
         }
         unreadable = QStringLiteral("Nie można odczytać kopii niezapisanych zmian: %1\n")
@@ -263,10 +269,12 @@ bool ShellCommands::OfferRecovery() {
     if (const auto failure = recovery_.SetAside()) {
         // The copy stays where it is, and this run keeps none that would replace it.
         recovery_.Release();
-        ShowMessage(unreadable + QStringLiteral("Kopii nie można odłożyć (%1): zostaje w pliku "
-                                                "„%2”, a do zamknięcia programu nowa kopia "
-                                                "nie będzie zapisywana.")
-                                     .arg(*failure, QDir::toNativeSeparators(recovery_.CopyPath())));
+        recoveryStopped_ = true;
+        ShowMessage(unreadable +
+                    QStringLiteral("Kopii nie można odłożyć (%1): zostaje w pliku "
+                                   "„%2”, a do zamknięcia programu nowa kopia "
+                                   "nie będzie zapisywana.")
+                        .arg(*failure, QDir::toNativeSeparators(recovery_.CopyPath())));
     } else if (!unreadable.isEmpty()) {
         ShowMessage(unreadable + QStringLiteral("Kopia została odłożona do pliku „%1”.")
                                      .arg(QDir::toNativeSeparators(recovery_.AsidePath())));
@@ -274,14 +282,45 @@ bool ShellCommands::OfferRecovery() {
     return false;
 }
 
-std::optional<QString> ShellCommands::KeepRecoveryCopy() {
+QString ShellCommands::KeepRecoveryCopy() {
+    const auto notWritten = [](const QString& reason) {
+        return QStringLiteral("Kopia niezapisanych zmian nie została zapisana: %1").arg(reason);
+    };
+    if (recoveryStopped_) {
+        return {};
+    }
     if (!recovery_.Held()) {
-        // Held by another running program: nothing to say. A folder that cannot hold
-        // the lock: no copy can be kept, which the user should know.
-        if (recovery_.LockProblem().isEmpty()) {
-            return std::nullopt;
+        // Another running program keeps the copy: tried again at every call, so that the
+        // copy is taken over as soon as that program ends.
+        if (!recovery_.Acquire()) {
+            if (!recovery_.LockProblem().isEmpty()) {
+                return notWritten(recovery_.LockProblem());
+            }
+            recoveryHeldElsewhere_ = true;
+            const qint64 process = recovery_.HolderProcess();
+            return QStringLiteral("Kopię niezapisanych zmian prowadzi inny uruchomiony program "
+                                  "KVN80%1: zmiany w tym oknie nie są zabezpieczone do czasu "
+                                  "jego zamknięcia.")
+                .arg(process > 0 ? QStringLiteral(" (proces %1)").arg(process) : QString());
         }
-        return recovery_.LockProblem();
+        if (std::exchange(recoveryHeldElsewhere_, false)) {
+            recoveryNote_ = QStringLiteral("Kopię niezapisanych zmian prowadzi teraz ten program.");
+            // The other program ended without removing its copy (it was killed): that
+            // copy is another project's unsaved work, kept beside rather than replaced.
+            if (recovery_.Exists()) {
+                if (const auto failure = recovery_.SetAside()) {
+                    recovery_.Release();
+                    recoveryStopped_ = true;
+                    return notWritten(
+                        QStringLiteral("kopii pozostawionej przez inny program nie "
+                                       "można odłożyć (%1); zostaje w pliku „%2”")
+                            .arg(*failure, QDir::toNativeSeparators(recovery_.CopyPath())));
+                }
+                recoveryNote_ += QStringLiteral(" Kopia pozostawiona przez tamten program została "
+                                                "odłożona do pliku „%1”.")
+                                     .arg(QDir::toNativeSeparators(recovery_.AsidePath()));
+            }
+        }
     }
     if (!session_.project.ProjectChanged) {
         // Saved, or given up ("Nowy", "Otwórz" after "NIE ZAPISUJ"): gone at once, so that
@@ -289,24 +328,21 @@ std::optional<QString> ShellCommands::KeepRecoveryCopy() {
         if (recovery_.Exists()) {
             recovery_.Remove();
         }
-        lastRecoveryWrite_.invalidate();
-        return std::nullopt;
+        return {};
     }
     // During a transfer the project is being rewritten from the panel.
     if (session_.TransferMode != 0) {
-        return std::nullopt;
+        return {};
     }
-    // The first change is copied at once, later ones every kRecoveryWriteMs at most.
-    if (lastRecoveryWrite_.isValid() && lastRecoveryWrite_.elapsed() < kRecoveryWriteMs) {
-        return std::nullopt;
-    }
-    lastRecoveryWrite_.start();
-    return recovery_.Write(session_.project);
+    // Written only when the project differs from the last copy.
+    const auto failure = recovery_.Write(session_.project);
+    return failure ? notWritten(*failure) : QString();
 }
 
 void ShellCommands::DropRecoveryCopy() {
     recovery_.Remove();
     recovery_.Release(); // the program is ending
+    recoveryStopped_ = true;
 }
 
 // ---- questions
@@ -325,6 +361,25 @@ bool ShellCommands::ConfirmTransfer() {
 void ShellCommands::ShowErrorDialog() {
     TFError dialog(session_.ErrorKind, Caption(), DialogParent(), session_.ErrorDetail);
     dialog.exec();
+}
+
+bool ShellCommands::OfferSendRest(int from, int items, const QString& caption) {
+    QMessageBox box(QMessageBox::Question, Caption(),
+                    QStringLiteral("Wysyłanie zatrzymało się na pozycji %1 z %2 (%3). Pozycje "
+                                   "przed nią centrala potwierdziła.\n\nWysłać pozostałe, od "
+                                   "pozycji %1 do %2? Sprawdź najpierw połączenie z centralą.")
+                        .arg(from)
+                        .arg(items)
+                        .arg(caption.simplified()),
+                    QMessageBox::NoButton, DialogParent());
+    QPushButton* send = box.addButton(QStringLiteral("Wyślij pozostałe"), QMessageBox::AcceptRole);
+    // As before every send, a key pressed out of habit sends nothing.
+    QPushButton* no = box.addButton(QStringLiteral("Nie wysyłaj"), QMessageBox::RejectRole);
+    box.setDefaultButton(no);
+    box.setEscapeButton(no);
+    DialogStyle::NameControls(&box);
+    box.exec();
+    return box.clickedButton() == send;
 }
 
 // ---- password
@@ -373,6 +428,21 @@ QString FileFailure(const QString& what, const QString& path, const QString& rea
 
 const QString kPasswordFileWhat = QStringLiteral("pliku hasła");
 const QString kSettingsFileWhat = QStringLiteral("pliku ustawień");
+
+// The entries a settings save left out, named, for the message after it: the rest of the
+// file was written.
+QString LeftOutText(const QString& path, const std::vector<SettingsFile::LeftOut>& leftOut) {
+    QStringList lines;
+    for (const SettingsFile::LeftOut& entry : leftOut) {
+        lines << (entry.key.isEmpty()
+                      ? QStringLiteral("sekcja [%1]: %2").arg(entry.section, entry.reason)
+                      : QStringLiteral("„%1” w sekcji [%2]: %3")
+                            .arg(entry.key, entry.section, entry.reason));
+    }
+    return QStringLiteral("Nie udało się zapisać w %1:\n%2\n\n%3\n\nPozostałe ustawienia "
+                          "zostały zapisane.")
+        .arg(kSettingsFileWhat, QDir::toNativeSeparators(path), lines.join(QLatin1Char('\n')));
+}
 
 } // namespace
 
@@ -451,8 +521,11 @@ void ShellCommands::SaveOptions(const std::vector<TableWindow*>& windows) {
         ReadPasswordFile();
     }
     QStringList failures;
-    if (const auto error = settings_.Save(paths_.settingsFile)) {
+    std::vector<SettingsFile::LeftOut> leftOut;
+    if (const auto error = settings_.Save(paths_.settingsFile, &leftOut)) {
         failures << FileFailure(kSettingsFileWhat, paths_.settingsFile, *error);
+    } else if (!leftOut.empty()) {
+        failures << LeftOutText(paths_.settingsFile, leftOut);
     }
     if (const auto error =
             WritePasswordSettings(PasswordFileName, CheckPasswordAtStart, AccessPassword)) {
@@ -469,8 +542,11 @@ void ShellCommands::RememberReportFields() {
         settingsLoaded_ = true;
     }
     WriteOptions(settings_, session_.options);
-    if (const auto error = settings_.Save(paths_.settingsFile)) {
+    std::vector<SettingsFile::LeftOut> leftOut;
+    if (const auto error = settings_.Save(paths_.settingsFile, &leftOut)) {
         ShowMessage(FileFailure(kSettingsFileWhat, paths_.settingsFile, *error));
+    } else if (!leftOut.empty()) {
+        ShowMessage(LeftOutText(paths_.settingsFile, leftOut));
     }
 }
 

@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <utility>
+
 #include <vector>
 
 class QFileDialog;
@@ -39,11 +41,15 @@ class ShellCommands {
     // changes, asks whether to take them back. True when the project is the recovered one
     // (its file name, still marked changed); "NIE" sets the copy aside.
     bool OfferRecovery();
-    // While the program runs, every few seconds: copies a changed project (at once after
-    // the first change, then every kRecoveryWriteMs at most), removes the copy once the
-    // project is saved or its changes given up. The reason when no copy can be written.
-    std::optional<QString> KeepRecoveryCopy();
-    static constexpr int kRecoveryWriteMs = 30000;
+    // While the program runs, every few seconds: copies a changed project when it differs
+    // from the last copy (so a change is in the copy a moment after it was made), removes
+    // the copy once the project is saved or its changes given up. A copy kept by another
+    // running program is taken over once that program has ended; a copy it left behind is
+    // set aside first. Returns what the status line is to say while it holds: why no copy
+    // is kept; empty when copies are kept.
+    QString KeepRecoveryCopy();
+    // What the status line is to say once: that this program keeps the copy from now on.
+    QString TakeRecoveryNote() { return std::exchange(recoveryNote_, {}); }
     // On a close the user agreed to: the changes were saved or given up; no copy is kept
     // from now on.
     void DropRecoveryCopy();
@@ -51,6 +57,9 @@ class ShellCommands {
     bool ConfirmTransfer();
     // The error dialog for session.ErrorKind.
     void ShowErrorDialog();
+    // After a send that stopped at item `from` of `items`: "Wyślij pozostałe" or "Nie
+    // wysyłaj" (which Enter and Escape answer). True: send the rest.
+    bool OfferSendRest(int from, int items, const QString& caption);
 
     // Loads the project file at path as "Otwórz" does after its dialog; a file that cannot
     // be loaded is reported and leaves a new project. True when the file was loaded.
@@ -59,7 +68,12 @@ class ShellCommands {
     // "Nowy" and "Otwórz"; true when the project was replaced.
     bool NewCommand();
     bool OpenCommand();
-    void SaveCommand(); // "Zapisz"
+    // "Zapisz" (Ctrl+S): to the project's own file without a dialog; a project that has
+    // none yet ("beznazwy") asks for a name. True when the project was saved.
+    bool SaveCommand();
+    // "Zapisz jako" (Ctrl+Shift+S, the toolbar's "Zapisz"): always the save dialog, which
+    // offers the project's own file. True when the project was saved.
+    bool SaveAsCommand();
 
     // Start-up step 1: reads the password file, creating it when it is missing.
     void ReadPasswordFile();
@@ -118,7 +132,11 @@ class ShellCommands {
     AppPaths paths_;
     SettingsFile settings_;
     RecoveryCopy recovery_;
-    QElapsedTimer lastRecoveryWrite_;
+    QString recoveryNote_;
+    bool recoveryHeldElsewhere_ = false;
+    // No copy is kept any more: the program is ending, or a copy that could not be set
+    // aside must not be replaced.
+    bool recoveryStopped_ = false;
     bool settingsLoaded_ = false;
     bool passwordFileRead_ = false;
     QPointer<QFileDialog> openDialog_;

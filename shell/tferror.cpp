@@ -30,7 +30,9 @@ TFError::TFError(int errorKind, const QString& caption, QWidget* parent, const Q
     Label2->setTextInteractionFlags(Qt::TextSelectableByMouse);
     Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Label2->setMinimumWidth(Label1->minimumWidth());
-    Label2->setAccessibleName(QStringLiteral("Szczegóły błędu"));
+    // A screen reader reads the label's own text (the path, the reason); a name set here
+    // would take its place.
+    Label2->setAccessibleDescription(QStringLiteral("Szczegóły błędu"));
     Label2->setVisible(!detail.isEmpty());
     Button1 = DialogStyle::AnswerButton(QStringLiteral("OK"), DialogStyle::kMaroon, this);
     connect(Button1, &QPushButton::clicked, this, &QDialog::accept);

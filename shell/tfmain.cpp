@@ -1,6 +1,8 @@
 #include "tfmain.h"
 
 #include "dialogstyle.h"
+#include "findingcolours.h"
+#include "findingswindow.h"
 #include "globaledits.h"
 #include "helpwindow.h"
 #include "history.h"
@@ -17,6 +19,7 @@
 #include "tfcp.h"
 #include "tfmuw.h"
 #include "tfokienko.h"
+#include "tfsprawdzenie.h"
 #include "tfstrefy.h"
 #include "tftabela.h"
 #include "transfercommand.h"
@@ -51,6 +54,7 @@
 #include <QTimeEdit>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -111,6 +115,18 @@ TFMain::TFMain(AppPaths paths, QWidget* parent)
     BuildMenuBar();
     // The status line: what each transfer did, the rule of a name being edited.
     statusBar()->setSizeGripEnabled(false);
+    // The count of the plan's findings, kept by the check after every change.
+    checkStatus_ = new QToolButton(this);
+    checkStatus_->setObjectName(QStringLiteral("CheckStatus"));
+    checkStatus_->setAutoRaise(true);
+    checkStatus_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    // As high as a line of the status line's text: the count makes the window no taller.
+    checkStatus_->setMaximumHeight(checkStatus_->fontMetrics().height() + 2);
+    checkStatus_->setToolTip(Action(MainCommand::CheckProject)->toolTip());
+    statusBar()->addPermanentWidget(checkStatus_);
+    connect(checkStatus_, &QToolButton::clicked, this, &TFMain::CheckProject);
+    connect(&session_.planCheck, &LivePlanCheck::Updated, this, &TFMain::UpdateCheckStatus);
+
     setMinimumSize(LeastSize());
     resize(DesignedSize());
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -150,18 +166,27 @@ TFMain::TFMain(AppPaths paths, QWidget* parent)
     recoveryTimer_ = new QTimer(this);
     recoveryTimer_->setInterval(kRecoveryIntervalMs);
     connect(recoveryTimer_, &QTimer::timeout, this, [this] {
-        const auto message = [](const QString& reason) {
-            return QStringLiteral("Kopia niezapisanych zmian nie została zapisana: %1").arg(reason);
-        };
-        const std::optional<QString> error = commands_.KeepRecoveryCopy();
-        if (error && *error != recoveryError_) {
-            statusBar()->showMessage(message(*error));
-        } else if (!error && !recoveryError_.isEmpty() &&
-                   statusBar()->currentMessage() == message(recoveryError_)) {
+        const QString problem = commands_.KeepRecoveryCopy();
+        if (!problem.isEmpty() && problem != recoveryProblem_) {
+            statusBar()->showMessage(problem);
+        } else if (problem.isEmpty() && !recoveryProblem_.isEmpty() &&
+                   statusBar()->currentMessage() == recoveryProblem_) {
             statusBar()->clearMessage(); // copies are written again
         }
-        recoveryError_ = error.value_or(QString());
+        recoveryProblem_ = problem;
+        if (const QString note = commands_.TakeRecoveryNote(); !note.isEmpty()) {
+            statusBar()->showMessage(note);
+        }
     });
+
+    // Where the focus was in each part, for F6 and Shift+F6 to come back to.
+    focusTracking_ =
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+            if (const std::optional<Area> area = AreaOf(now)) {
+                areaFocus_[size_t(*area)] = now;
+            }
+        });
+    UpdateCheckStatus();
 
     clockTimer_ = new QTimer(this);
     clockTimer_->setInterval(kClockIntervalMs);
@@ -171,6 +196,8 @@ TFMain::TFMain(AppPaths paths, QWidget* parent)
 }
 
 TFMain::~TFMain() {
+    // Children going away move the focus; the parts it is tracked in are gone by then.
+    disconnect(focusTracking_);
     session_.ui = nullptr;
     // The table windows unregister from the project while the session still exists.
     delete mdiArea_;
@@ -183,8 +210,12 @@ void TFMain::BuildActions() {
          &TFMain::NewProject},
         {MainCommand::OpenProject, "&Otwórz", "Otwórz projekt", QStyle::SP_DialogOpenButton,
          QKeySequence::Open, &TFMain::OpenProject},
-        {MainCommand::SaveProject, "&Zapisz", "Zapisz projekt", QStyle::SP_DialogSaveButton,
-         QKeySequence::Save, &TFMain::SaveProject},
+        {MainCommand::SaveProject, "&Zapisz", "Zapisz projekt w jego pliku",
+         QStyle::SP_DialogSaveButton, QKeySequence::Save, &TFMain::SaveProject},
+        // The toolbar's "Zapisz": always with the save dialog.
+        {MainCommand::SaveProjectAs, "Zapisz &jako...", "Zapisz projekt",
+         QStyle::SP_DialogSaveButton, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
+         &TFMain::SaveProjectAs},
         {MainCommand::Options,
          "O&pcje",
          "Ustawinia programu",
@@ -294,6 +325,15 @@ void TFMain::BuildActions() {
          &TFMain::CompareWithFile},
         {MainCommand::Report, "&Raport", "Podgląd i wydruk raportu uruchomienia",
          QStyle::SP_CustomBase, QKeySequence::Print, &TFMain::Report},
+        {MainCommand::NextArea, "&Następny obszar",
+         "Przejdź do następnej części okna: przyciski, ustawienia centrali, tabele",
+         QStyle::SP_CustomBase, QKeySequence(Qt::Key_F6), nullptr},
+        {MainCommand::PreviousArea, "P&oprzedni obszar",
+         "Przejdź do poprzedniej części okna: tabele, ustawienia centrali, przyciski",
+         QStyle::SP_CustomBase, QKeySequence(Qt::SHIFT | Qt::Key_F6), nullptr},
+        {MainCommand::CheckProject, "&Sprawdź projekt",
+         "Błędy, ostrzeżenia i uwagi sprawdzenia projektu", QStyle::SP_CustomBase,
+         QKeySequence(Qt::Key_F7), &TFMain::CheckProject},
     };
     static_assert(std::size(designs) == kMainCommandCount);
     // The commands that run a transfer.
@@ -352,6 +392,7 @@ void TFMain::BuildActions() {
         addAction(Action(command));
     }
     comparisons_.projectChanged = [this] { RefreshSettingsControls(); };
+    comparisons_.showStatus = [this](const QString& text) { statusBar()->showMessage(text); };
     connect(Action(MainCommand::ShowAddresses), &QAction::triggered, this,
             [this] { ShowTableWindow(addressWindow_); });
     connect(Action(MainCommand::ShowZones), &QAction::triggered, this,
@@ -361,6 +402,11 @@ void TFMain::BuildActions() {
     connect(Action(MainCommand::ShowSubPanels), &QAction::triggered, this,
             [this] { ShowTableWindow(subPanelWindow_); });
     connect(Action(MainCommand::Quit), &QAction::triggered, this, &QWidget::close);
+    connect(Action(MainCommand::NextArea), &QAction::triggered, this, [this] { FocusNextArea(1); });
+    connect(Action(MainCommand::PreviousArea), &QAction::triggered, this,
+            [this] { FocusNextArea(-1); });
+    // The toolbar shows "Zapisz jako" as the "Zapisz" it has always been.
+    Action(MainCommand::SaveProjectAs)->setIconText(QStringLiteral("Zapisz"));
     connect(Action(MainCommand::KeyboardHelp), &QAction::triggered, this,
             [this] { ShowHelp(QString::fromLatin1(HelpWindow::kKeys)); });
     connect(Action(MainCommand::Help), &QAction::triggered, this, [this] { ShowHelp({}); });
@@ -375,6 +421,7 @@ void TFMain::BuildMenuBar() {
     file->addAction(Action(MainCommand::NewProject));
     file->addAction(Action(MainCommand::OpenProject));
     file->addAction(Action(MainCommand::SaveProject));
+    file->addAction(Action(MainCommand::SaveProjectAs));
     file->addSeparator();
     file->addAction(Action(MainCommand::Options));
     file->addSeparator();
@@ -396,6 +443,7 @@ void TFMain::BuildMenuBar() {
     panel->addAction(Action(MainCommand::GetAll));
     panel->addAction(Action(MainCommand::SendAll));
     panel->addAction(Action(MainCommand::CompareWithPanel));
+    panel->addAction(Action(MainCommand::CheckProject));
     panel->addSeparator();
     for (MainCommand command :
          {MainCommand::GetClock, MainCommand::SendClock, MainCommand::SendPasswords,
@@ -412,6 +460,9 @@ void TFMain::BuildMenuBar() {
     windows->addSeparator();
     windows->addAction(Action(MainCommand::TileWindows));
     windows->addAction(Action(MainCommand::CascadeWindows));
+    windows->addSeparator();
+    windows->addAction(Action(MainCommand::NextArea));
+    windows->addAction(Action(MainCommand::PreviousArea));
 
     // The button that shows the menus a narrow window has no room for.
     if (auto* more = bar->findChild<QToolButton*>(QStringLiteral("qt_menubar_ext_button"))) {
@@ -455,7 +506,7 @@ void TFMain::BuildToolBar() {
     row->setContentsMargins(0, 1, 0, 1);
     row->setSpacing(1);
     const MainCommand shown[] = {
-        MainCommand::NewProject,    MainCommand::OpenProject, MainCommand::SaveProject,
+        MainCommand::NewProject,    MainCommand::OpenProject, MainCommand::SaveProjectAs,
         MainCommand::Options,       MainCommand::GetAll,      MainCommand::SendAll,
         MainCommand::ShowAddresses, MainCommand::ShowZones,   MainCommand::ShowDevices,
         MainCommand::ShowSubPanels,
@@ -505,8 +556,90 @@ void TFMain::OpenProject() {
 
 void TFMain::SaveProject() {
     CommitPendingEdits();
-    commands_.SaveCommand();
+    if (commands_.SaveCommand()) {
+        ReportSaved();
+    }
     RefreshSettingsControls();
+}
+
+void TFMain::SaveProjectAs() {
+    CommitPendingEdits();
+    if (commands_.SaveAsCommand()) {
+        ReportSaved();
+    }
+    RefreshSettingsControls();
+}
+
+void TFMain::ReportSaved() {
+    // Without a dialog only the title's "*" would show that anything happened.
+    statusBar()->showMessage(QStringLiteral("Zapisano projekt: %1")
+                                 .arg(QDir::toNativeSeparators(session_.project.ProjectFileName)));
+}
+
+std::optional<TFMain::Area> TFMain::AreaOf(const QWidget* widget) const {
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+        if (w == toolBar_) {
+            return Area::ToolBar;
+        }
+        if (w == settingsBar_) {
+            return Area::SettingsBar;
+        }
+        if (w == mdiArea_) {
+            return Area::Tables;
+        }
+    }
+    return std::nullopt;
+}
+
+void TFMain::FocusArea(Area area) {
+    auto usable = [](const QWidget* w) {
+        return w && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus);
+    };
+    QWidget* target = areaFocus_[size_t(area)];
+    if (!usable(target) || AreaOf(target) != area) {
+        target = nullptr;
+    }
+    if (!target && area == Area::Tables) {
+        // The table window in front, else the first one shown, else the addresses.
+        TableWindow* window = nullptr;
+        for (TableWindow* candidate : TableWindows()) {
+            QMdiSubWindow* frame = FrameOf(candidate);
+            if (frame->isMinimized() || !frame->isVisible()) {
+                continue;
+            }
+            if (!window || frame == mdiArea_->activeSubWindow()) {
+                window = candidate;
+            }
+        }
+        if (!window) {
+            ShowTableWindow(addressWindow_);
+            return;
+        }
+        target = usable(window->Grid()) ? window->Grid() : window->focusWidget();
+        if (!usable(target)) {
+            target = window->nextInFocusChain();
+        }
+    }
+    if (!target) {
+        // The part's first control in the focus order.
+        QWidget* root = area == Area::ToolBar ? toolBar_ : settingsBar_;
+        for (QWidget* w = root->nextInFocusChain(); w && w != root; w = w->nextInFocusChain()) {
+            if (usable(w) && AreaOf(w) == area) {
+                target = w;
+                break;
+            }
+        }
+    }
+    if (target) {
+        target->setFocus(Qt::ShortcutFocusReason);
+    }
+}
+
+void TFMain::FocusNextArea(int step) {
+    const std::optional<Area> current = AreaOf(QApplication::focusWidget());
+    // From outside the three parts, F6 begins at the top and Shift+F6 at the bottom.
+    const int from = current ? int(*current) : (step > 0 ? -1 : kAreaCount);
+    FocusArea(Area(((from + step) % kAreaCount + kAreaCount) % kAreaCount));
 }
 
 void TFMain::CompareWithPanel() {
@@ -522,6 +655,125 @@ void TFMain::CompareWithFile() {
 void TFMain::Report() {
     CommitPendingEdits();
     comparisons_.ReportCommand();
+}
+
+void TFMain::CheckProject() {
+    CommitPendingEdits();
+    if (!findingsWindow_) {
+        findingsWindow_ = new FindingsWindow(session_.planCheck, this);
+        findingsWindow_->showPlace = [this](const FindingPlace& place) { ShowFindingPlace(place); };
+    }
+    findingsWindow_->Refresh();
+    findingsWindow_->show();
+    findingsWindow_->raise();
+    findingsWindow_->activateWindow();
+    findingsWindow_->List()->setFocus(Qt::ShortcutFocusReason);
+}
+
+void TFMain::ShowFindingPlace(const FindingPlace& place) {
+    activateWindow();
+    raise();
+    if (!place.item.table) {
+        // The settings bar's field of a global setting.
+        QWidget* field = nullptr;
+        switch (GlobalItem(place.item.key)) {
+        case GlobalItem::passwordLevel1:
+        case GlobalItem::passwordLevel2:
+        case GlobalItem::passwordLevel3:
+            field =
+                settingsBar_->PasswordEditAt(place.item.key - int(GlobalItem::passwordLevel1) + 1);
+            break;
+        case GlobalItem::TAR:
+        case GlobalItem::TP:
+        case GlobalItem::TS:
+        case GlobalItem::TSA:
+            field = settingsBar_->LimitPickerAt(place.item.key);
+            break;
+        default:
+            break;
+        }
+        if (field) {
+            field->setFocus(Qt::OtherFocusReason);
+        }
+        return;
+    }
+    TableWindow* window = nullptr;
+    for (TableWindow* w : TableWindows()) {
+        if (w->Table() == *place.item.table) {
+            window = w;
+        }
+    }
+    if (!window) {
+        return;
+    }
+    ShowTableWindow(window);
+    window->ShowRow(place.item.key, place.fields.empty() ? -1 : place.fields.front());
+}
+
+void TFMain::UpdateCheckStatus() {
+    const PlanCheck& check = session_.planCheck.Current();
+    const QString counts = check.CountsText();
+    const QString text = counts.isEmpty() ? QStringLiteral("Sprawdzenie: bez uwag") : counts;
+    checkStatus_->setText(text);
+    // Read out as the eye sees it; the description says whose counts they are.
+    checkStatus_->setAccessibleName(text);
+    checkStatus_->setAccessibleDescription(QStringLiteral("Sprawdzenie projektu; otwiera jego "
+                                                          "wyniki"));
+    QPalette palette = statusBar()->palette();
+    for (Severity severity : {Severity::Error, Severity::Warning}) {
+        if (check.Count(severity) > 0) {
+            palette.setColor(QPalette::ButtonText, FindingColour(severity));
+            break;
+        }
+    }
+    checkStatus_->setPalette(palette);
+}
+
+bool TFMain::ConfirmSendWithFindings(const PlanCheck& findings, const std::vector<int>& modes) {
+    findingsNotes_.clear();
+    QString kept;
+    if (findings.HasErrors()) {
+        switch (TFSprawdzenie::Ask(commands_.DialogParent(), commands_.Caption(), findings)) {
+        case TFSprawdzenie::Answer::Show:
+            CheckProject();
+            return false;
+        case TFSprawdzenie::Answer::Cancel:
+            return false;
+        case TFSprawdzenie::Answer::SendAnyway:
+            break;
+        }
+    }
+    QStringList counts;
+    for (Severity severity : {Severity::Error, Severity::Warning}) {
+        if (const int n = findings.Count(severity)) {
+            counts << SeverityCount(severity, n);
+        }
+    }
+    if (!counts.isEmpty()) {
+        const QString note =
+            QStringLiteral(" W wysłanych danych zostały: %1 (Sprawdź projekt, %2).")
+                .arg(counts.join(QStringLiteral(", ")), Action(MainCommand::CheckProject)
+                                                            ->shortcut()
+                                                            .toString(QKeySequence::NativeText));
+        for (int mode : modes) {
+            findingsNotes_[mode] = note;
+        }
+    }
+    return true;
+}
+
+QString TFMain::TakeFindingsNote(int mode, bool done) {
+    if (!done) {
+        findingsNotes_.clear();
+        return {};
+    }
+    const auto note = findingsNotes_.find(mode);
+    if (note == findingsNotes_.end()) {
+        return {};
+    }
+    const QString text = note->second;
+    findingsNotes_.erase(note);
+    return text;
 }
 
 void TFMain::RunOptions() {
@@ -583,29 +835,59 @@ void TFMain::FindInTable() {
     window->ShowFindBar();
 }
 
-void TFMain::ImportCommand() {
-    CommitPendingEdits();
-    const auto files = ImportDialog::Ask(this, commands_.Paths().projectsFolder);
-    if (!files) {
+namespace {
+
+// The lines a message box shows at most; a longer text goes whole under "Pokaż szczegóły".
+constexpr int kMessageLines = 26;
+
+void ShowLongMessage(QWidget* parent, const QString& text) {
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    if (lines.size() <= kMessageLines) {
+        DialogStyle::ShowMessage(parent, text);
         return;
     }
-    const SheetFilesImport result = ImportSheetFiles(session_.project, *files);
-    if (!result.imported) {
-        DialogStyle::ShowMessage(
-            this, QStringLiteral("Plik %1 odrzucony:\n%2\n\nNic nie "
-                                 "zaimportowano.")
-                      .arg(QDir::toNativeSeparators(result.refusedPath), result.reason));
+    QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(),
+                    lines.mid(0, kMessageLines - 2).join(QLatin1Char('\n')) +
+                        QStringLiteral("\n…\n(cała lista w szczegółach)"),
+                    QMessageBox::Ok, parent);
+    box.setDetailedText(text);
+    box.exec();
+}
+
+} // namespace
+
+void TFMain::ImportCommand() {
+    CommitPendingEdits();
+    SheetFilesImport taken;
+    const bool imported = ImportDialog::Ask(
+        this, commands_.Paths().projectsFolder,
+        [&](const std::vector<SheetFile>& files, QWidget* dialog) -> std::optional<size_t> {
+            SheetFilesImport result = ImportSheetFiles(session_.project, files);
+            if (result.imported) {
+                taken = std::move(result);
+                return std::nullopt;
+            }
+            QStringList parts;
+            for (const SheetFileRefusal& refusal : result.refusals) {
+                parts << QStringLiteral("Plik %1 odrzucony:\n%2")
+                             .arg(refusal.Where(), refusal.reasons.join(QLatin1Char('\n')));
+            }
+            ShowLongMessage(dialog, parts.join(QStringLiteral("\n\n")) +
+                                        QStringLiteral("\n\nNic nie zaimportowano."));
+            return ImportDialog::LineOf(result.refusals.front().table);
+        });
+    if (!imported) {
         return;
     }
     QStringList parts;
-    for (const TableImport& import : result.imports) {
+    for (const TableImport& import : taken.imports) {
         parts << QStringLiteral("%1: wiersze %2")
                      .arg(Describe(import.table).caption)
                      .arg(import.rows);
     }
     statusBar()->showMessage(QStringLiteral("Zaimportowano (%1), zmienione wartości: %2")
                                  .arg(parts.join(QStringLiteral(", ")))
-                                 .arg(result.changed));
+                                 .arg(taken.changed));
 }
 
 void TFMain::ExportCommand() {
@@ -613,6 +895,7 @@ void TFMain::ExportCommand() {
     QFileDialog dialog(this);
     dialog.setWindowTitle(QStringLiteral("Eksport tabel"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    DialogStyle::NameFileDialogControls(&dialog);
     // The files a .csv name stands for are asked about below, all at once.
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     const QStringList filters{QStringLiteral("Skoroszyt, arkusz na tabelę (*.xlsx)"),
@@ -632,16 +915,26 @@ void TFMain::ExportCommand() {
         return;
     }
     const QString path = dialog.selectedFiles().constFirst();
-    const auto files = ExportFiles(path);
-    if (files.empty()) {
+    const auto requests = ExportRequests(path);
+    if (requests.empty()) {
         DialogStyle::ShowMessage(
             this, QStringLiteral("Tabele zapisuje się do pliku .xlsx albo do plików .csv."));
         return;
     }
+    // The project's own file is never an export's target, whatever leads to it.
+    QStringList inputs;
+    if (session_.project.ProjectFileName != QLatin1String("beznazwy")) {
+        inputs << session_.project.ProjectFileName;
+    }
+    std::vector<ExportTarget> targets;
+    if (const auto refusal = PlanExport(requests, inputs, &targets)) {
+        DialogStyle::ShowMessage(this, QStringLiteral("Nie zapisano tabel:\n%1").arg(*refusal));
+        return;
+    }
     QStringList existing;
-    for (const auto& file : files) {
-        if (QFileInfo::exists(file.first)) {
-            existing << QDir::toNativeSeparators(file.first);
+    for (const ExportTarget& target : targets) {
+        if (QFileInfo::exists(target.path)) {
+            existing << QDir::toNativeSeparators(target.path);
         }
     }
     if (!existing.isEmpty()) {
@@ -654,13 +947,15 @@ void TFMain::ExportCommand() {
             return;
         }
     }
-    if (const auto error = ::ExportTables(session_.project, path)) {
-        DialogStyle::ShowMessage(this, QStringLiteral("Nie zapisano tabel:\n%1").arg(*error));
+    const ExportResult result = WriteExport(session_.project, targets);
+    if (result.error) {
+        DialogStyle::ShowMessage(this,
+                                 QStringLiteral("Nie zapisano tabel:\n%1").arg(result.Text()));
         return;
     }
     QStringList names;
-    for (const auto& file : files) {
-        names << QFileInfo(file.first).fileName();
+    for (const QString& file : result.written) {
+        names << QFileInfo(file).fileName();
     }
     statusBar()->showMessage(
         QStringLiteral("Wyeksportowano tabele: %1").arg(names.join(QStringLiteral(", "))));
@@ -692,6 +987,10 @@ void TFMain::ConnectSettingsBar() {
             [&project](const QDate& date) { SetPanelDate(project, date); });
     connect(bar, &SettingsBar::PanelTimeEdited, this,
             [&project](const QTime& time) { SetPanelTime(project, time); });
+    // The pickers show the time of the moment they were filled; an edit starts from the
+    // time that runs, or an arrow would set the panel back by the minutes since then.
+    connect(bar, &SettingsBar::PanelClockEntered, this,
+            [bar, &project] { bar->ShowPanelClock(project.globals.panelClock.Now()); });
     connect(bar, &SettingsBar::AutoChangeTimeEdited, this,
             [&project](const QTime& time) { SetAutoChangeTime(project, time); });
     connect(bar, &SettingsBar::PasswordEdited, this,
@@ -964,22 +1263,31 @@ void TFMain::RunTransfer() {
     clock.start();
     TransferOutcome outcome;
     int items;
+    int firstJob;
     {
         TFOkienko window(session_, this);
         window.Run();
         outcome = window.Engine().Outcome();
-        items = int(window.Engine().Jobs().size());
+        firstJob = window.Engine().firstJob;
+        items = int(window.Engine().Jobs().size()) - firstJob;
     }
-    ReportTransfer(mode, outcome, items, clock.elapsed());
+    ReportTransfer(mode, outcome, items, clock.elapsed(), firstJob + 1);
 }
 
-void TFMain::ReportTransfer(int mode, TransferOutcome outcome, int items, qint64 elapsedMs) {
+bool TFMain::OfferSendRest(int from, int items, const QString& caption) {
+    return commands_.OfferSendRest(from, items, caption);
+}
+
+void TFMain::ReportTransfer(int mode, TransferOutcome outcome, int items, qint64 elapsedMs,
+                            int fromItem) {
+    const QString findingsNote = TakeFindingsNote(mode, outcome == TransferOutcome::Done);
     if (outcome != TransferOutcome::Done) {
         // The error dialog has told what went wrong; an older report would mislead.
         statusBar()->clearMessage();
         return;
     }
-    statusBar()->showMessage(TransferReport(mode, items, elapsedMs));
+    statusBar()->showMessage(TransferReport(mode, items, elapsedMs, PasswordsFrom::Window, fromItem) +
+                             findingsNote);
     if (mode == GetAll) {
         SetPasswordsNotRead(true);
     } else if (mode == SendPasswords) {

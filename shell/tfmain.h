@@ -6,10 +6,14 @@
 #include "transferengine.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <array>
+#include <optional>
+#include <map>
 #include <vector>
 
+class FindingsWindow;
 class HelpWindow;
 class ImmediateHints;
 class QAction;
@@ -58,8 +62,12 @@ enum class MainCommand {
     CompareWithPanel,
     CompareWithFile,
     Report,
+    SaveProjectAs,
+    NextArea,
+    PreviousArea,
+    CheckProject,
 };
-inline constexpr int kMainCommandCount = int(MainCommand::Report) + 1;
+inline constexpr int kMainCommandCount = int(MainCommand::CheckProject) + 1;
 
 // The main window: the project commands, the panel's global settings and the commands
 // that send or read them, and the four table windows as child windows. It owns the
@@ -129,6 +137,18 @@ class TFMain : public QMainWindow, public SessionUi {
     void ShowErrorDialog() override;
     bool ConfirmTransfer() override;
     void RunTransfer() override;
+    bool OfferSendRest(int from, int items, const QString& caption) override;
+    // Errors of the plan's check in what a send carries: the question whether to send;
+    // errors and warnings sent are noted in the status line after the transfer.
+    bool ConfirmSendWithFindings(const PlanCheck& findings, const std::vector<int>& modes) override;
+
+    // "Sprawdź projekt": the findings window, made at the first use.
+    FindingsWindow* Findings() const { return findingsWindow_; }
+    // The status line's count of the findings, which opens the findings window.
+    QToolButton* CheckStatusButton() const { return checkStatus_; }
+    // Brings the table window of a finding's item forward with its row current (a global
+    // setting: its field in the settings bar).
+    void ShowFindingPlace(const FindingPlace& place);
 
     // The commands, and the toolbar button that shows one (none for the settings bar's).
     QAction* Action(MainCommand command) const { return actions_[size_t(command)]; }
@@ -136,6 +156,7 @@ class TFMain : public QMainWindow, public SessionUi {
     QAction* NewProjectAction() const { return Action(MainCommand::NewProject); }
     QAction* OpenProjectAction() const { return Action(MainCommand::OpenProject); }
     QAction* SaveProjectAction() const { return Action(MainCommand::SaveProject); }
+    QAction* SaveProjectAsAction() const { return Action(MainCommand::SaveProjectAs); }
     QAction* OptionsAction() const { return Action(MainCommand::Options); }
     QAction* GetAllAction() const { return Action(MainCommand::GetAll); }
     QAction* SendAllAction() const { return Action(MainCommand::SendAll); }
@@ -169,6 +190,8 @@ class TFMain : public QMainWindow, public SessionUi {
     void NewProject();
     void OpenProject();
     void SaveProject();
+    void SaveProjectAs();
+    void ReportSaved();
     void RunOptions();
     void ImportCommand();
     void ExportCommand();
@@ -183,13 +206,28 @@ class TFMain : public QMainWindow, public SessionUi {
     void CompareWithPanel();
     void CompareWithFile();
     void Report();
+    // The parts of the window F6 and Shift+F6 go round, top to bottom: the toolbar, the
+    // settings bar, the table area. The focus goes back to the control it last had in a
+    // part, else to the part's first control.
+    enum class Area { ToolBar, SettingsBar, Tables };
+    static constexpr int kAreaCount = 3;
+    std::optional<Area> AreaOf(const QWidget* widget) const;
+    void FocusArea(Area area);
+    void FocusNextArea(int step); // +1 F6, -1 Shift+F6
+    void CheckProject();
+    // The status line's count after the check changed.
+    void UpdateCheckStatus();
+    // What the status line adds after a transfer of `mode` about the findings it carried;
+    // a transfer that did not end well drops every note.
+    QString TakeFindingsNote(int mode, bool done);
     // A command that talks to the panel, and the controls refreshed afterwards.
     void PanelCommand(int mode);
     void ShowClockTime();
     // Takes what is half typed into a control before a command reads the project.
     void CommitPendingEdits();
     // The status line after a transfer, and the passwords' mark after a full read.
-    void ReportTransfer(int mode, TransferOutcome outcome, int items, qint64 elapsedMs);
+    void ReportTransfer(int mode, TransferOutcome outcome, int items, qint64 elapsedMs,
+                        int fromItem);
     void SetPasswordsNotRead(bool on);
     // "KVN80 v 4 - budynek.prc*"
     void UpdateTitle();
@@ -205,11 +243,16 @@ class TFMain : public QMainWindow, public SessionUi {
     QMdiArea* mdiArea_ = nullptr;
     QTimer* clockTimer_ = nullptr;
     QTimer* recoveryTimer_ = nullptr;
-    QString recoveryError_; // the last one shown, so that it is not shown at every tick
+    QString recoveryProblem_; // the last one shown, so that it is not shown at every tick
+    std::array<QPointer<QWidget>, kAreaCount> areaFocus_{}; // the last control focused in each
+    QMetaObject::Connection focusTracking_;
     bool firstShowDone_ = false;
     TFTabela* addressWindow_ = nullptr;
     TFStrefy* zoneWindow_ = nullptr;
     TFMUW* deviceWindow_ = nullptr;
     TFCP* subPanelWindow_ = nullptr;
     HelpWindow* helpWindow_ = nullptr;
+    FindingsWindow* findingsWindow_ = nullptr;
+    QToolButton* checkStatus_ = nullptr;
+    std::map<int, QString> findingsNotes_; // by transfer mode, until its transfer ends
 };

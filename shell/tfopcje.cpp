@@ -1,15 +1,9 @@
 #include "tfopcje.h"
 
-#include "seriallink.h"
+#include "portbox.h"
+#include "portsystem.h"
 #include "tfpass.h"
 
-#ifdef Q_OS_WIN
-#include "comport.h"
-
-#include <algorithm>
-#endif
-
-#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
@@ -19,7 +13,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QSerialPortInfo>
 #include <QVBoxLayout>
 
 AttemptsEdit::AttemptsEdit(QWidget* parent) : QLineEdit(parent) {
@@ -46,44 +39,6 @@ void AttemptsEdit::keyPressEvent(QKeyEvent* event) {
     QLineEdit::keyPressEvent(event); // Tab, arrows, shortcuts
 }
 
-QStringList TFOpcje::PortChoices(const QString& currentPort) {
-    QStringList ports;
-    for (int i = 1; i <= 8; ++i) {
-        ports << QStringLiteral("COM%1").arg(i);
-    }
-    QStringList comDevices;
-    for (const QString& com : ports) {
-        comDevices << PortDeviceName(com);
-    }
-    QStringList system;
-    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
-#ifdef Q_OS_WIN
-        // By the name the option holds ("COM12"), not the device path ("\\.\COM12").
-        const QString location = info.portName();
-        if (!ports.contains(location, Qt::CaseInsensitive) && !system.contains(location)) {
-            system << location;
-        }
-#else
-        const QString location = info.systemLocation();
-        if (!comDevices.contains(location) && !system.contains(location)) {
-            system << location;
-        }
-#endif
-    }
-#ifdef Q_OS_WIN
-    std::stable_sort(system.begin(), system.end(), [](const QString& a, const QString& b) {
-        return ComPortNumber(a).value_or(0) < ComPortNumber(b).value_or(0);
-    });
-#else
-    system.sort();
-#endif
-    ports << system;
-    if (!currentPort.isEmpty() && !ports.contains(currentPort)) {
-        ports << currentPort;
-    }
-    return ports;
-}
-
 std::optional<TFOpcje::Answer> TFOpcje::Ask(QWidget* parent, const Options& options,
                                             bool checkPasswordAtStart) {
     TFOpcje dialog(options, checkPasswordAtStart, parent);
@@ -92,17 +47,17 @@ std::optional<TFOpcje::Answer> TFOpcje::Ask(QWidget* parent, const Options& opti
 }
 
 TFOpcje::TFOpcje(const Options& options, bool checkPasswordAtStart, QWidget* parent)
+    : TFOpcje(options, checkPasswordAtStart, SystemPorts(), parent) {}
+
+TFOpcje::TFOpcje(const Options& options, bool checkPasswordAtStart, const PortSystem& system,
+                 QWidget* parent)
     : ShellDialog(parent, Frame::NoTitleButtons, true), options_(options),
       checkPasswordAtStart_(checkPasswordAtStart) {
     setWindowTitle(QStringLiteral("Opcje"));
 
     auto* portLabel = new QLabel(QStringLiteral("Port:"), this);
-    ComboBox1 = new QComboBox(this);
-    ComboBox1->addItems(PortChoices(options.Port));
-    ComboBox1->setCurrentText(options.Port);
-    ComboBox1->setEditable(false);
-    ComboBox1->installEventFilter(this);
-    ComboBox1->view()->installEventFilter(this);
+    Ports = new PortBox(system, options.Port, this);
+    ComboBox1 = Ports->Combo;
     ComboBox1->setAccessibleName(portLabel->text());
     portLabel->setBuddy(ComboBox1);
 
@@ -136,13 +91,16 @@ TFOpcje::TFOpcje(const Options& options, bool checkPasswordAtStart, QWidget* par
 
     Ok = DialogStyle::AnswerButton(QStringLiteral("OK"), DialogStyle::kGreen, this);
     Anuluj = DialogStyle::AnswerButton(QStringLiteral("ANULUJ"), DialogStyle::kMaroon, this);
+    // Enter in the port box or the attempts field answers "OK" (a typed port is taken);
+    // on a button with the focus, Enter presses that button.
+    Ok->setDefault(true);
     connect(Ok, &QPushButton::clicked, this, &TFOpcje::OkClick);
     connect(Anuluj, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
 
     auto* layout = new QVBoxLayout(this);
     auto* portRow = new QHBoxLayout;
-    portRow->addWidget(portLabel);
-    portRow->addWidget(ComboBox1, 1);
+    portRow->addWidget(portLabel, 0, Qt::AlignTop);
+    portRow->addWidget(Ports, 1);
     layout->addLayout(portRow);
     layout->addWidget(line);
     auto* attemptsRow = new QHBoxLayout;
@@ -161,23 +119,21 @@ TFOpcje::TFOpcje(const Options& options, bool checkPasswordAtStart, QWidget* par
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-bool TFOpcje::eventFilter(QObject* watched, QEvent* event) {
-    if ((watched == ComboBox1 || watched == ComboBox1->view()) &&
-        event->type() == QEvent::KeyPress) {
-        // No typing into the port: a letter would otherwise jump to a matching entry. The
-        // arrow keys still move through the list.
-        const QString text = static_cast<QKeyEvent*>(event)->text();
-        if (!text.isEmpty() && text[0].isPrint()) {
-            return true;
-        }
+void TFOpcje::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        done(QDialog::Rejected);
+        return;
     }
-    return ShellDialog::eventFilter(watched, event);
+    ShellDialog::keyPressEvent(event);
 }
 
 void TFOpcje::OkClick() {
     Answer answer{options_, checkPasswordAtStart_, std::nullopt};
     Options& options = answer.options;
-    options.Port = ComboBox1->currentText();
+    // An emptied box keeps the port there was: no port at all would only fail later.
+    if (const QString port = Ports->ChosenPort(); !port.isEmpty()) {
+        options.Port = port;
+    }
     if (MaskEdit1->text().isEmpty()) {
         MaskEdit1->setText(QStringLiteral("1"));
     }

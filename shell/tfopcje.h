@@ -7,6 +7,8 @@
 
 #include <optional>
 
+class PortBox;
+class PortSystem;
 class QCheckBox;
 class QComboBox;
 class QPushButton;
@@ -39,14 +41,14 @@ class TFOpcje : public ShellDialog {
     static std::optional<Answer> Ask(QWidget* parent, const Options& options,
                                      bool checkPasswordAtStart);
 
+    // The ports are looked at through `system`, the machine's unless a test gives another.
     TFOpcje(const Options& options, bool checkPasswordAtStart, QWidget* parent = nullptr);
+    TFOpcje(const Options& options, bool checkPasswordAtStart, const PortSystem& system,
+            QWidget* parent = nullptr);
     const std::optional<Answer>& Given() const { return answer_; }
 
-    // The ports offered: "COM1" to "COM8", then the system's serial ports that are not one
-    // of those, then the current port when it is none of them (a pseudo-terminal, say).
-    static QStringList PortChoices(const QString& currentPort);
-
-    QComboBox* ComboBox1 = nullptr;    // "Port:"
+    PortBox* Ports = nullptr;          // "Port:", with "Wykryj centralę"
+    QComboBox* ComboBox1 = nullptr;    // the port box's list
     AttemptsEdit* MaskEdit1 = nullptr; // "Ilość prób wysłania polecenia: "
     QCheckBox* SprawdzajHaslo = nullptr;
     QCheckBox* WyswietlajPodpowiedzi = nullptr;
@@ -60,7 +62,8 @@ class TFOpcje : public ShellDialog {
     QPushButton* Anuluj = nullptr;
 
   protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    // Escape answers as "ANULUJ" does: the dialog changes nothing until "OK".
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     void OkClick();

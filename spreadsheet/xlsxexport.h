@@ -2,13 +2,16 @@
 
 #include "tablesheet.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <optional>
 #include <vector>
 
-// Writes the sheets into one .xlsx workbook, a worksheet each, named after the sheet's
-// title: the title row bold and frozen, the columns as wide as their longest text. The
-// file is replaced as a whole or not at all. Returns the reason when it could not be
-// written.
-std::optional<QString> WriteXlsx(const QString& path, const std::vector<TableSheet>& sheets);
+// Makes one .xlsx workbook of the sheets, a worksheet each, named after the sheet's title:
+// the title row bold and frozen, the columns as wide as their longest text; every value a
+// string cell (never a formula), a plain whole number a number cell. The library writes
+// by file name: its scratch files lie in `folder` (the target's, so that nothing of the
+// export goes elsewhere) and are removed. Returns the reason, in Polish, when it fails.
+std::optional<QString> MakeXlsx(const std::vector<TableSheet>& sheets, const QString& folder,
+                                QByteArray* bytes);

@@ -1,6 +1,7 @@
 #include "celleditors.h"
 
 #include "delaytext.h"
+#include "findingcolours.h"
 #include "keyfilter.h"
 #include "namerule.h"
 #include "tablemodel.h"
@@ -178,7 +179,15 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
         CellColoursOf(CellState(index.data(TableModel::CellStateRole).toInt()), selected, focused,
                       palette_(), option.palette);
     const QStyle* style = option.widget ? option.widget->style() : QApplication::style();
-    painter->fillRect(option.rect, colours.background);
+    // A finding of the plan's check about the cell marks its corner; an error or a warning
+    // also tints it and frames it. A note stays in the corner, so that a grid of items
+    // still waiting for their names is readable.
+    const QVariant finding = index.data(TableModel::FindingRole);
+    const auto severity =
+        finding.isValid() ? std::optional(Severity(finding.toInt())) : std::nullopt;
+    const bool strong = severity && *severity != Severity::Note;
+    painter->fillRect(option.rect,
+                      strong ? FindingTint(colours.background, *severity) : colours.background);
 
     if (IsCheckBox(index)) {
         QStyleOptionViewItem box = option;
@@ -210,6 +219,24 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
         if (clip) {
             painter->restore();
         }
+    }
+    if (severity) {
+        painter->save();
+        const QColor colour = FindingColour(*severity);
+        if (strong) {
+            painter->setPen(QPen(colour, 2));
+            painter->setBrush(Qt::NoBrush);
+            painter->drawRect(QRectF(option.rect).adjusted(1, 1, -1, -1));
+        }
+        constexpr int kCorner = 7;
+        const QRect r = option.rect;
+        const QPoint corner[] = {QPoint(r.right() - kCorner, r.top()),
+                                 QPoint(r.right() + 1, r.top()),
+                                 QPoint(r.right() + 1, r.top() + kCorner + 1)};
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(colour);
+        painter->drawPolygon(corner, 3);
+        painter->restore();
     }
     if (focused) {
         QStyleOptionFocusRect frame;

@@ -5,7 +5,12 @@
 DifferencesModel::DifferencesModel(const ProjectComparison& comparison, const QString& secondTitle,
                                    QObject* parent)
     : QAbstractTableModel(parent), comparison_(comparison),
-      states_(comparison.differences.size(), DifferenceState::Pending), secondTitle_(secondTitle) {}
+      states_(comparison.differences.size(), DifferenceState::Pending), secondTitle_(secondTitle) {
+    for (const Difference& d : comparison_.differences) {
+        first_.push_back(d.first);
+        second_.push_back(d.second);
+    }
+}
 
 int DifferencesModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : int(comparison_.differences.size());
@@ -16,7 +21,47 @@ int DifferencesModel::columnCount(const QModelIndex& parent) const {
 }
 
 QString DifferencesModel::Shown(const Difference& d, const QString& value) const {
-    return d.secret && maskSecrets_ ? QString(value.size(), QChar('*')) : value;
+    return d.secret && maskSecrets_ ? MaskedDifferenceValue(value) : value;
+}
+
+bool DifferencesModel::IsOpen(int row) const {
+    const DifferenceState state = StateOf(row);
+    return state == DifferenceState::Pending || state == DifferenceState::SentDiffers;
+}
+
+bool DifferencesModel::ChangedSince(int row) const {
+    return IsOpen(row) && first_[size_t(row)] != At(row).first;
+}
+
+QString DifferencesModel::StateText(int row) const {
+    switch (StateOf(row)) {
+    case DifferenceState::Pending:
+        return ChangedSince(row) ? QStringLiteral("zmieniono w projekcie po porównaniu")
+                                 : QString();
+    case DifferenceState::Sent:
+        return QStringLiteral("wysłano, nie sprawdzono");
+    case DifferenceState::Checked:
+        return QStringLiteral("wysłano i sprawdzono");
+    case DifferenceState::SentDiffers:
+        return ChangedSince(row) ? QStringLiteral("wysłano, odczyt różny; zmieniono w projekcie")
+                                 : QStringLiteral("wysłano, odczyt różny");
+    case DifferenceState::Taken:
+        return QStringLiteral("przyjęto");
+    }
+    return {};
+}
+
+void DifferencesModel::RowChanged(int row) {
+    emit dataChanged(index(row, 0), index(row, kColumns - 1));
+}
+
+void DifferencesModel::SetValuesNow(const std::vector<QString>& values) {
+    for (int row = 0; row < rowCount() && row < int(values.size()); ++row) {
+        if (IsOpen(row) && first_[size_t(row)] != values[size_t(row)]) {
+            first_[size_t(row)] = values[size_t(row)];
+            RowChanged(row);
+        }
+    }
 }
 
 QVariant DifferencesModel::data(const QModelIndex& index, int role) const {
@@ -26,9 +71,11 @@ QVariant DifferencesModel::data(const QModelIndex& index, int role) const {
     const Difference& d = At(index.row());
     const DifferenceState state = StateOf(index.row());
     const int column = index.column();
-    const CellState cell = state != DifferenceState::Pending                 ? CellState::Greyed
-                           : column == FirstColumn || column == SecondColumn ? CellState::Differs
-                                                                             : CellState::Normal;
+    const bool values = column == FirstColumn || column == SecondColumn;
+    const CellState cell = !IsOpen(index.row()) ? CellState::Greyed
+                           : values && first_[size_t(index.row())] != second_[size_t(index.row())]
+                               ? CellState::Differs
+                               : CellState::Normal;
     switch (role) {
     case Qt::DisplayRole:
         switch (column) {
@@ -39,13 +86,11 @@ QVariant DifferencesModel::data(const QModelIndex& index, int role) const {
         case FieldColumn:
             return d.fieldText;
         case FirstColumn:
-            return Shown(d, d.first);
+            return Shown(d, first_[size_t(index.row())]);
         case SecondColumn:
-            return Shown(d, d.second);
+            return Shown(d, second_[size_t(index.row())]);
         case StateColumn:
-            return state == DifferenceState::Sent    ? QStringLiteral("wysłano")
-                   : state == DifferenceState::Taken ? QStringLiteral("przyjęto")
-                                                     : QString();
+            return StateText(index.row());
         }
         return {};
     case CellStateRole:
@@ -100,20 +145,33 @@ void DifferencesModel::SetMaskSecrets(bool on) {
     maskSecrets_ = on;
 }
 
-void DifferencesModel::MarkSent(const std::vector<DiffItem>& items) {
+void DifferencesModel::MarkSent(const std::vector<DiffItem>& items, const ReadBackCheck* check) {
     for (int row = 0; row < rowCount(); ++row) {
-        if (states_[size_t(row)] == DifferenceState::Pending &&
-            std::find(items.begin(), items.end(), At(row).item) != items.end()) {
-            states_[size_t(row)] = DifferenceState::Sent;
-            emit dataChanged(index(row, 0), index(row, kColumns - 1));
+        const Difference& d = At(row);
+        if (!IsOpen(row) || std::find(items.begin(), items.end(), d.item) == items.end()) {
+            continue;
         }
+        DifferenceState state = DifferenceState::Sent;
+        if (check && check->CameBackEqual(d)) {
+            state = DifferenceState::Checked;
+        } else if (check) {
+            const auto read = std::find_if(
+                check->unequal.begin(), check->unequal.end(),
+                [&](const Difference& u) { return u.item == d.item && u.field == d.field; });
+            if (read != check->unequal.end()) {
+                state = DifferenceState::SentDiffers;
+                second_[size_t(row)] = read->second;
+            }
+        }
+        states_[size_t(row)] = state;
+        RowChanged(row);
     }
 }
 
 void DifferencesModel::MarkTakenUnless(const ProjectComparison& remaining,
                                        const std::vector<int>& rows) {
     for (int row : rows) {
-        if (row < 0 || row >= rowCount() || states_[size_t(row)] != DifferenceState::Pending) {
+        if (row < 0 || row >= rowCount() || !IsOpen(row)) {
             continue;
         }
         const Difference& d = At(row);
@@ -122,13 +180,17 @@ void DifferencesModel::MarkTakenUnless(const ProjectComparison& remaining,
             [&](const Difference& r) { return r.item == d.item && r.field == d.field; });
         if (!stillDiffers) {
             states_[size_t(row)] = DifferenceState::Taken;
-            emit dataChanged(index(row, 0), index(row, kColumns - 1));
+            RowChanged(row);
         }
     }
 }
 
 int DifferencesModel::PendingCount() const {
-    return int(std::count(states_.begin(), states_.end(), DifferenceState::Pending));
+    int open = 0;
+    for (int row = 0; row < rowCount(); ++row) {
+        open += IsOpen(row) ? 1 : 0;
+    }
+    return open;
 }
 
 DifferencesFilter::DifferencesFilter(QObject* parent) : QSortFilterProxyModel(parent) {
@@ -151,8 +213,8 @@ bool DifferencesFilter::filterAcceptsRow(int sourceRow, const QModelIndex& sourc
     if (table_ != -2 && index.data(DifferencesModel::TableRole).toInt() != table_) {
         return false;
     }
-    if (pendingOnly_ &&
-        index.siblingAtColumn(DifferencesModel::StateColumn).data().toString() != QString()) {
+    const auto* model = qobject_cast<const DifferencesModel*>(sourceModel());
+    if (pendingOnly_ && model && !model->IsOpen(sourceRow)) {
         return false;
     }
     return true;

@@ -11,9 +11,11 @@
 
 // What became of a difference since the comparison.
 enum class DifferenceState {
-    Pending, // still differs
-    Sent,    // the project's value went to the panel
-    Taken,   // the other side's value came into the project
+    Pending,     // still differs
+    Sent,        // the project's value went to the panel; not read back
+    Checked,     // sent, and read back from the panel as the project holds it
+    SentDiffers, // sent, but read back otherwise: still to do
+    Taken,       // the other side's value came into the project
 };
 
 // The differences of one comparison, one a row: table, item, field, the project's value,
@@ -47,18 +49,34 @@ class DifferencesModel : public QAbstractTableModel {
     // Level passwords shown as asterisks.
     void SetMaskSecrets(bool on);
 
-    // Marks every pending difference of the items as sent.
-    void MarkSent(const std::vector<DiffItem>& items);
-    // Marks as taken the pending differences that `remaining` (a comparison made after
+    // Still to do: pending, or sent and read back otherwise.
+    bool IsOpen(int row) const;
+    // The project's value of an open row was changed since the comparison: the row shows
+    // the value now, which a send sends and a take leaves alone.
+    bool ChangedSince(int row) const;
+    // The project's value of each difference now (ValuesNow); rows done keep theirs.
+    void SetValuesNow(const std::vector<QString>& values);
+    // The project's value the row shows: the value now for an open row, the value sent or
+    // replaced for a row done.
+    QString ProjectValue(int row) const { return first_[size_t(row)]; }
+
+    // Marks the open differences of the items sent: checked or not equal after the read
+    // back `check` (its panel value then shown), or only sent without one.
+    void MarkSent(const std::vector<DiffItem>& items, const ReadBackCheck* check = nullptr);
+    // Marks as taken the open differences that `remaining` (a comparison made after
     // taking) no longer holds.
     void MarkTakenUnless(const ProjectComparison& remaining, const std::vector<int>& rows);
     int PendingCount() const;
 
   private:
     QString Shown(const Difference& d, const QString& value) const;
+    QString StateText(int row) const;
+    void RowChanged(int row);
 
     ProjectComparison comparison_;
     std::vector<DifferenceState> states_;
+    std::vector<QString> first_;  // the project's value shown
+    std::vector<QString> second_; // the other side's value shown
     QString secondTitle_;
     bool maskSecrets_ = false;
 };

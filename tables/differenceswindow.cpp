@@ -6,12 +6,15 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -38,6 +41,57 @@ QString SummaryText(const ProjectComparison& c) {
                                          QStringLiteral("pozycjach"), QStringLiteral("pozycjach")));
     if (!c.notCompared.isEmpty()) {
         text += QChar('\n') + c.notCompared;
+    }
+    return text;
+}
+
+QString Values(int n) {
+    return CountOf(n, QStringLiteral("wartość"), QStringLiteral("wartości"),
+                   QStringLiteral("wartości"));
+}
+
+QString Items(int n) {
+    return CountOf(n, QStringLiteral("pozycję"), QStringLiteral("pozycje"),
+                   QStringLiteral("pozycji"));
+}
+
+// At most a few named, then how many more.
+QString Named(const QStringList& names) {
+    constexpr int kNamed = 5;
+    QString text = names.mid(0, kNamed).join(QStringLiteral(", "));
+    if (names.size() > kNamed) {
+        text += QStringLiteral(" i %1 innych").arg(names.size() - kNamed);
+    }
+    return text;
+}
+
+QString SendMessage(const DifferencesSendResult& result, int chosenItems) {
+    const int sent = int(result.sent.size());
+    if (!result.complete) {
+        return QStringLiteral("Wysłano %1 z %2; wysyłanie przerwano.")
+            .arg(sent)
+            .arg(Items(chosenItems));
+    }
+    QString text;
+    if (!result.readBack) {
+        text = QStringLiteral("Wysłano %1; odczytu z centrali nie dokończono, więc wysłanych "
+                              "wartości nie sprawdzono.")
+                   .arg(Items(sent));
+    } else if (result.check.Equal()) {
+        text = QStringLiteral("Wysłano %1 i odczytano je z centrali: zgodne z projektem.")
+                   .arg(Items(sent));
+    } else {
+        QStringList unequal;
+        for (const Difference& d : result.check.unequal) {
+            unequal << QStringLiteral("%1 %2: centrala ma „%3”")
+                           .arg(ItemName(d), d.fieldText,
+                                d.secret ? QStringLiteral("***") : d.second);
+        }
+        text = QStringLiteral("Wysłano %1; po odczycie z centrali różnią się od projektu: %2.")
+                   .arg(Items(sent), Named(unequal));
+    }
+    if (result.readBack && !result.check.unchecked.empty()) {
+        text += QStringLiteral(" Haseł poziomów nie sprawdzono: centrala ich nie oddaje.");
     }
     return text;
 }
@@ -108,6 +162,13 @@ DifferencesWindow::DifferencesWindow(const ProjectComparison& comparison, bool w
     connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &DifferencesWindow::UpdateButtons);
 
+    message_ = new QLabel(this);
+    message_->setObjectName(QStringLiteral("Komunikat"));
+    message_->setAccessibleName(QStringLiteral("Komunikat"));
+    message_->setWordWrap(true);
+    message_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    column->addWidget(message_);
+
     auto* buttons = new QHBoxLayout;
     pendingOnly_ = new QCheckBox(QStringLiteral("Tylko niezałatwione"), this);
     connect(pendingOnly_, &QCheckBox::toggled, this, [this](bool on) {
@@ -135,6 +196,8 @@ DifferencesWindow::DifferencesWindow(const ProjectComparison& comparison, bool w
     buttons->addWidget(takeButton_);
     auto* close = new QPushButton(QStringLiteral("Zamknij"), this);
     connect(close, &QPushButton::clicked, this, &QWidget::close);
+    // Escape closes it as a dialog would; it asks nothing, so nothing is lost.
+    new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &QWidget::close);
     buttons->addWidget(close);
     column->addLayout(buttons);
     UpdateButtons();
@@ -156,16 +219,43 @@ std::vector<int> DifferencesWindow::ChosenRows() const {
             rows.insert(filter_->mapToSource(index).row());
         }
     }
-    std::vector<int> pending;
+    std::vector<int> open;
     for (int row : rows) {
-        if (model_->StateOf(row) == DifferenceState::Pending) {
-            pending.push_back(row);
+        if (model_->IsOpen(row)) {
+            open.push_back(row);
         }
     }
-    return pending;
+    return open;
+}
+
+void DifferencesWindow::RefreshValuesNow() {
+    // While a command runs, its rows keep the value they had when it began: a taken row
+    // shows the value it replaced.
+    if (valuesNow && !acting_) {
+        model_->SetValuesNow(valuesNow(model_->Comparison().differences));
+    }
+}
+
+void DifferencesWindow::ScheduleRefresh() {
+    // A bulk edit changes many rows: the list is brought up to date once.
+    if (!refreshPending_) {
+        refreshPending_ = true;
+        QTimer::singleShot(0, this, [this] {
+            refreshPending_ = false;
+            RefreshValuesNow();
+        });
+    }
+}
+
+void DifferencesWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        RefreshValuesNow();
+    }
 }
 
 void DifferencesWindow::Send() {
+    RefreshValuesNow();
     const std::vector<int> rows = ChosenRows();
     if (rows.empty() || !sendItems) {
         return;
@@ -177,20 +267,60 @@ void DifferencesWindow::Send() {
             items.push_back(item);
         }
     }
-    model_->MarkSent(sendItems(items));
+    acting_ = true;
+    const DifferencesSendResult result = sendItems(items);
+    acting_ = false;
+    if (result.declined) {
+        return;
+    }
+    model_->MarkSent(result.sent, result.readBack ? &result.check : nullptr);
+    message_->setText(SendMessage(result, int(items.size())));
     UpdateButtons();
 }
 
 void DifferencesWindow::Take() {
+    RefreshValuesNow();
     const std::vector<int> rows = ChosenRows();
     if (rows.empty() || !takeValues) {
         return;
     }
+    // A value the user changed after the comparison is the user's: a take leaves it, and
+    // says so.
     std::vector<Difference> chosen;
+    std::vector<int> taking;
+    QStringList changed;
     for (int row : rows) {
-        chosen.push_back(model_->At(row));
+        const Difference& d = model_->At(row);
+        if (model_->ChangedSince(row)) {
+            changed << QStringLiteral("%1 %2").arg(ItemName(d), d.fieldText);
+        } else {
+            chosen.push_back(d);
+            taking.push_back(row);
+        }
     }
-    model_->MarkTakenUnless(takeValues(chosen), rows);
+    int taken = 0;
+    if (!chosen.empty()) {
+        acting_ = true;
+        const ProjectComparison remaining = takeValues(chosen);
+        acting_ = false;
+        model_->MarkTakenUnless(remaining, taking);
+        for (int row : taking) {
+            taken += model_->StateOf(row) == DifferenceState::Taken ? 1 : 0;
+        }
+    }
+    QStringList text;
+    if (taken > 0 || changed.isEmpty()) {
+        text << QStringLiteral("Przyjęto do projektu %1.").arg(Values(taken));
+    }
+    if (!changed.isEmpty()) {
+        text << QStringLiteral("Pominięto, bo zmieniono je w projekcie po porównaniu: %1. "
+                               "Wartość projektu zostaje; aby przyjąć wartość %2, porównaj "
+                               "ponownie.")
+                    .arg(Named(changed),
+                         sendButton_ ? QStringLiteral("centrali") : QStringLiteral("pliku"));
+    }
+    message_->setText(text.join(QChar(' ')));
+    RefreshValuesNow();
     UpdateButtons();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "differencesend.h"
 #include "differencesmodel.h"
 
 #include <QWidget>
@@ -27,11 +28,18 @@ class DifferencesWindow : public QWidget {
     DifferencesWindow(const ProjectComparison& comparison, bool withPanel, const QString& against,
                       bool colourDisplay = true, QWidget* parent = nullptr);
 
-    // Set by the caller: send the items to the panel and return those confirmed; take the
-    // other side's values of the differences into the project and return a new
-    // comparison of the two.
-    std::function<std::vector<DiffItem>(const std::vector<DiffItem>&)> sendItems;
+    // Set by the caller: send the items to the panel (and read them back); take the other
+    // side's values of the differences into the project and return a new comparison of the
+    // two; the project's values of the differences now (ValuesNow).
+    std::function<DifferencesSendResult(const std::vector<DiffItem>&)> sendItems;
     std::function<ProjectComparison(const std::vector<Difference>&)> takeValues;
+    std::function<std::vector<QString>(const std::vector<Difference>&)> valuesNow;
+
+    // Shows the project's values as they are now (the commands and activating the window
+    // do it themselves); ScheduleRefresh does it once the events at hand are handled, for
+    // the caller to call at every change of the project.
+    void RefreshValuesNow();
+    void ScheduleRefresh();
 
     DifferencesModel& Model() { return *model_; }
     DifferencesFilter& Filter() { return *filter_; }
@@ -43,9 +51,14 @@ class DifferencesWindow : public QWidget {
     // TableId's number; null for none.
     QAbstractButton* TableButton(int table) const;
     QLabel* Summary() const { return summary_; }
+    // What the last command did, and what it left out and why.
+    QLabel* Message() const { return message_; }
 
     // The rows of the model the commands would act on now.
     std::vector<int> ChosenRows() const;
+
+  protected:
+    void changeEvent(QEvent* event) override;
 
   private:
     void Send();
@@ -56,8 +69,11 @@ class DifferencesWindow : public QWidget {
     DifferencesFilter* filter_;
     QTableView* list_;
     QLabel* summary_;
+    QLabel* message_;
     QButtonGroup* tables_;
     QCheckBox* pendingOnly_;
     QPushButton* sendButton_ = nullptr;
     QPushButton* takeButton_;
+    bool acting_ = false;         // a send or a take is running
+    bool refreshPending_ = false; // ScheduleRefresh was called
 };

@@ -16,7 +16,6 @@ FindBar::FindBar(QWidget* parent) : QWidget(parent) {
                        "Esc: zamknij"));
     text_->setClearButtonEnabled(true);
     label->setBuddy(text_);
-    label->setAccessibleName(label->text());
     previous_ = new QToolButton(this);
     previous_->setText(QStringLiteral("Poprzedni"));
     previous_->setToolTip(QStringLiteral("Poprzedni znaleziony wiersz (Shift+F3)"));
@@ -24,7 +23,7 @@ FindBar::FindBar(QWidget* parent) : QWidget(parent) {
     next_->setText(QStringLiteral("Następny"));
     next_->setToolTip(QStringLiteral("Następny znaleziony wiersz (Enter, F3)"));
     note_ = new QLabel(this);
-    note_->setAccessibleName(QStringLiteral("Wynik wyszukiwania"));
+    note_->setAccessibleDescription(QStringLiteral("Wynik wyszukiwania"));
     close_ = new QToolButton(this);
     close_->setText(QStringLiteral("Zamknij"));
     close_->setToolTip(QStringLiteral("Zamknij wyszukiwanie (Esc)"));

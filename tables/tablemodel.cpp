@@ -2,6 +2,7 @@
 
 #include "codes.h"
 #include "cp1250.h"
+#include "liveplancheck.h"
 #include "tablestore.h"
 
 #include <algorithm>
@@ -76,9 +77,21 @@ CellState TableModel::StateOf(int row, int column) const {
     return c.rule ? c.rule(ModelRow(*this, row), c.field) : CellState::Normal;
 }
 
+const CellMark* TableModel::MarkAt(int row, int column) const {
+    return planCheck_ ? planCheck_->Current().MarkOf(table_, KeyAt(row), FieldOf(column)) : nullptr;
+}
+
 TableModel::Shown TableModel::ShownAt(int row, int column) const {
     const int field = columns_[size_t(column)].field;
-    return {StoredText(row, field), IsNull(row, field), StateOf(row, column)};
+    Shown shown;
+    shown.text = StoredText(row, field);
+    shown.isNull = IsNull(row, field);
+    shown.state = StateOf(row, column);
+    if (const CellMark* mark = MarkAt(row, column)) {
+        shown.finding = int(mark->severity);
+        shown.findingText = mark->text;
+    }
+    return shown;
 }
 
 void TableModel::TakeSnapshot() {
@@ -202,6 +215,18 @@ QVariant TableModel::data(const QModelIndex& index, int role) const {
         return StoredText(row, column.field);
     case CellStateRole:
         return int(StateOf(row, index.column()));
+    case FindingRole:
+        if (const CellMark* mark = MarkAt(row, index.column())) {
+            return int(mark->severity);
+        }
+        return {};
+    case Qt::ToolTipRole:
+    case Qt::AccessibleDescriptionRole:
+        if (const CellMark* mark = MarkAt(row, index.column());
+            mark && (hintsShown_ || role == Qt::AccessibleDescriptionRole)) {
+            return mark->text;
+        }
+        return {};
     case Qt::CheckStateRole:
         if (column.kind == ColumnKind::CheckBox) {
             return IntegerValue(row, column.field).value_or(0) != 0 ? Qt::Checked : Qt::Unchecked;
@@ -338,6 +363,17 @@ void TableModel::revert() {
     if (row < rowCount()) {
         AnnounceChanges(row, row);
     }
+}
+
+void TableModel::SetPlanCheck(LivePlanCheck* check) {
+    if (planCheck_) {
+        disconnect(planCheck_, nullptr, this, nullptr);
+    }
+    planCheck_ = check;
+    if (planCheck_) {
+        connect(planCheck_, &LivePlanCheck::Updated, this, &TableModel::Refresh);
+    }
+    Refresh();
 }
 
 void TableModel::SetHintsShown(bool on) {

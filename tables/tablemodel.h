@@ -10,7 +10,9 @@
 #include <optional>
 #include <vector>
 
+class LivePlanCheck;
 class TableStore;
+struct CellMark;
 
 struct GridColumn {
     int field = 0;
@@ -41,6 +43,10 @@ class TableModel : public QAbstractTableModel {
     static constexpr int StoredTextRole = Qt::UserRole + 1;
     // The cell's CellState (int), by its column's rule.
     static constexpr int CellStateRole = Qt::UserRole + 2;
+    // The Severity (int) of the most severe finding of the plan's check about the cell;
+    // none when no finding concerns it. Its sentences are the cell's hint (Qt::ToolTipRole
+    // while hints are shown) and its accessible description.
+    static constexpr int FindingRole = Qt::UserRole + 3;
 
     TableModel(TableStore& store, TableId table, std::vector<GridColumn> columns,
                QObject* parent = nullptr);
@@ -75,10 +81,14 @@ class TableModel : public QAbstractTableModel {
     std::optional<qint32> IntegerValue(int row, int field) const; // empty: null or no number
     bool IsNull(int row, int field) const;
     CellState StateOf(int row, int column) const;
+    // The mark of the plan's check on a cell; none without a finding about it.
+    const CellMark* MarkAt(int row, int column) const;
     // The row whose edit is pending in the store, -1 for none.
     int EditedRow() const;
 
     void SetHintsShown(bool on);
+    // The check whose findings mark the cells; the marks follow its updates.
+    void SetPlanCheck(LivePlanCheck* check);
     // Runs the window's pending-edit post (false: refused); set by the window.
     void SetPostPendingEdit(std::function<bool()> post) { postPendingEdit_ = std::move(post); }
 
@@ -91,6 +101,8 @@ class TableModel : public QAbstractTableModel {
         QByteArray text;
         bool isNull = true;
         CellState state = CellState::Normal;
+        int finding = -1; // the finding's Severity, -1 for none
+        QString findingText;
         bool operator==(const Shown& other) const = default;
     };
 
@@ -109,5 +121,6 @@ class TableModel : public QAbstractTableModel {
     int keyField_;
     bool hintsShown_ = true;
     std::function<bool()> postPendingEdit_;
+    LivePlanCheck* planCheck_ = nullptr;
     std::vector<Shown> shown_; // row by row, one entry per column
 };

@@ -140,6 +140,7 @@ void TableWindow::Build(Design design) {
     // Grid.
     model_ = new TableModel(Store(), Table(), design_.columns, this);
     model_->SetPostPendingEdit([this] { return PostPendingEdit(); });
+    model_->SetPlanCheck(&session_.planCheck);
     delegate_ = new GridDelegate([this]() -> const TablePalette& { return Palette(); },
                                  design_.filterTypedCharacters, this);
     grid_->SetFiltersTypedCharacters(design_.filterTypedCharacters);
@@ -435,6 +436,29 @@ void TableWindow::Find(int from, bool forward) {
                       false);
 }
 
+bool TableWindow::ShowRow(int key, int field) {
+    PostPendingEdit();
+    if (model_->RowOfKey(key) < 0 && project_.view.Filter(Table()) != 0) {
+        FilterChoiceClick(0);
+    }
+    const int row = model_->RowOfKey(key);
+    if (row < 0) {
+        return false;
+    }
+    const QModelIndex current = grid_->currentIndex();
+    int column = current.isValid() ? current.column() : 0;
+    for (int c = 0; c < model_->columnCount(); ++c) {
+        if (model_->FieldOf(c) == field) {
+            column = c;
+        }
+    }
+    const QModelIndex target = model_->index(row, column);
+    grid_->selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect |
+                                                         QItemSelectionModel::Rows);
+    grid_->scrollTo(target);
+    return true;
+}
+
 void TableWindow::CloseFindBar() {
     findBar_->hide();
     if (grid_->isEnabled()) {
@@ -535,6 +559,44 @@ void TableWindow::RestoreGridPosition(const GridPosition& position) {
     // The row comes back at the same height in the grid, as far as the rows allow.
     grid_->LayOutIfPending();
     const int place = std::clamp(position.visibleRow, 0, grid_->VisibleRowCount() - 1);
+    grid_->verticalScrollBar()->setValue(row - place);
+}
+
+void TableWindow::ShowRewrittenRows(const std::vector<qint32>& changedKeys,
+                                    const GridPosition& before) {
+    if (!model_ || model_->rowCount() == 0) {
+        return;
+    }
+    // The rows moved with their keys (the model's layout change carries the current cell
+    // and the selection), so the current row is still the one it was, unless it left the
+    // view. Going back by position instead would put the cursor on another row than the
+    // highlight, and the next key typed would change a row nobody looked at.
+    const QModelIndex current = grid_->currentIndex();
+    int row = current.isValid() ? current.row() : 0;
+    const auto changed = [&](int r) {
+        return std::find(changedKeys.begin(), changedKeys.end(), model_->KeyAt(r)) !=
+               changedKeys.end();
+    };
+    if (!changed(row)) {
+        int first = -1;
+        for (qint32 key : changedKeys) {
+            const int r = model_->RowOfKey(key);
+            if (r >= 0 && (first < 0 || r < first)) {
+                first = r;
+            }
+        }
+        if (first >= 0) {
+            row = first;
+        }
+    }
+    const QModelIndex target = model_->index(row, current.isValid() ? current.column() : 0);
+    QItemSelectionModel* selection = grid_->selectionModel();
+    if (target != current || !selection->isRowSelected(row, {})) {
+        selection->setCurrentIndex(target,
+                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
+    grid_->LayOutIfPending();
+    const int place = std::clamp(before.visibleRow, 0, grid_->VisibleRowCount() - 1);
     grid_->verticalScrollBar()->setValue(row - place);
 }
 

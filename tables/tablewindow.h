@@ -77,6 +77,8 @@ class TableWindow : public QWidget, public TableView {
     void UpdateGridEnabled() override;
     GridPosition SaveGridPosition() override;
     void RestoreGridPosition(const GridPosition& position) override;
+    void ShowRewrittenRows(const std::vector<qint32>& changedKeys,
+                           const GridPosition& before) override;
     int SelectedRowCount() const override;
     // Remembers the selected rows by key, the current row and its place on screen, and
     // brings them back (the saved rows are added to the grid's selection).
@@ -107,6 +109,11 @@ class TableWindow : public QWidget, public TableView {
     void ShowFindBar();
     void FindNext(bool forward = true);
     FindBar* Finder() const { return findBar_; }
+
+    // Makes the row of `key` the current and only selected one, at the cell of `field` when
+    // the grid has its column (else in the current column), scrolled into view; a filter
+    // that hides the row gives way to "Możliwe". False when the table has no such row.
+    bool ShowRow(int key, int field = -1);
 
     // The selected rows: view positions from 1, and keys, both in view order.
     std::vector<int> SelectedPositions() const;

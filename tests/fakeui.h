@@ -11,6 +11,7 @@
 #include "session.h"
 
 #include <QList>
+#include <QStringList>
 
 #include <functional>
 
@@ -45,17 +46,35 @@ class FakeUi : public SessionUi {
         }
     }
 
+    bool OfferSendRest(int from, int items, const QString& caption) override {
+        offers << QStringLiteral("%1/%2 %3").arg(from).arg(items).arg(caption);
+        return !offerAnswers.isEmpty() && offerAnswers.takeFirst();
+    }
+    bool ConfirmSendWithFindings(const PlanCheck& findings,
+                                 const std::vector<int>& modes) override {
+        findingsAsked << findings.CountsText();
+        findingModes = modes;
+        return sendWithFindings;
+    }
+
     QList<int> errors;        // ErrorKind at each error dialog
     QStringList errorDetails; // ErrorDetail at each error dialog
     QList<int> questions;     // QuestionKind at each question
     bool answer = true;
     std::function<void()> onQuestion; // runs while a question is open
 
+    QStringList offers;       // "from/items caption" of each offer to send the rest
+    QList<bool> offerAnswers; // the answers to them, in turn; none left: "Nie wysyłaj"
+
     int transfers = 0;
     int modeSeen = -1;               // TransferMode at the last transfer
     bool hooksDuringTransfer = true; // EditHooksEnabled at the last transfer
     int errorKindAtStart = -1;       // ErrorKind at the last transfer
     std::function<void()> runTransfer;
+
+    QStringList findingsAsked;     // the counts of the findings at each send asked about
+    std::vector<int> findingModes; // the modes of the last send asked about
+    bool sendWithFindings = true;  // the answer to it
 
   private:
     Session& session_;

@@ -254,6 +254,21 @@ inline void AnswerMessage(QStringList* texts) {
 inline void ChooseFile(QFileDialog* dialog, const QString& path) {
     auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     QVERIFY(edit);
+    // The dialog lists its folder from a thread and then selects the file it was given,
+    // which writes that name into the edit: on a busy machine that came after the name set
+    // here, and the dialog saved under the old name. Wait until the edit stays as it is.
+    QElapsedTimer total;
+    total.start();
+    QElapsedTimer stable;
+    stable.start();
+    QString last = edit->text();
+    while (stable.elapsed() < 200 && total.elapsed() < 5000) {
+        QTest::qWait(10);
+        if (edit->text() != last) {
+            last = edit->text();
+            stable.restart();
+        }
+    }
     // Set rather than typed: typing opens the completer's popup, which takes the next click.
     edit->setText(path);
     auto* box = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));

@@ -59,8 +59,10 @@ int main(int argc, char** argv) {
     PropagateZoneInfo(panel);
     const ProjectComparison comparison = DiffProjects(project, panel, CompareSource::Panel);
     DifferencesWindow window(comparison, true, QStringLiteral("COM1"));
-    // One item already sent, to show a row that is done.
-    window.Model().MarkSent({DiffItem{TableId::Tabela, 17}});
+    // One item already sent and read back, to show a row that is done.
+    ReadBackCheck check;
+    check.checked = {DiffItem{TableId::Tabela, 17}};
+    window.Model().MarkSent(check.checked, &check);
     window.resize(760, 400);
     window.show();
     if (shot.isEmpty()) {

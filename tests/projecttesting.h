@@ -106,3 +106,12 @@ inline void CompareProjects(const Project& a, const Project& b, bool withViewSta
         }
     }
 }
+
+// The computer's clock as the test moves it: SystemNow() reads `now` while it lives.
+struct TestClock {
+    QDateTime now;
+    ScopedSystemClock scope{[this] { return now; }};
+
+    explicit TestClock(const QDateTime& start) : now(start) {}
+    void Advance(qint64 msecs) { now = now.addMSecs(msecs); }
+};

@@ -1,4 +1,11 @@
+#include "differenceswindow.h"
+#include "fakeports.h"
+#include "helpwindow.h"
+#include "findingswindow.h"
 #include "importdialog.h"
+#include "modaltesting.h"
+#include "portbox.h"
+#include "projectfile.h"
 #include "shelltesting.h"
 #include "tablegrid.h"
 #include "tablemodel.h"
@@ -14,6 +21,8 @@
 #include "tfopcje.h"
 #include "tfpass.h"
 #include "tfprzedwyslaniem.h"
+#include "tfraport.h"
+#include "tfsprawdzenie.h"
 #include "tfstrefy.h"
 #include "tfstrefyedit.h"
 #include "tftabela.h"
@@ -26,19 +35,31 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPrintPreviewDialog>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QSlider>
 #include <QTest>
+#include <QTextDocument>
+#include <QToolButton>
+#include <QTreeWidget>
 
+#include <functional>
 #include <memory>
 
 // Every control reaches screen readers and UI automation by a name: its caption, or its
-// hint where it has none. Each window and dialog is built for real and shown, and every
-// visible control in it is asked for its accessible name.
+// hint where it has none; every label and static text by the text it shows. Each window
+// and dialog is built for real and shown, every visible control in it is asked for its
+// accessible name, and its accessibility tree is walked as a screen reader walks it.
 namespace {
+
+using namespace ModalTesting;
 
 QString AccessibleName(QObject* object) {
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(object);
@@ -218,6 +239,107 @@ QStringList NamelessCellEditors(TableWindow* window, int* opened) {
     return offenders;
 }
 
+// What a label shows, as a screen reader should read it: the text without the '&' of a
+// shortcut letter, a rich text as its plain text.
+QString ShownText(const QLabel* label) {
+    QString text = label->text();
+    if (label->textFormat() == Qt::RichText ||
+        (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text))) {
+        QTextDocument document;
+        document.setHtml(text);
+        text = document.toPlainText();
+    }
+    if (label->buddy()) {
+        static const QRegularExpression amp(QStringLiteral("&(.)"));
+        text.replace(amp, QStringLiteral("\\1"));
+    }
+    return text;
+}
+
+bool IsControlRole(QAccessible::Role role) {
+    switch (role) {
+    case QAccessible::PushButton:
+    case QAccessible::CheckBox:
+    case QAccessible::RadioButton:
+    case QAccessible::ComboBox:
+    case QAccessible::EditableText:
+    case QAccessible::SpinBox:
+    case QAccessible::Slider:
+    case QAccessible::ProgressBar:
+    case QAccessible::Table:
+    case QAccessible::List:
+    case QAccessible::Tree:
+    case QAccessible::PageTabList:
+    case QAccessible::ButtonMenu:
+    case QAccessible::ButtonDropDown:
+    case QAccessible::MenuItem:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Walks the accessibility tree under root as a screen reader does: a label that reads out
+// anything but its text (a name put in its place), and a control without a name, are
+// offenders. Counts the labels read into *labels. Lists, tables and trees are not entered
+// (their cells are checked by their titles elsewhere).
+QStringList SilentNodes(QWidget* root, int* labels) {
+    QStringList offenders;
+    const QString where = root->windowTitle().isEmpty()
+                              ? QString::fromLatin1(root->metaObject()->className())
+                              : root->windowTitle();
+    std::function<void(QAccessibleInterface*, int)> walk = [&](QAccessibleInterface* node,
+                                                               int depth) {
+        if (!node || !node->isValid() || depth > 50) {
+            return;
+        }
+        auto* widget = qobject_cast<QWidget*>(node->object());
+        if ((widget && !widget->isVisible()) || node->state().invisible) {
+            return;
+        }
+        const QString name = node->text(QAccessible::Name);
+        if (auto* label = qobject_cast<QLabel*>(node->object())) {
+            const QString shown = ShownText(label);
+            if (!shown.trimmed().isEmpty()) {
+                ++*labels;
+                if (name != shown) {
+                    offenders << where + QStringLiteral(": label \"") + shown +
+                                     QStringLiteral("\" read out as \"") + name + QLatin1Char('"');
+                }
+            }
+        } else if (IsControlRole(node->role()) && name.trimmed().isEmpty() &&
+                   !(node->role() == QAccessible::MenuItem && node->state().disabled)) {
+            offenders << where + QStringLiteral(": nameless ") +
+                             QString::fromLatin1(node->object()
+                                                     ? node->object()->metaObject()->className()
+                                                     : "item") +
+                             QStringLiteral(" (role %1)").arg(int(node->role()));
+        }
+        const QAccessible::Role role = node->role();
+        if (role == QAccessible::Table || role == QAccessible::List || role == QAccessible::Tree ||
+            role == QAccessible::ComboBox) {
+            return;
+        }
+        for (int i = 0; i < node->childCount(); ++i) {
+            walk(node->child(i), depth + 1);
+        }
+    };
+    walk(QAccessible::queryAccessibleInterface(root), 0);
+    return offenders;
+}
+
+// Both checks on a shown window; fails when it has no label or control at all.
+QStringList Offenders(QWidget* window) {
+    int checked = 0;
+    int labels = 0;
+    QStringList offenders = NamelessControls(window, &checked);
+    offenders += SilentNodes(window, &labels);
+    if (checked + labels == 0) {
+        offenders << window->windowTitle() + QStringLiteral(": nothing to read");
+    }
+    return offenders;
+}
+
 void FailOn(const QStringList& offenders) {
     QVERIFY2(offenders.isEmpty(),
              qPrintable(QStringLiteral("controls without an accessible name:\n  ") +
@@ -274,15 +396,40 @@ class TestAccessibility : public QObject {
             offenders += NamelessCellEditors(table, &editors);
         }
         QVERIFY2(editors >= 3, qPrintable(QString::number(editors)));
+        int labels = 0;
+        offenders += SilentNodes(&w, &labels);
+        QVERIFY(labels > 0);
         FailOn(offenders);
     }
 
-    // Each dialog, shown as the program shows it (its controls are named when shown).
+    void cleanup() { Finish(); }
+
+    // Each window and dialog of the program, shown as the program shows it (its controls
+    // are named when shown), with every message it can carry.
     void dialogs_data() {
         QTest::addColumn<QString>("dialog");
-        for (const char* name : {"TFOpcje", "TFCheckPass", "TFPass", "TFZmiany", "TFOdczytZapis",
-                                 "TFPrzedWyslaniem", "TFError", "TFOkienko", "TFAdresyEdit",
-                                 "TFStrefyEdit", "TFMUWEdit", "ImportDialog"}) {
+        for (const char* name : {"TFOpcje",
+                                 "TFOpcje after a search",
+                                 "TFCheckPass",
+                                 "TFPass",
+                                 "TFZmiany",
+                                 "TFOdczytZapis",
+                                 "TFPrzedWyslaniem 1",
+                                 "TFPrzedWyslaniem 2",
+                                 "TFPrzedWyslaniem 3",
+                                 "TFError 1",
+                                 "TFError 2",
+                                 "TFError 3",
+                                 "TFError 4",
+                                 "TFOkienko",
+                                 "TFAdresyEdit",
+                                 "TFStrefyEdit",
+                                 "TFMUWEdit",
+                                 "ImportDialog",
+                                 "TFRaport",
+                                 "HelpWindow",
+                                 "DifferencesWindow",
+                                 "TFSprawdzenie"}) {
             QTest::newRow(name) << QString::fromLatin1(name);
         }
     }
@@ -295,9 +442,16 @@ class TestAccessibility : public QObject {
         for (TableWindow* table : w.TableWindows()) {
             table->Grid()->selectRow(0);
         }
-        std::unique_ptr<QDialog> d;
-        if (dialog == "TFOpcje") {
-            d = std::make_unique<TFOpcje>(rig.session().options, false, &w);
+        // A machine whose adapter a braille service holds: the port box explains it.
+        FakePorts ports;
+        ports.Usb("/dev/ttyUSB0", "", "USB Serial", "", "1a86", "7523");
+        ports.Stable("/dev/serial/by-id/usb-1a86_USB_Serial-if00-port0", "/dev/ttyUSB0");
+        ports.processes << ProcessInfo{812, "brltty", {"/dev/ttyUSB0"}};
+        const int kind = dialog.section(QLatin1Char(' '), 1, 1).toInt();
+        std::unique_ptr<QWidget> d;
+        if (dialog.startsWith("TFOpcje")) {
+            rig.session().options.Port = QStringLiteral("/dev/ttyUSB0");
+            d = std::make_unique<TFOpcje>(rig.session().options, false, ports, &w);
         } else if (dialog == "TFCheckPass") {
             d = std::make_unique<TFCheckPass>(commands.AccessPassword, &w);
         } else if (dialog == "TFPass") {
@@ -307,10 +461,14 @@ class TestAccessibility : public QObject {
         } else if (dialog == "TFOdczytZapis") {
             d = std::make_unique<TFOdczytZapis>(commands.Caption(), commands.ChooserOpenDialog(),
                                                 &w);
-        } else if (dialog == "TFPrzedWyslaniem") {
-            d = std::make_unique<TFPrzedWyslaniem>(2, QStringLiteral("KVN80"), &w);
-        } else if (dialog == "TFError") {
-            d = std::make_unique<TFError>(2, QStringLiteral("KVN80"), &w);
+        } else if (dialog.startsWith("TFPrzedWyslaniem")) {
+            d = std::make_unique<TFPrzedWyslaniem>(kind, QStringLiteral("KVN80"), &w);
+        } else if (dialog.startsWith("TFError")) {
+            // With what the core says below the message: the port, the reason, the fix.
+            d = std::make_unique<TFError>(
+                kind, QStringLiteral("KVN80"), &w,
+                QStringLiteral("Port: /dev/ttyUSB0\nPrzyczyna: Brak uprawnień\nNa Linuksie: "
+                               "użytkownik musi należeć do grupy „dialout”"));
         } else if (dialog == "TFOkienko") {
             // Built and shown without a run: nothing is opened or sent.
             d = std::make_unique<TFOkienko>(rig.session(), &w);
@@ -320,15 +478,107 @@ class TestAccessibility : public QObject {
             d = std::make_unique<TFStrefyEdit>(*w.ZoneWindow());
         } else if (dialog == "ImportDialog") {
             d = std::make_unique<ImportDialog>(&w, rig.dir.path());
+        } else if (dialog == "TFRaport") {
+            d = std::make_unique<TFRaport>(ReportChoice{"Biurowiec", "Jan Kowalski", false}, &w);
+        } else if (dialog == "HelpWindow") {
+            d = std::make_unique<HelpWindow>(&w);
+        } else if (dialog == "DifferencesWindow") {
+            const QString other = rig.dir.filePath(QStringLiteral("inny.prc"));
+            Session changed;
+            changed.project.globals.TAR = QTime(0, 5, 0);
+            changed.project.ProjectFileName = other;
+            QVERIFY(SaveProject(changed.project).ok);
+            QVERIFY(w.Comparisons().CompareWithFile(other));
+            DifferencesWindow* window = w.Comparisons().Window();
+            QVERIFY(window && window->isVisible());
+            FailOn(Offenders(window));
+            return;
+        } else if (dialog == "TFSprawdzenie") {
+            d = std::make_unique<TFSprawdzenie>(CheckProject(rig.project()),
+                                                QStringLiteral("KVN80"), &w);
         } else {
             d = std::make_unique<TFMUWEdit>(*w.DeviceWindow());
         }
         d->show();
         QVERIFY(QTest::qWaitForWindowExposed(d.get()));
-        int checked = 0;
-        const QStringList offenders = NamelessControls(d.get(), &checked);
+        if (dialog == "TFOpcje after a search") {
+            // No port free to ask: the search ends at once, with its report shown.
+            auto* options = static_cast<TFOpcje*>(d.get());
+            Click(options->Ports->Detect);
+            QTRY_VERIFY(options->Ports->ProbeReport->isVisible() && !options->Ports->Searching());
+        }
+        const QStringList offenders = Offenders(d.get());
         d->hide();
-        QVERIFY(checked > 0);
+        FailOn(offenders);
+    }
+
+    // The windows the program opens from Qt's own: its plain message box, the file
+    // dialogs and the report's print preview.
+    void modalWindows_data() {
+        QTest::addColumn<QString>("window");
+        for (const char* name : {"message", "about", "open", "report preview"}) {
+            QTest::newRow(name) << QString::fromLatin1(name);
+        }
+    }
+    void modalWindows() {
+        QFETCH(QString, window);
+        MainWindowRig rig;
+        TFMain& w = *rig.window;
+        QStringList offenders;
+        bool seen = false;
+        auto walk = [&](QWidget* shown) {
+            seen = QTest::qWaitForWindowExposed(shown);
+            offenders = Offenders(shown);
+        };
+        if (window == "message") {
+            WhenModal<QMessageBox>([&](QMessageBox* box) {
+                walk(box);
+                box->done(0);
+            });
+            DialogStyle::ShowMessage(&w, QStringLiteral("Nie zaznaczono wierszy."));
+        } else if (window == "about") {
+            WhenModal<QMessageBox>([&](QMessageBox* box) {
+                walk(box);
+                box->done(0);
+            });
+            w.Action(MainCommand::About)->trigger();
+        } else if (window == "open") {
+            WhenModal<QFileDialog>([&](QFileDialog* dialog) {
+                walk(dialog);
+                dialog->reject();
+            });
+            w.Commands().OpenDialog().exec();
+        } else {
+            WhenModal<TFRaport>([](TFRaport* dialog) { Click(dialog, QStringLiteral("Podgląd")); });
+            WhenModal<QPrintPreviewDialog>(
+                [&](QPrintPreviewDialog* preview) {
+                    walk(preview);
+                    preview->reject();
+                },
+                {}, 30000);
+            w.Action(MainCommand::Report)->trigger();
+        }
+        Finish();
+        QVERIFY(seen);
+        FailOn(offenders);
+    }
+
+    // The findings of the plan's check, with a finding listed (the passwords' warnings of
+    // a new project) and the status line's count that opens it.
+    void findingsWindow() {
+        MainWindowRig rig;
+        TFMain& w = *rig.window;
+        w.CheckStatusButton()->click();
+        FindingsWindow* findings = w.Findings();
+        QVERIFY(findings);
+        QVERIFY(QTest::qWaitForWindowExposed(findings));
+        QVERIFY(findings->List()->topLevelItemCount() > 0);
+        int checked = 0;
+        QStringList offenders = NamelessControls(findings, &checked);
+        QVERIFY(checked >= 3);
+        if (AccessibleName(w.CheckStatusButton()).isEmpty()) {
+            offenders << QStringLiteral("the status line's count");
+        }
         FailOn(offenders);
     }
 };

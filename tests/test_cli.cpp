@@ -323,6 +323,17 @@ class TestCli : public QObject {
         QTest::newRow("show --csv to a full disk")
             << (show + QStringList{QStringLiteral("--csv")}) << false;
         QTest::newRow("--help to a full disk") << QStringList{QStringLiteral("--help")} << false;
+        // A list of differences that never arrived is no "there are differences" (5).
+        const QStringList diff{QStringLiteral("diff"), QStringLiteral("out.prc"),
+                               QStringLiteral("other.prc")};
+        QTest::newRow("diff with differences to a full disk") << diff << false;
+        QTest::newRow("diff --csv with differences to a full disk")
+            << (diff + QStringList{QStringLiteral("--csv")}) << false;
+        QTest::newRow("diff of equal files to a full disk")
+            << QStringList{QStringLiteral("diff"), QStringLiteral("out.prc"),
+                           QStringLiteral("out.prc")}
+            << false;
+        QTest::newRow("diff with differences, output closed") << diff << true;
         QTest::newRow("show, output closed") << show << true;
         QTest::newRow("show --csv, output closed")
             << (show + QStringList{QStringLiteral("--csv")}) << true;
@@ -333,6 +344,9 @@ class TestCli : public QObject {
         QFETCH(bool, closed);
         QVERIFY(Cli({QStringLiteral("new"), Path(QStringLiteral("out.prc"))}).status == 0);
         const QByteArray project = ReadFile(Path(QStringLiteral("out.prc")));
+        QList<QByteArray> other = Lines(project);
+        other[1] = "00:03:00"; // TAR
+        WriteFile(Path(QStringLiteral("other.prc")), JoinCrLf(other));
         const CliRun run = Cli(args, 20000, [&](QProcess& p) {
             p.setWorkingDirectory(dir_.path());
             if (closed) {
@@ -342,8 +356,11 @@ class TestCli : public QObject {
             }
         });
         QCOMPARE(run.status, 74);
-        QCOMPARE(run.err, QStringLiteral("kvn80-cli: standardowe wyjście: %1\n")
-                              .arg(SystemReason(closed ? EBADF : ENOSPC)));
+        // diff --csv gives its count on standard error, before the reason.
+        QVERIFY2(run.err.endsWith(QStringLiteral("kvn80-cli: standardowe wyjście: %1\n")
+                                      .arg(SystemReason(closed ? EBADF : ENOSPC))),
+                 qPrintable(run.err));
+        QCOMPARE(run.err.count(QStringLiteral("kvn80-cli:")), 1);
         // With its output closed the run must not write the listing into a file it opened.
         QCOMPARE(ReadFile(Path(QStringLiteral("out.prc"))), project);
     }
@@ -373,6 +390,229 @@ class TestCli : public QObject {
         QCOMPARE(Entries(small), QStringList{QStringLiteral("A.prc")});
     }
 #endif
+
+    // No output replaces a file the command reads, however the two are spelt (another
+    // folder path, a symbolic or hard link, standard output or error sent to it): the call
+    // is refused before anything is read or written, naming both.
+    void outputsOverInputsAreRefused_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("stream"); // "", "out" or "err": appended to the guarded file
+        QTest::addColumn<QString>("guarded");
+        QTest::addColumn<QString>("named"); // the output as the message names it
+        const QString port = QStringLiteral("no-port");
+        QTest::newRow("report --pdf over the project")
+            << QStringList{"report", "P.prc", "--pdf", "./P.prc"} << ""
+            << "P.prc"
+            << "--pdf ./P.prc";
+        QTest::newRow("report --pdf through a symbolic link")
+            << QStringList{"report", "P.prc", "--pdf", "link.prc"} << ""
+            << "P.prc"
+            << "--pdf link.prc";
+        QTest::newRow("report of a hard link --pdf over it")
+            << QStringList{"report", "hard.prc", "--pdf", "P.prc"} << ""
+            << "P.prc"
+            << "--pdf P.prc";
+        QTest::newRow("report --pdf over the panel's copy it states")
+            << QStringList{"report", "P.prc", "--pdf", "Q.prc", "--compared-with", "./Q.prc"} << ""
+            << "Q.prc"
+            << "--pdf Q.prc";
+        QTest::newRow("verify --save over the project by another folder path")
+            << QStringList{"verify", "P.prc", "--port", port, "--save", "sub/../P.prc"} << ""
+            << "P.prc"
+            << "--save sub/../P.prc";
+        QTest::newRow("export --addresses over the project named P.csv")
+            << QStringList{"export", "P.csv", "--addresses", "P.csv"} << ""
+            << "P.csv"
+            << "--addresses P.csv";
+        QTest::newRow("export, second table over the project")
+            << QStringList{"export", "P.prc", "--addresses", "x.csv", "--zones", "./P.prc"} << ""
+            << "P.prc"
+            << "--zones ./P.prc";
+        QTest::newRow("import --out over its table file")
+            << QStringList{"import", "P.prc", "--addresses", "a.csv", "--out", "./a.csv"} << ""
+            << "a.csv"
+            << "--out ./a.csv";
+        QTest::newRow("diff, standard output appended to A")
+            << QStringList{"diff", "P.prc", "Q.prc"} << "out"
+            << "P.prc"
+            << "standardowe wyjście";
+        QTest::newRow("show, standard output appended to the project")
+            << QStringList{"show", "P.prc"} << "out"
+            << "P.prc"
+            << "standardowe wyjście";
+        QTest::newRow("send --since, standard output appended to the panel's copy")
+            << QStringList{"send", "P.prc", "--port", port, "--what", "changed", "--since", "Q.prc"}
+            << "out"
+            << "Q.prc"
+            << "standardowe wyjście";
+        // Not even the message may go there.
+        QTest::newRow("send, standard error appended to the project")
+            << QStringList{"send", "P.prc", "--port", port} << "err"
+            << "P.prc"
+            << "";
+        QTest::newRow("show with a wrong option, standard error appended to the project")
+            << QStringList{"show", "--xml", "P.prc"} << "err"
+            << "P.prc"
+            << "";
+    }
+    void outputsOverInputsAreRefused() {
+        QFETCH(QStringList, args);
+        QFETCH(QString, stream);
+        QFETCH(QString, guarded);
+        QFETCH(QString, named);
+        QTemporaryDir dir;
+        const QString project = dir.filePath(QStringLiteral("P.prc"));
+        QCOMPARE(Cli({QStringLiteral("new"), project}).status, 0);
+        QVERIFY(QFile::copy(project, dir.filePath(QStringLiteral("P.csv"))));
+        QVERIFY(QFile::copy(project, dir.filePath(QStringLiteral("Q.prc"))));
+        QVERIFY(QFile::link(project, dir.filePath(QStringLiteral("link.prc"))));
+        QCOMPARE(::link(QFile::encodeName(project).constData(),
+                        QFile::encodeName(dir.filePath(QStringLiteral("hard.prc"))).constData()),
+                 0);
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("sub")));
+        QCOMPARE(Cli({QStringLiteral("export"), project, QStringLiteral("--addresses"),
+                      dir.filePath(QStringLiteral("a.csv"))})
+                     .status,
+                 0);
+        const QByteArray before = ReadFile(dir.filePath(guarded));
+        const QStringList entries = Entries(dir.path());
+
+        const CliRun run = Cli(args, 20000, [&](QProcess& p) {
+            p.setWorkingDirectory(dir.path());
+            if (stream == QLatin1String("out")) {
+                p.setStandardOutputFile(dir.filePath(guarded), QIODevice::Append);
+            } else if (stream == QLatin1String("err")) {
+                p.setStandardErrorFile(dir.filePath(guarded), QIODevice::Append);
+            }
+        });
+        QCOMPARE(run.status, 64);
+        QCOMPARE(ReadFile(dir.filePath(guarded)), before);
+        QCOMPARE(Entries(dir.path()), entries);
+        if (stream != QLatin1String("err")) {
+            QVERIFY2(run.err.contains(named + QStringLiteral(" to ten sam plik co ")),
+                     qPrintable(run.err));
+            QVERIFY2(run.err.contains(QStringLiteral("który polecenie czyta")),
+                     qPrintable(run.err));
+        }
+    }
+
+    // A file that a command updates may be written in place: resave of an older file into
+    // itself, an import or a read into the project itself (as they do without --out).
+    void updatesInPlaceAreAllowed() {
+        const QString project = Path(QStringLiteral("inplace.prc"));
+        QCOMPARE(Cli({QStringLiteral("new"), project}).status, 0);
+        QList<QByteArray> lines = Lines(ReadFile(project));
+        lines[0] = "#ver:1.6";
+        lines.remove(8, 3);
+        WriteFile(project, JoinCrLf(lines));
+        const auto here = [&](QProcess& p) { p.setWorkingDirectory(dir_.path()); };
+        CliRun run =
+            Cli({QStringLiteral("resave"), project, QStringLiteral("./inplace.prc")}, 20000, here);
+        QVERIFY2(run.status == 0, qPrintable(run.err));
+        QVERIFY(ReadFile(project).startsWith("#ver:1.7\r\n"));
+
+        const QString table = Path(QStringLiteral("inplace.csv"));
+        QCOMPARE(Cli({QStringLiteral("export"), project, QStringLiteral("--zones"), table}).status,
+                 0);
+        QByteArray zones = ReadFile(table);
+        zones.replace("STREFA NR 07", "HALA");
+        WriteFile(table, zones);
+        run = Cli({QStringLiteral("import"), QStringLiteral("inplace.prc"),
+                   QStringLiteral("--zones"), table, QStringLiteral("--out"), project},
+                  20000, here);
+        QVERIFY2(run.status == 0, qPrintable(run.err));
+        QVERIFY(ReadFile(project).contains("\r\nHALA\r\n"));
+
+        // Accepted, then it fails at the port.
+        run = Cli({QStringLiteral("read"), project, QStringLiteral("--port"),
+                   Path(QStringLiteral("no-port")), QStringLiteral("--out"),
+                   QStringLiteral("./inplace.prc")},
+                  20000, here);
+        QCOMPARE(run.status, 1);
+    }
+
+    // An option given twice is refused for every command, before anything is read, written
+    // or sent: the second value would silently win ("--what limits --what all" sent all).
+    void repeatedOptionsAreRefused_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("option");
+        struct Command {
+            QStringList args;
+            std::vector<std::pair<QString, QString>> options; // name, value ("" for a flag)
+        };
+        const QString port = QStringLiteral("no-port");
+        const std::vector<Command> commands{
+            {{"show", "P.prc"}, {{"--csv", ""}, {"--show-passwords", ""}}},
+            {{"send", "P.prc"},
+             {{"--port", port},
+              {"--what", "limits"},
+              {"--items", "3"},
+              {"--attempts", "2"},
+              {"--trace", ""}}},
+            {{"send", "P.prc", "--port", port, "--what", "changed"}, {{"--since", "P.prc"}}},
+            {{"read", "P.prc"},
+             {{"--port", port},
+              {"--what", "zones"},
+              {"--items", "3"},
+              {"--attempts", "2"},
+              {"--out", "R.prc"},
+              {"--trace", ""}}},
+            {{"diff", "P.prc", "P.prc"}, {{"--csv", ""}, {"--show-passwords", ""}}},
+            {{"verify", "P.prc"},
+             {{"--port", port},
+              {"--save", "S.prc"},
+              {"--attempts", "2"},
+              {"--csv", ""},
+              {"--trace", ""}}},
+            {{"report", "P.prc"},
+             {{"--pdf", "R.pdf"},
+              {"--site", "HALA"},
+              {"--engineer", "JAN"},
+              {"--all-addresses", ""},
+              {"--show-passwords", ""}}},
+            {{"export", "P.prc"},
+             {{"--addresses", "a.csv"},
+              {"--zones", "z.csv"},
+              {"--devices", "d.csv"},
+              {"--subpanels", "c.csv"}}},
+            {{"import", "P.prc"},
+             {{"--addresses", "a.csv"},
+              {"--zones", "z.csv"},
+              {"--devices", "d.csv"},
+              {"--subpanels", "c.csv"},
+              {"--out", "R.prc"}}},
+        };
+        for (const Command& c : commands) {
+            for (const auto& [name, value] : c.options) {
+                QStringList once{name};
+                if (!value.isEmpty()) {
+                    once << value;
+                }
+                // The second time with another value, where the option takes one.
+                QStringList again = once;
+                if (again.size() == 2) {
+                    again[1] = name == QLatin1String("--what") ? QStringLiteral("all")
+                                                               : again[1] + QStringLiteral("2");
+                }
+                QTest::addRow("%s %s", qPrintable(c.args.join(QChar(' '))), qPrintable(name))
+                    << (c.args + once + again) << name;
+            }
+        }
+    }
+    void repeatedOptionsAreRefused() {
+        QFETCH(QStringList, args);
+        QFETCH(QString, option);
+        QTemporaryDir dir;
+        QCOMPARE(Cli({QStringLiteral("new"), dir.filePath(QStringLiteral("P.prc"))}).status, 0);
+        const QStringList entries = Entries(dir.path());
+        const CliRun run =
+            Cli(args, 20000, [&](QProcess& p) { p.setWorkingDirectory(dir.path()); });
+        QCOMPARE(run.status, 64);
+        QVERIFY2(run.err.contains(
+                     QStringLiteral("kvn80-cli: %1: %2 podano drugi raz\n").arg(args[0], option)),
+                 qPrintable(run.err));
+        QCOMPARE(Entries(dir.path()), entries);
+    }
 
     void usageErrorsGiveStatus64_data() {
         QTest::addColumn<QStringList>("args");

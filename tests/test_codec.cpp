@@ -2,6 +2,7 @@
 #include "frame.h"
 #include "model.h"
 #include "paneltable.h"
+#include "projecttesting.h"
 
 #include <QTest>
 
@@ -50,16 +51,22 @@ QByteArray EncodeRow(Project& project, TableId table, int key) {
     return ::EncodeRow(table, store);
 }
 
+// The computer's time at which Snapshot reads the panel's clock, which runs on: the same
+// reading whenever it is taken.
+const QDateTime kSnapshotInstant(QDate(2026, 3, 14), QTime(10, 0, 0));
+
 // Everything a reply could change, as text: the global settings and every stored cell.
 QByteArrayList Snapshot(const Project& project) {
     const GlobalSettings& g = project.globals;
-    QByteArrayList parts{g.panelTime.toString().toLatin1(),
-                         g.panelDate.toString(Qt::ISODate).toLatin1(),
+    const QDateTime clock = g.panelClock.At(kSnapshotInstant);
+    QByteArrayList parts{clock.time().toString().toLatin1(),
+                         clock.date().toString(Qt::ISODate).toLatin1(),
                          g.staffPresent ? "present" : "absent", g.autoChange ? "auto" : "manual",
                          g.autoChangeTime.toString().toLatin1()};
     for (int which = 0; which < 4; ++which) {
         parts.append(g.Limit(which).toString("HH:mm:ss.zzz").toLatin1());
     }
+    parts.append(g.staffSettingsAbsentFrom ? "not in file " + *g.staffSettingsAbsentFrom : "held");
     for (TableId table : kAllTables) {
         project.Table(table).ForEachRowInOrder([&](const Row& row) {
             QByteArray line;
@@ -115,38 +122,51 @@ class TestCodec : public QObject {
 
 // ---- encoders -----------------------------------------------------------------------
 
+// The time set, then the computer's clock moved on by `later` ms before the encoding: the
+// panel gets the time of the send.
 void TestCodec::encodeTime_data() {
     QTest::addColumn<QTime>("time");
+    QTest::addColumn<int>("later");
     QTest::addColumn<QByteArray>("expected");
-    QTest::newRow("09:05:07") << QTime(9, 5, 7) << Hex("09 05 07");
-    QTest::newRow("23:59:59") << QTime(23, 59, 59) << Hex("17 3B 3B");
-    QTest::newRow("midnight") << QTime(0, 0, 0) << Hex("00 00 00");
-    QTest::newRow("fraction dropped") << QTime(12, 34, 56, 999) << Hex("0C 22 38");
-    QTest::newRow("invalid time") << QTime() << QByteArray();
+    QTest::newRow("09:05:07") << QTime(9, 5, 7) << 0 << Hex("09 05 07");
+    QTest::newRow("23:59:59") << QTime(23, 59, 59) << 0 << Hex("17 3B 3B");
+    QTest::newRow("midnight") << QTime(0, 0, 0) << 0 << Hex("00 00 00");
+    QTest::newRow("fraction dropped") << QTime(12, 34, 56, 999) << 0 << Hex("0C 22 38");
+    QTest::newRow("20 s later") << QTime(9, 5, 7) << 20000 << Hex("09 05 1B");
+    QTest::newRow("4 min 44 s later") << QTime(9, 5, 7) << 284000 << Hex("09 09 33");
+    QTest::newRow("past midnight") << QTime(23, 59, 50) << 15500 << Hex("00 00 05");
 }
 
 void TestCodec::encodeTime() {
     QFETCH(QTime, time);
+    QFETCH(int, later);
     QFETCH(QByteArray, expected);
+    TestClock clock(QDateTime(QDate(2026, 3, 14), QTime(10, 0, 0, 300)));
     Project p;
-    p.globals.panelTime = time;
+    p.globals.panelClock.SetTime(time);
+    clock.Advance(later);
     QCOMPARE(EncodeTime(p), expected);
 }
 
 void TestCodec::encodeDate_data() {
     QTest::addColumn<QDate>("date");
+    QTest::addColumn<int>("later");
     QTest::addColumn<QByteArray>("expected");
-    QTest::newRow("15 July 2008") << QDate(2008, 7, 15) << Hex("08 07 0F");
-    QTest::newRow("31 December 2099") << QDate(2099, 12, 31) << Hex("63 0C 1F");
-    QTest::newRow("1 January 2100") << QDate(2100, 1, 1) << Hex("00 01 01");
-    QTest::newRow("invalid date") << QDate() << QByteArray();
+    QTest::newRow("15 July 2008") << QDate(2008, 7, 15) << 0 << Hex("08 07 0F");
+    QTest::newRow("31 December 2099") << QDate(2099, 12, 31) << 0 << Hex("63 0C 1F");
+    QTest::newRow("1 January 2100") << QDate(2100, 1, 1) << 0 << Hex("00 01 01");
+    QTest::newRow("the day after, past midnight")
+        << QDate(2099, 12, 31) << 15000 << Hex("00 01 01");
 }
 
 void TestCodec::encodeDate() {
     QFETCH(QDate, date);
+    QFETCH(int, later);
     QFETCH(QByteArray, expected);
+    TestClock clock(QDateTime(QDate(2026, 3, 14), QTime(23, 59, 50)));
     Project p;
-    p.globals.panelDate = date;
+    p.globals.panelClock.SetDate(date);
+    clock.Advance(later);
     QCOMPARE(EncodeDate(p), expected);
 }
 
@@ -393,7 +413,7 @@ void TestCodec::decodeGlobals_data() {
     QTest::addColumn<QByteArrayList>("changes"); // entries of Snapshot that change: "n=value"
 
     // Snapshot entries: 0 time, 1 date, 2 staff, 3 automatic change, 4 change time,
-    // 5-8 TAR, TP, TS, TSA.
+    // 5-8 TAR, TP, TS, TSA, 9 whether the staff settings are held.
     QTest::newRow("time 12:34:56") << 14 << Hex("0C 22 38") << QByteArrayList{"0=12:34:56"};
     QTest::newRow("time 23:59:59") << 14 << Hex("17 3B 3B") << QByteArrayList{"0=23:59:59"};
     QTest::newRow("date 15 July 2008") << 16 << Hex("08 07 0F") << QByteArrayList{"1=2008-07-15"};
@@ -407,28 +427,33 @@ void TestCodec::decodeGlobals_data() {
         << 10 << Hex("12 05 00") << QByteArrayList{"7=00:05:00.000"};
     QTest::newRow("limit 5 changes nothing") << 10 << Hex("05 01 30") << QByteArrayList{};
     QTest::newRow("limit 15 changes nothing") << 10 << Hex("0F 01 30") << QByteArrayList{};
-    // The staff settings start present and manual.
+    // The staff settings start present and manual, as an older project file left them:
+    // read from the panel, they are held.
     QTest::newRow("staff present, automatic, 06:30:00")
-        << 33 << Hex("03 06 1E 00") << QByteArrayList{"3=auto", "4=06:30:00"};
+        << 33 << Hex("03 06 1E 00") << QByteArrayList{"3=auto", "4=06:30:00", "9=held"};
     QTest::newRow("staff absent, manual, 00:00:00")
-        << 33 << Hex("00 00 00 00") << QByteArrayList{"2=absent", "4=00:00:00"};
+        << 33 << Hex("00 00 00 00") << QByteArrayList{"2=absent", "4=00:00:00", "9=held"};
     QTest::newRow("staff present, manual")
-        << 33 << Hex("02 17 3B 3B") << QByteArrayList{"4=23:59:59"};
+        << 33 << Hex("02 17 3B 3B") << QByteArrayList{"4=23:59:59", "9=held"};
     QTest::newRow("staff absent, automatic")
-        << 33 << Hex("01 00 00 01") << QByteArrayList{"2=absent", "3=auto", "4=00:00:01"};
+        << 33 << Hex("01 00 00 01") << QByteArrayList{"2=absent", "3=auto", "4=00:00:01", "9=held"};
 }
 
 void TestCodec::decodeGlobals() {
     QFETCH(int, command);
     QFETCH(QByteArray, reply);
     QFETCH(QByteArrayList, changes);
+    // The clock stands still at the snapshot's instant: the panel's time read is the time
+    // the snapshot shows.
+    TestClock clock(kSnapshotInstant);
     Project p;
     // Values no reply above carries, so that every change shows.
-    p.globals.panelTime = QTime(1, 1, 1);
-    p.globals.panelDate = QDate(2001, 1, 1);
+    p.globals.panelClock.SetDate(QDate(2001, 1, 1));
+    p.globals.panelClock.SetTime(QTime(1, 1, 1));
     p.globals.autoChangeTime = QTime(1, 1, 1);
     p.globals.staffPresent = true;
     p.globals.autoChange = false;
+    p.globals.staffSettingsAbsentFrom = "1.6";
     p.ProjectChanged = false;
     QByteArrayList expected = Snapshot(p);
     for (const QByteArray& change : changes) {

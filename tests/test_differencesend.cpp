@@ -11,6 +11,7 @@
 #include "session.h"
 #include "transferengine.h"
 
+#include <QDateTime>
 #include <QTest>
 
 using namespace TransferModes;
@@ -53,6 +54,104 @@ class TestDifferenceSend : public QObject {
         QCOMPARE(RequestCount(steps), 13);
         QVERIFY(SendStepsFor({}).empty());
         QCOMPARE(SendStepsFor({Global(GlobalItem::staffPresent)}).size(), size_t(1));
+
+        // Read back the same way, with the read modes; the level passwords cannot be read.
+        const std::vector<SendStep> reads = ReadBackStepsFor(items);
+        const std::vector<int> readModes{
+            GetLimits,        GetStaffSettings,     GetSelectedAddresses,
+            GetSelectedZones, GetSelectedSubPanels, GetSelectedDevices};
+        QCOMPARE(reads.size(), readModes.size());
+        for (size_t i = 0; i < reads.size(); ++i) {
+            QCOMPARE(reads[i].mode, readModes[i]);
+        }
+        QVERIFY(reads[2].keys == std::vector<int>({7, 300}));
+        Project p;
+        const ReadBackCheck check = CheckReadBack(p, p, items);
+        QVERIFY(check.unchecked == std::vector<DiffItem>{Global(GlobalItem::passwordLevel2)});
+        QCOMPARE(check.checked.size(), size_t(7));
+        QVERIFY(check.Equal());
+    }
+
+    // After the send the items sent are read back into a scratch copy through the
+    // selected-items reads and compared with the project, which the read leaves alone; the
+    // comparison's record then says what was sent and checked, and what did not come back
+    // equal. A read that fails checks nothing.
+    void sentItemsAreReadBackAndChecked_data() {
+        QTest::addColumn<QString>("panelAfterSend"); // keeps its old name of address 12; fails
+        QTest::addColumn<QList<int>>("reads");
+        QTest::addColumn<QStringList>("unequal");
+        QTest::addColumn<QString>("statement");
+        const QList<int> all{GetLimits, GetSelectedAddresses, GetSelectedZones};
+        QTest::newRow("all equal")
+            << QString() << all << QStringList{}
+            << "Konfiguracja zgodna z centralą: sprawdzono 13.12.2026 10:40, 581 pozycji, "
+               "znaleziono 3 różnice; wysłano i sprawdzono 3 różnice 13.12.2026 10:50.";
+        QTest::newRow("a name not kept")
+            << "keeps" << all << QStringList{"Adresy|12|Nazwa adresu|HOL|ADRES NR 012"}
+            << "Konfiguracja różni się od centrali: sprawdzono 13.12.2026 10:40, 581 pozycji, "
+               "znaleziono 3 różnice; wysłano i sprawdzono 2 różnice 13.12.2026 10:50; nie "
+               "wróciły równe: Adresy 12; pozostało 1 różnica.";
+        QTest::newRow("read fails")
+            << "fails" << QList<int>{GetLimits} << QStringList{}
+            << "Konfiguracja różni się od centrali: sprawdzono 13.12.2026 10:40, 581 pozycji, "
+               "3 różnice.";
+    }
+    void sentItemsAreReadBackAndChecked() {
+        QFETCH(QString, panelAfterSend);
+        QFETCH(QList<int>, reads);
+        QFETCH(QStringList, unequal);
+        QFETCH(QString, statement);
+        Session session;
+        session.options.IloscProb = 1;
+        Project& p = session.project;
+        p.globals.TAR = QTime(0, 3, 20);
+        QVERIFY(EditRow(p.Tabela, 12, [](TableStore& t) { t.SetText(Tabela::nazwa_adr, "HOL"); }));
+        QVERIFY(EditRow(p.Strefy, 3, [](TableStore& t) { t.SetInteger(Strefy::typ_str, 1); }));
+        FaultyPanel panel;
+        const ProjectComparison comparison = DiffProjects(p, panel.project(), CompareSource::Panel);
+        QCOMPARE(comparison.differences.size(), size_t(3));
+        p.lastComparison.Record(p, comparison, QDateTime(QDate(2026, 12, 13), QTime(10, 40)),
+                                QStringLiteral("COM1"));
+
+        FakePort port;
+        port.AttachPanel(panel);
+        FakeUi ui(session);
+        ui.runTransfer = [&] { RunTransferToEnd(session, port); };
+        Session scratch;
+        scratch.options = session.options;
+        FakeUi readUi(scratch);
+        QList<int> modes;
+        readUi.runTransfer = [&] {
+            if (modes.isEmpty() && panelAfterSend == QLatin1String("keeps")) {
+                EditRow(panel.project().Tabela, 12,
+                        [](TableStore& t) { t.SetText(Tabela::nazwa_adr, "ADRES NR 012"); });
+            } else if (modes.isEmpty() && panelAfterSend == QLatin1String("fails")) {
+                panel.SetFaults(FaultKind::WrongEcho);
+            }
+            modes << scratch.TransferMode;
+            RunTransferToEnd(scratch, port);
+        };
+        const QByteArray before = ConfigurationSnapshot(p);
+        const DifferencesSendResult result =
+            SendDifferences(session, comparison.DifferingItems(), &scratch);
+        QVERIFY(result.complete);
+        QCOMPARE(result.requests, 6); // four limits, an address, a zone
+        QCOMPARE(modes, reads);
+        QCOMPARE(result.readBack, panelAfterSend != QLatin1String("fails"));
+        QStringList got;
+        for (const Difference& d : result.check.unequal) {
+            got << QStringList{d.table, d.itemText, d.fieldText, d.first, d.second}.join('|');
+        }
+        QCOMPARE(got, unequal);
+        QCOMPARE(ConfigurationSnapshot(p), before);
+
+        if (result.readBack) {
+            p.lastComparison.NoteReadBack(p, result.check,
+                                          QDateTime(QDate(2026, 12, 13), QTime(10, 50)));
+        }
+        const auto kept = p.lastComparison.Current(p);
+        QVERIFY(kept);
+        QCOMPARE(kept->Statement(), statement + QChar(' ') + comparison.notCompared);
     }
 
     void selectedStepSendsTheKeysWhateverTheWindowShows() {
@@ -142,6 +241,38 @@ class TestDifferenceSend : public QObject {
         QCOMPARE(got, sent);
         QCOMPARE(result.complete, complete);
         QCOMPARE(session.TransferMode, 0);
+    }
+
+    // Differences that carry an item the check finds an error about are asked about, after
+    // the question of the option; an answer not to send leaves the panel untouched.
+    void sendOfItemsWithErrorsIsAskedAbout_data() {
+        QTest::addColumn<bool>("sendAnyway");
+        QTest::newRow("not sent") << false;
+        QTest::newRow("sent anyway") << true;
+    }
+    void sendOfItemsWithErrorsIsAskedAbout() {
+        QFETCH(bool, sendAnyway);
+        Session session;
+        session.options.PytajWy = 1;
+        // Address 12 is watched (LA) but in no zone.
+        QVERIFY(EditRow(session.project.Tabela, 12,
+                        [](TableStore& t) { t.SetText(Tabela::w_systemie, "1"); }));
+        FakeUi ui(session);
+        ui.sendWithFindings = sendAnyway;
+        ui.runTransfer = [&] { session.TransferDone = true; };
+        const DifferencesSendResult unrelated =
+            SendDifferences(session, {{TableId::Tabela, 5}, Global(GlobalItem::TAR)});
+        QVERIFY(ui.findingsAsked.isEmpty());
+        QCOMPARE(ui.transfers, 2);
+        QVERIFY(!unrelated.declined);
+        const DifferencesSendResult result =
+            SendDifferences(session, {{TableId::Tabela, 12}, Global(GlobalItem::TAR)});
+        QCOMPARE(ui.questions.size(), 2);
+        // The address's name is the default one too: a note besides the error.
+        QCOMPARE(ui.findingsAsked, QStringList{"1 błąd, 1 uwaga"});
+        QCOMPARE(ui.findingModes, (std::vector<int>{SendLimits, SendSelectedAddresses}));
+        QCOMPARE(result.declined, !sendAnyway);
+        QCOMPARE(ui.transfers, sendAnyway ? 4 : 2);
     }
 };
 

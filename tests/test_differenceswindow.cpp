@@ -17,10 +17,14 @@
 #include "shelltesting.h"
 #include "simlog.h"
 #include "simprocess.h"
+#include "tablewindowtesting.h"
 #include "testfiles.h"
+#include "tferror.h"
 #include "tfraport.h"
+#include "tftabela.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
@@ -28,6 +32,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTableView>
 
 using namespace ModalTesting;
@@ -76,13 +81,14 @@ QStringList Shown(const DifferencesWindow& window) {
 }
 
 // Clicks the list's row whose item and field are these.
-bool ClickRow(DifferencesWindow& window, const QString& item, const QString& field) {
+bool ClickRow(DifferencesWindow& window, const QString& item, const QString& field,
+              Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QTableView* list = window.List();
     for (int row = 0; row < list->model()->rowCount(); ++row) {
         const QModelIndex index = list->model()->index(row, DifferencesModel::FieldColumn);
         if (index.siblingAtColumn(DifferencesModel::ItemColumn).data().toString() == item &&
             index.data().toString() == field) {
-            QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers,
                               list->visualRect(index).center());
             return true;
         }
@@ -108,6 +114,92 @@ class TestDifferencesWindow : public QObject {
     // Against another file: the list per table with its counts, the differing cells
     // marked, sorting by a column, the table filter, and "Przyjmij z pliku" taking the
     // selected difference only, as one change.
+    // A file that cannot be loaded for a comparison: the error dialog keeps its message and
+    // says below it which file, why, and that the open project stayed as it was, as it does.
+    void comparingWithAFileThatCannotBeLoadedKeepsTheProject_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("damaged") << "damaged"
+                                 << QStringLiteral("plik kończy się przed wartością: TP");
+        QTest::newRow("over 1 MB")
+            << "huge"
+            << QStringLiteral(
+                   "plik ma 1048577 bajtów, a plik projektu nie może mieć więcej niż 1 MB");
+        // Gone between the file dialog and the load: the dialog offers no missing file.
+        QTest::newRow("missing") << "missing" << QStringLiteral("Brak pliku lub katalogu");
+    }
+    void comparingWithAFileThatCannotBeLoadedKeepsTheProject() {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        MainWindowRig rig;
+        const QString base = rig.dir.filePath(QStringLiteral("obiekt.prc"));
+        const QString other = rig.dir.filePath(QStringLiteral("inny.prc"));
+        QVERIFY(SaveProjectAt(base, {}));
+        QVERIFY(rig.window->Commands().OpenProjectFile(base));
+        EditRow(rig.project().Tabela, 5,
+                [](TableStore& t) { t.SetText(Tabela::nazwa_adr, "NIEZAPISANY"); });
+        rig.project().ProjectChanged = true;
+        const QByteArray before = ConfigurationSnapshot(rig.project());
+        if (kind == QLatin1String("damaged")) {
+            WriteFile(other, "#ver:1.7\r\n00:00:40\r\n");
+        } else if (kind == QLatin1String("huge")) {
+            WriteFile(other, QByteArray(1024 * 1024 + 1, '\n'));
+        }
+
+        QString message;
+        QString detail;
+        WhenModal<TFError>([&](TFError* d) {
+            message = d->Label1->text();
+            detail = d->Label2->isVisible() ? d->Label2->text() : QString();
+            Click(d->Button1);
+        });
+        if (kind == QLatin1String("missing")) {
+            QVERIFY(!rig.window->Comparisons().CompareWithFile(other));
+        } else {
+            WhenModal<QFileDialog>([&](QFileDialog* dialog) { ChooseFile(dialog, other); });
+            rig.window->Action(MainCommand::CompareWithFile)->trigger();
+        }
+        Finish();
+        QCOMPARE(message, ErrorMessage(4));
+        QCOMPARE(detail, QStringLiteral("Plik: %1\nPrzyczyna: %2\nProjekt pozostał bez zmian.")
+                             .arg(QDir::toNativeSeparators(other), reason));
+        QCOMPARE(ConfigurationSnapshot(rig.project()), before);
+        QCOMPARE(rig.project().ProjectFileName, base);
+        QVERIFY(rig.project().ProjectChanged);
+        QVERIFY(!rig.window->Comparisons().Window());
+        // The program's own error state is as it was.
+        QCOMPARE(rig.session().ErrorKind, 0);
+        QVERIFY(rig.session().ErrorDetail.isEmpty());
+    }
+
+    // A 1.6 file holds no staff settings: compared with it, they are no difference, and
+    // the summary says they were missing.
+    void fileWithoutStaffSettingsIsComparedWithoutThem() {
+        MainWindowRig rig;
+        const QString base = rig.dir.filePath(QStringLiteral("obiekt.prc"));
+        const QString old = rig.dir.filePath(QStringLiteral("stary.prc"));
+        QVERIFY(SaveProjectAt(base, [](Project& p) { p.globals.staffPresent = true; }));
+        QVERIFY(SaveProjectAt(old, [](Project& p) {
+            EditRow(p.Strefy, 2, [](TableStore& t) { t.SetInteger(Strefy::typ_str, 1); });
+        }));
+        QList<QByteArray> lines = Lines(ReadFile(old));
+        lines[0] = "#ver:1.6";
+        lines.remove(8, 3);
+        WriteFile(old, JoinCrLf(lines));
+        QVERIFY(rig.window->Commands().OpenProjectFile(base));
+
+        WhenModal<QFileDialog>([&](QFileDialog* dialog) { ChooseFile(dialog, old); });
+        rig.window->Action(MainCommand::CompareWithFile)->trigger();
+        Finish();
+        DifferencesWindow* window = rig.window->Comparisons().Window();
+        QVERIFY(window);
+        QCOMPARE(Shown(*window), QStringList{QStringLiteral("Strefy|2|Typ strefy|TYP1|TYP2|")});
+        QVERIFY2(window->Summary()->text().contains(
+                     QStringLiteral("Personel, auto. zm., Czas auto. zm. w stary.prc: brak w "
+                                    "pliku (wersja 1.6), nie porównano.")),
+                 qPrintable(window->Summary()->text()));
+    }
+
     void fileComparisonListsSortsFiltersAndTakes() {
         MainWindowRig rig;
         const QString base = rig.dir.filePath(QStringLiteral("obiekt.prc"));
@@ -200,15 +292,22 @@ class TestDifferencesWindow : public QObject {
     }
 
     // Against the panel: the full read leaves the open project, its file and its changed
-    // flag alone; "Przyjmij z centrali" takes the selected difference; "Wyślij różnice"
-    // sends the rest (nothing selected: all pending) and the simulator receives exactly
-    // those requests; a second comparison finds the two equal and the report says so.
+    // flag alone. "Wyślij różnice" sends the selected items and reads them back: the rows
+    // say so, the status line counts every item of every table sent, the report states what
+    // was sent and checked. "Przyjmij z centrali" takes the selected difference. A value
+    // edited in the project after the comparison shows as it is now; a take leaves it and
+    // says why, "Wyślij różnice" (nothing selected: every open one) sends it beside it. A
+    // second comparison finds the two equal and the report says so.
     void panelComparisonTakeAndSend() {
         MainWindowRig rig;
+        QVERIFY(rig.active);
         const QString base = rig.dir.filePath(QStringLiteral("obiekt.prc"));
         const QString panelCopy = rig.dir.filePath(QStringLiteral("centrala.prc"));
         QVERIFY(SaveProjectAt(base, {}));
-        QVERIFY(SaveProjectAt(panelCopy, PanelChanges));
+        QVERIFY(SaveProjectAt(panelCopy, [](Project& p) {
+            PanelChanges(p);
+            EditRow(p.CP, 3, [](TableStore& t) { t.SetInteger(CP::w_systemie, 1); });
+        }));
         const QString log = rig.dir.filePath(QStringLiteral("sim.log"));
         SimProcess sim({QStringLiteral("--project"), panelCopy, QStringLiteral("--log"), log});
         QVERIFY2(sim.Started(), qPrintable(sim.ErrorText()));
@@ -245,6 +344,7 @@ class TestDifferencesWindow : public QObject {
                                      QStringLiteral("Ustawienia|Personel|Wartość|nieob.|obecny|"),
                                      QStringLiteral("Adresy|12|Nazwa adresu|CZ 12|KORYTARZ|"),
                                      QStringLiteral("Strefy|2|Typ strefy|TYP1|TYP2|"),
+                                     QStringLiteral("Centrale podrzędne|3|W systemie|NIE|TAK|"),
                                  }));
         QVERIFY(window->Summary()->text().contains(QStringLiteral("Nie porównano haseł")));
         QVERIFY(window->SendButton());
@@ -256,9 +356,53 @@ class TestDifferencesWindow : public QObject {
         QCOMPARE(QFileInfo(base).lastModified(), modified);
         const auto kept = rig.project().lastComparison.Current(rig.project());
         QVERIFY(kept && kept->withPanel);
-        QCOMPARE(kept->differences, 3);
+        QCOMPARE(kept->differences, 4);
         QVERIFY(rig.window->Comparisons().ReportOptionsFor({}).comparison->Statement().startsWith(
             QStringLiteral("Konfiguracja różni się od centrali")));
+
+        // The staff setting and the subordinate panel sent: two transfers, each read back.
+        QVERIFY(ClickRow(*window, QStringLiteral("Personel"), QStringLiteral("Wartość")));
+        QVERIFY(ClickRow(*window, QStringLiteral("3"), QStringLiteral("W systemie"),
+                         Qt::ControlModifier));
+        qsizetype from = ReadFile(log).size();
+        Click(window->SendButton());
+        QCOMPARE(transferWindows, 5);
+        QCOMPARE(questions,
+                 QStringList{QStringLiteral("Nastąpi wysłanie danych do centrali. \nCzy chcesz "
+                                            "kontynuować?")});
+        const PanelTable& cp = PanelTableOf(TableId::CP);
+        QCOMPARE(Requests(log, from),
+                 (QList<QByteArray>{
+                     BuildRequestFrame(PanelCommand::SetStaff, EncodeStaff(rig.project())),
+                     RowRequest(rig.project(), TableId::CP, 3),
+                     BuildRequestFrame(PanelCommand::GetStaff, QByteArray()),
+                     BuildRequestFrame(cp.getCommand, cp.request(3))}));
+        QCOMPARE(Shown(*window).filter(QStringLiteral("wysłano")),
+                 (QStringList{
+                     QStringLiteral("Ustawienia|Personel|Wartość|nieob.|obecny|"
+                                    "wysłano i sprawdzono"),
+                     QStringLiteral("Centrale podrzędne|3|W systemie|NIE|TAK|"
+                                    "wysłano i sprawdzono"),
+                 }));
+        QCOMPARE(window->Message()->text(),
+                 QStringLiteral("Wysłano 2 pozycje i odczytano je z centrali: zgodne z "
+                                "projektem."));
+        const QString status = rig.window->statusBar()->currentMessage();
+        QVERIFY2(status.startsWith(QStringLiteral("Wysłano 2 pozycje i odczytano je z centrali "
+                                                  "w ")) &&
+                     status.endsWith(QStringLiteral("(różnice): zgodne z projektem.")),
+                 qPrintable(status));
+        // The report states the two sent and checked, and the two left.
+        QCOMPARE(ConfigurationSnapshot(rig.project()), before);
+        const QString statement =
+            rig.window->Comparisons().ReportOptionsFor({}).comparison->Statement();
+        QVERIFY2(statement.startsWith(QStringLiteral("Konfiguracja różni się od centrali: "
+                                                     "sprawdzono ")) &&
+                     statement.contains(QStringLiteral("581 pozycji, znaleziono 4 różnice; "
+                                                       "wysłano i sprawdzono 2 różnice ")) &&
+                     statement.contains(QStringLiteral("; pozostało 2 różnice. Nie porównano "
+                                                       "haseł poziomów")),
+                 qPrintable(statement));
 
         // The zone type taken from the panel.
         QVERIFY(ClickRow(*window, QStringLiteral("2"), QStringLiteral("Typ strefy")));
@@ -266,31 +410,56 @@ class TestDifferencesWindow : public QObject {
         QCOMPARE(FieldOf(rig.project().Strefy, 2, Strefy::typ_str), QByteArray("1"));
         QVERIFY(rig.project().ProjectChanged);
         QVERIFY(!rig.project().lastComparison.Current(rig.project()));
+        QCOMPARE(window->Message()->text(), QStringLiteral("Przyjęto do projektu 1 wartość."));
 
-        // The rest sent: the staff settings and address 12, nothing else.
+        // Address 12 renamed in the addresses window after the comparison: the list shows
+        // the name now, and a take leaves it, saying why.
+        rig.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(rig.window.get()));
+        TableWindow* addresses = rig.window->AddressWindow();
+        addresses->Grid()->setFocus();
+        ClickCell(*addresses, CellOf(*addresses, 12, 6));
+        Type(QStringLiteral("hol"));
+        Press(Qt::Key_Return);
+        QTRY_COMPARE(FieldOf(rig.project().Tabela, 12, Tabela::nazwa_adr).trimmed(),
+                     QByteArray("HOL"));
+        const QString edited = QStringLiteral("Adresy|12|Nazwa adresu|HOL|KORYTARZ|zmieniono w "
+                                              "projekcie po porównaniu");
+        QTRY_COMPARE(Shown(*window).filter(QStringLiteral("Adresy|12")), QStringList{edited});
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QVERIFY(ClickRow(*window, QStringLiteral("12"), QStringLiteral("Nazwa adresu")));
+        Click(window->TakeButton());
+        QCOMPARE(FieldOf(rig.project().Tabela, 12, Tabela::nazwa_adr).trimmed(), QByteArray("HOL"));
+        QCOMPARE(Shown(*window).filter(QStringLiteral("Adresy|12")), QStringList{edited});
+        QVERIFY2(window->Message()->text().contains(
+                     QStringLiteral("Pominięto, bo zmieniono je w projekcie po porównaniu: "
+                                    "Adresy 12 Nazwa adresu.")),
+                 qPrintable(window->Message()->text()));
+
+        // The rest sent (nothing selected: every open one), the name as it is now.
         window->List()->clearSelection();
-        const qsizetype from = ReadFile(log).size();
+        from = ReadFile(log).size();
         Click(window->SendButton());
-        QCOMPARE(transferWindows, 3);
-        QCOMPARE(questions,
-                 QStringList{QStringLiteral("Nastąpi wysłanie danych do centrali. \nCzy chcesz "
-                                            "kontynuować?")});
+        QCOMPARE(transferWindows, 7);
+        const PanelTable& addressTable = PanelTableOf(TableId::Tabela);
         QCOMPARE(Requests(log, from),
                  (QList<QByteArray>{
-                     BuildRequestFrame(PanelCommand::SetStaff, EncodeStaff(rig.project())),
-                     RowRequest(rig.project(), TableId::Tabela, 12)}));
-        QCOMPARE(Shown(*window), (QStringList{
-                                     QStringLiteral("Ustawienia|Personel|Wartość|nieob.|obecny|"
-                                                    "wysłano"),
-                                     QStringLiteral("Adresy|12|Nazwa adresu|CZ 12|KORYTARZ|"
-                                                    "wysłano"),
-                                     QStringLiteral("Strefy|2|Typ strefy|TYP1|TYP2|przyjęto"),
-                                 }));
+                     RowRequest(rig.project(), TableId::Tabela, 12),
+                     BuildRequestFrame(addressTable.getCommand, addressTable.request(12))}));
+        QCOMPARE(Shown(*window),
+                 (QStringList{
+                     QStringLiteral("Ustawienia|Personel|Wartość|nieob.|obecny|"
+                                    "wysłano i sprawdzono"),
+                     QStringLiteral("Adresy|12|Nazwa adresu|HOL|KORYTARZ|wysłano i sprawdzono"),
+                     QStringLiteral("Strefy|2|Typ strefy|TYP1|TYP2|przyjęto"),
+                     QStringLiteral("Centrale podrzędne|3|W systemie|NIE|TAK|"
+                                    "wysłano i sprawdzono"),
+                 }));
         QVERIFY(!window->SendButton()->isEnabled());
         QVERIFY(!window->TakeButton()->isEnabled());
         // Sending changed nothing in the project.
-        QCOMPARE(FieldOf(rig.project().Tabela, 12, Tabela::nazwa_adr).trimmed(),
-                 QByteArray("CZ 12"));
+        QCOMPARE(FieldOf(rig.project().Tabela, 12, Tabela::nazwa_adr).trimmed(), QByteArray("HOL"));
 
         // Compared again: equal, and the report states it.
         rig.window->Action(MainCommand::CompareWithPanel)->trigger();
@@ -303,6 +472,72 @@ class TestDifferencesWindow : public QObject {
         QVERIFY(options.comparison);
         QVERIFY(options.comparison->Statement().startsWith(
             QStringLiteral("Konfiguracja zgodna z centralą: sprawdzono")));
+    }
+
+    // Taking one field of an item that differs in two takes that field and marks its row
+    // taken; the item's other field stays to do.
+    void takingOneFieldOfAnItemLeavesItsOtherField() {
+        MainWindowRig rig;
+        const QString base = rig.dir.filePath(QStringLiteral("obiekt.prc"));
+        const QString other = rig.dir.filePath(QStringLiteral("inny.prc"));
+        QVERIFY(SaveProjectAt(base, {}));
+        QVERIFY(SaveProjectAt(other, [](Project& p) {
+            EditRow(p.Tabela, 20, [](TableStore& t) {
+                t.SetText(Tabela::nazwa_adr, "SCHODY");
+                t.SetInteger(Tabela::typ_adr, 2);
+            });
+        }));
+        QVERIFY(rig.window->Commands().OpenProjectFile(base));
+        QVERIFY(rig.window->Comparisons().CompareWithFile(other));
+        DifferencesWindow* window = rig.window->Comparisons().Window();
+        QVERIFY(window);
+        QCOMPARE(Shown(*window), (QStringList{
+                                     QStringLiteral("Adresy|20|Nazwa adresu|CZ 20|SCHODY|"),
+                                     QStringLiteral("Adresy|20|Typ adresu|ROP|czujka z "
+                                                    "kasowaniem|"),
+                                 }));
+        QVERIFY(ClickRow(*window, QStringLiteral("20"), QStringLiteral("Nazwa adresu")));
+        Click(window->TakeButton());
+        QCOMPARE(FieldOf(rig.project().Tabela, 20, Tabela::nazwa_adr).trimmed(),
+                 QByteArray("SCHODY"));
+        QCOMPARE(FieldOf(rig.project().Tabela, 20, Tabela::typ_adr), QByteArray("0"));
+        QCOMPARE(Shown(*window), (QStringList{
+                                     QStringLiteral("Adresy|20|Nazwa adresu|CZ 20|SCHODY|"
+                                                    "przyjęto"),
+                                     QStringLiteral("Adresy|20|Typ adresu|ROP|czujka z "
+                                                    "kasowaniem|"),
+                                 }));
+        QCOMPARE(window->Model().PendingCount(), 1);
+        window->List()->clearSelection();
+        QVERIFY(window->TakeButton()->isEnabled());
+    }
+
+    // After "Porównaj z plikiem" the report says the configuration was compared with that
+    // file and not with the panel, even when the two are equal.
+    void fileComparisonIsNotStatedAsAPanelCheck() {
+        MainWindowRig rig;
+        const QString base = rig.dir.filePath(QStringLiteral("obiekt.prc"));
+        const QString copy = rig.dir.filePath(QStringLiteral("kopia.prc"));
+        QVERIFY(SaveProjectAt(base, {}));
+        QVERIFY(SaveProjectAt(copy, {}));
+        QVERIFY(rig.window->Commands().OpenProjectFile(base));
+        WhenModal<QFileDialog>([&](QFileDialog* dialog) { ChooseFile(dialog, copy); });
+        rig.window->Action(MainCommand::CompareWithFile)->trigger();
+        Finish();
+        QVERIFY(rig.window->Comparisons().Window());
+        QCOMPARE(rig.window->Comparisons().Window()->List()->model()->rowCount(), 0);
+
+        const ReportOptions options = rig.window->Comparisons().ReportOptionsFor({});
+        QVERIFY(!options.comparison);
+        const QString text = BuildReport(rig.project(), options)->toPlainText();
+        QVERIFY2(text.contains(QStringLiteral("Konfiguracji nie porównano z centralą po ostatniej "
+                                              "zmianie projektu.")),
+                 qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("Konfigurację porównano z plikiem kopia.prc, nie z "
+                                              "centralą: zgodna, sprawdzono ")),
+                 qPrintable(text));
+        QVERIFY(!text.contains(QStringLiteral("zgodna z centralą")));
+        QVERIFY(!text.contains(QStringLiteral("Konfiguracja zgodna z plikiem")));
     }
 
     // A read that fails shows the error dialog and no differences; the project is left
@@ -368,6 +603,28 @@ class TestDifferencesWindow : public QObject {
         next.Action(MainCommand::Report)->trigger();
         Finish();
         QCOMPARE(offered, (QStringList{site, engineer}));
+
+        // Emptied by the user, they stay empty at the next run.
+        WhenModal<TFRaport>([&](TFRaport* dialog) {
+            dialog->SiteEdit->selectAll();
+            QTest::keyClick(dialog->SiteEdit, Qt::Key_Delete);
+            dialog->EngineerEdit->selectAll();
+            QTest::keyClick(dialog->EngineerEdit, Qt::Key_Delete);
+            Click(dialog, QStringLiteral("Podgląd"));
+        });
+        WhenModal<QPrintPreviewDialog>([&](QPrintPreviewDialog* preview) { preview->reject(); });
+        next.Action(MainCommand::Report)->trigger();
+        Finish();
+        TFMain third(rig.Paths());
+        third.Commands().LoadOptions(third.TableWindows());
+        offered.clear();
+        WhenModal<TFRaport>([&](TFRaport* dialog) {
+            offered << dialog->SiteEdit->text() << dialog->EngineerEdit->text();
+            Click(dialog, QStringLiteral("Anuluj"));
+        });
+        third.Action(MainCommand::Report)->trigger();
+        Finish();
+        QCOMPARE(offered, (QStringList{QString(), QString()}));
     }
 };
 

@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -65,36 +66,15 @@ class TestEndToEnd : public QObject {
         QCOMPARE(LoadProject(s).status, LoadStatus::Loaded);
     }
 
-  private slots:
-    void sendAllThenReadAllGivesTheSameProject() {
-        const QString busy = BusyProject();
-        QVERIFY(!busy.isEmpty());
-        SimProcess sim({QStringLiteral("--save"), Path(QStringLiteral("panel.prc"))});
-        QVERIFY2(sim.Started(), qPrintable(sim.ErrorText()));
-        CliRun run = Cli({QStringLiteral("send"), busy, QStringLiteral("--port"), sim.PortPath()});
-        QVERIFY2(run.status == 0, qPrintable(run.err));
-        QVERIFY(run.err.contains(QStringLiteral("Ustawianie konfiguracji adresu 499")));
-
-        // Read back into a new project: everything the panel holds comes back.
-        const QString fresh = Path(QStringLiteral("fresh.prc"));
-        QCOMPARE(Cli({QStringLiteral("new"), fresh}).status, 0);
-        const QByteArray freshBefore = ReadFile(fresh);
-        run = Cli({QStringLiteral("read"), fresh, QStringLiteral("--port"), sim.PortPath(),
-                   QStringLiteral("--out"), Path(QStringLiteral("back.prc"))});
-        QVERIFY2(run.status == 0, qPrintable(run.err));
+    // What a panel holds, read back or kept by the simulator, against the project sent to
+    // it: the same but for the level passwords (never part of a full send, so the panel's
+    // own) and the names, which the panel pads to 12 characters.
+    static void ExpectPanelHolds(const QString& sentPath, const Project& panel) {
         Session sent;
-        Load(sent, busy);
-        Session back;
-        Load(back, Path(QStringLiteral("back.prc")));
-        // The level passwords cannot be read from the panel: the new project's stay.
-        const Project newProject;
-        QCOMPARE(back.project.globals.passwordLevel1, newProject.globals.passwordLevel1);
-        QCOMPARE(back.project.globals.passwordLevel2, newProject.globals.passwordLevel2);
-        QCOMPARE(back.project.globals.passwordLevel3, newProject.globals.passwordLevel3);
-        sent.project.globals.passwordLevel1 = back.project.globals.passwordLevel1;
-        sent.project.globals.passwordLevel2 = back.project.globals.passwordLevel2;
-        sent.project.globals.passwordLevel3 = back.project.globals.passwordLevel3;
-        // Names come back padded to 12 characters; apart from that, the same project.
+        Load(sent, sentPath);
+        sent.project.globals.passwordLevel1 = panel.globals.passwordLevel1;
+        sent.project.globals.passwordLevel2 = panel.globals.passwordLevel2;
+        sent.project.globals.passwordLevel3 = panel.globals.passwordLevel3;
         const std::pair<TableId, int> names[] = {{TableId::Tabela, Tabela::nazwa_adr},
                                                  {TableId::Strefy, Strefy::nazwa_strefy},
                                                  {TableId::MUW, MUW::nazwa_uw}};
@@ -109,10 +89,50 @@ class TestEndToEnd : public QObject {
             }
         }
         PropagateZoneInfo(sent.project);
+        CompareProjects(sent.project, panel, false);
+    }
+
+  private slots:
+    void sendAllThenReadAllGivesTheSameProject() {
+        const QString busy = BusyProject();
+        QVERIFY(!busy.isEmpty());
+        SimProcess sim({QStringLiteral("--save"), Path(QStringLiteral("panel.prc"))});
+        QVERIFY2(sim.Started(), qPrintable(sim.ErrorText()));
+        CliRun run = Cli({QStringLiteral("send"), busy, QStringLiteral("--port"), sim.PortPath()});
+        QVERIFY2(run.status == 0, qPrintable(run.err));
+        QVERIFY(run.err.contains(QStringLiteral("Ustawianie konfiguracji adresu 499")));
+        // It ends as the program's status line does, with the tool's way to the passwords.
+        static const QRegularExpression summary(QStringLiteral(
+            "\nWysłano 581 pozycji w [0-9 ,mins]+ \\(wszystko\\)\\. Hasła poziomów nie są "
+            "częścią „Wyślij wszystko”: [^\n]*Wyślij je poleceniem „send --what passwords”\\.\n$"));
+        QVERIFY2(summary.match(run.err).hasMatch(), qPrintable(run.err.right(300)));
+
+        // Read back into a new project: everything the panel holds comes back.
+        const QString fresh = Path(QStringLiteral("fresh.prc"));
+        QCOMPARE(Cli({QStringLiteral("new"), fresh}).status, 0);
+        const QByteArray freshBefore = ReadFile(fresh);
+        run = Cli({QStringLiteral("read"), fresh, QStringLiteral("--port"), sim.PortPath(),
+                   QStringLiteral("--out"), Path(QStringLiteral("back.prc"))});
+        QVERIFY2(run.status == 0, qPrintable(run.err));
+        QVERIFY2(run.err.contains(QStringLiteral("\nPobrano 581 pozycji w ")) &&
+                     run.err.endsWith(QStringLiteral("projekt zachowuje swoje. Wyślij je "
+                                                     "poleceniem „send --what passwords”.\n")),
+                 qPrintable(run.err.right(300)));
+        Session back;
+        Load(back, Path(QStringLiteral("back.prc")));
+        // The level passwords cannot be read from the panel: the new project's stay.
+        const Project newProject;
+        QCOMPARE(back.project.globals.passwordLevel1, newProject.globals.passwordLevel1);
+        QCOMPARE(back.project.globals.passwordLevel2, newProject.globals.passwordLevel2);
+        QCOMPARE(back.project.globals.passwordLevel3, newProject.globals.passwordLevel3);
+        // Names come back padded to 12 characters; apart from that, the same project.
         QCOMPARE(FieldOf(back.project.Tabela, 7, Tabela::nazwa_adr), QByteArray("CZ 7        "));
         QCOMPARE(FieldOf(back.project.MUW, 1, MUW::nazwa_uw),
                  QByteArray("\xa5\xb9\xc6\xe6\xca\xea\xa3\xb3\xd1\xf1\xd3\xf3"));
-        CompareProjects(sent.project, back.project, false);
+        ExpectPanelHolds(busy, back.project);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
         QCOMPARE(ReadFile(fresh), freshBefore); // --out left it alone
     }
 
@@ -179,15 +199,89 @@ class TestEndToEnd : public QObject {
         QVERIFY2(run.status == status,
                  qPrintable(QStringLiteral("%1: %2").arg(run.status).arg(run.err)));
         if (!message.isEmpty()) {
-            QVERIFY2(run.err.contains(message + (message.endsWith(QLatin1Char('\n'))
-                                                     ? QString()
-                                                     : QStringLiteral("\n")) +
-                                      fate + QLatin1Char('\n')),
+            QVERIFY2(run.err.contains(
+                         message +
+                         (message.endsWith(QLatin1Char('\n')) ? QString() : QStringLiteral("\n")) +
+                         fate + QLatin1Char('\n')),
                      qPrintable(run.err));
         }
         QCOMPARE(ReadFile(project), before);
         // No hang: a silent line costs 2 attempts of about 3 s each, nothing more.
         QVERIFY2(run.ms < 15000, qPrintable(QString::number(run.ms)));
+    }
+
+    // A send of everything that stops at item 101 ends with the command that sends the
+    // rest, quoted for the shell; run by the shell, it sends items 101 to 581 and nothing
+    // before, and the panel then holds the whole project.
+    void sendTheRestFromWhereItStopped() {
+        const QString project = Path(QStringLiteral("bud'ynek etap 2.prc"));
+        QVERIFY(QFile::copy(BusyProject(), project));
+        const QString panelFile = Path(QStringLiteral("rest.prc"));
+        SimProcess sim({QStringLiteral("--save"), panelFile, QStringLiteral("--fault"),
+                        QStringLiteral("wrong-echo"), QStringLiteral("--fault-after"),
+                        QStringLiteral("100"), QStringLiteral("--fault-count"),
+                        QStringLiteral("2")});
+        QVERIFY2(sim.Started(), qPrintable(sim.ErrorText()));
+        const CliRun failed =
+            Cli({QStringLiteral("send"), project, QStringLiteral("--port"), sim.PortPath(),
+                 QStringLiteral("--attempts"), QStringLiteral("2")});
+        QCOMPARE(failed.status, 3);
+        QVERIFY2(failed.err.contains(QStringLiteral(
+                     "Wysłano 100 z 581 pozycji; centrala ma teraz częściowo nową konfigurację")),
+                 qPrintable(failed.err));
+        const QString hint = QStringLiteral("Pozostałe pozycje, od 101 do 581, wyśle:\n  ");
+        const qsizetype at = failed.err.indexOf(hint);
+        QVERIFY2(at >= 0, qPrintable(failed.err));
+        const QString line = failed.err.mid(at + hint.size()).section(QLatin1Char('\n'), 0, 0);
+        QVERIFY2(line.endsWith(QStringLiteral(" --from 101")), qPrintable(line));
+
+        QProcess shell;
+        shell.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), line});
+        QVERIFY(shell.waitForFinished(120000));
+        const QString err = QString::fromUtf8(shell.readAllStandardError());
+        QVERIFY2(shell.exitCode() == 0, qPrintable(line + QLatin1Char('\n') + err));
+        const QStringList captions =
+            err.split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                .filter(QRegularExpression(QStringLiteral("^Ustawianie ")));
+        QCOMPARE(captions.value(0), QStringLiteral("Ustawianie konfiguracji adresu  93"));
+        QCOMPARE(captions.size(), 581 - 100);
+        Session panel;
+        Load(panel, panelFile);
+        ExpectPanelHolds(project, panel.project);
+    }
+
+    // --from only where a send can go on, and within its items.
+    void sendFromRefusals_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("why");
+        const QString range = QStringLiteral("--from: pozycja %1 poza zakresem 1 do %2");
+        const QString where = QStringLiteral("--from tylko przy wysyłaniu all");
+        const QString number = QStringLiteral("--from wymaga numeru pozycji od 1");
+        QTest::newRow("beyond the last") << QStringList{"--from", "582"} << range.arg(582).arg(581);
+        QTest::newRow("zero") << QStringList{"--from", "0"} << number;
+        QTest::newRow("no number") << QStringList{"--from", "x"} << number;
+        QTest::newRow("a table beyond its items")
+            << QStringList{"--what", "zones", "--from", "51"} << range.arg(51).arg(50);
+        QTest::newRow("the limits") << QStringList{"--what", "limits", "--from", "2"} << where;
+        QTest::newRow("chosen items")
+            << QStringList{"--what", "zones", "--items", "3,4", "--from", "2"} << where;
+        QTest::newRow("a read") << QStringList{"read", "--from", "2"}
+                                << QStringLiteral("read: nieznany argument --from");
+    }
+    void sendFromRefusals() {
+        QFETCH(QStringList, args);
+        QFETCH(QString, why);
+        const QString project = Path(QStringLiteral("from.prc"));
+        QCOMPARE(Cli({QStringLiteral("new"), project}).status, 0);
+        QString command = QStringLiteral("send");
+        if (args.value(0) == QLatin1String("read")) {
+            command = args.takeFirst();
+        }
+        const CliRun run = Cli(QStringList{command, project, QStringLiteral("--port"),
+                                           Path(QStringLiteral("no-such-port"))} +
+                               args);
+        QVERIFY2(run.status == 64, qPrintable(run.err));
+        QVERIFY2(run.err.contains(why), qPrintable(run.err));
     }
 
     void readThatFailsAtJob400ChangesNothing() {
@@ -214,10 +308,17 @@ class TestEndToEnd : public QObject {
                           QStringLiteral("--what"), QStringLiteral("addresses"),
                           QStringLiteral("--items"), QStringLiteral("14,7,0")});
         QVERIFY2(run.status == 0, qPrintable(run.err));
-        const QStringList captions = run.err.split(QChar('\n'), Qt::SkipEmptyParts);
-        QCOMPARE(captions, (QStringList{QStringLiteral("Ustawianie konfiguracji adresu   0"),
-                                        QStringLiteral("Ustawianie konfiguracji adresu   7"),
-                                        QStringLiteral("Ustawianie konfiguracji adresu  14")}));
+        // Before them the plan's check warns of address 0, a call point in a TYP2 zone.
+        QVERIFY(run.err.startsWith(QStringLiteral("ostrzeżenie  ROP-W-STREFIE-TYP2  Adresy 0")));
+        const QStringList lines = run.err.split(QChar('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.filter(QStringLiteral("konfiguracji")),
+                 (QStringList{QStringLiteral("Ustawianie konfiguracji adresu   0"),
+                              QStringLiteral("Ustawianie konfiguracji adresu   7"),
+                              QStringLiteral("Ustawianie konfiguracji adresu  14")}));
+        // Then the program's status line.
+        QVERIFY2(lines.last().startsWith(QStringLiteral("Wysłano 3 pozycje w ")) &&
+                     lines.last().endsWith(QStringLiteral(" s (zaznaczone adresy).")),
+                 qPrintable(lines.last()));
         Session panel; // what the panel holds now
         Load(panel, Path(QStringLiteral("items.prc")));
         QCOMPARE(FieldOf(panel.project.Tabela, 7, Tabela::nazwa_adr), QByteArray("CZ 7        "));

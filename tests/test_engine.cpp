@@ -8,6 +8,7 @@
 #include "seriallink.h"
 #include "session.h"
 #include "testfiles.h"
+#include "transfercommand.h"
 #include "transferengine.h"
 
 #include <QBuffer>
@@ -208,6 +209,47 @@ class TestEngine : public QObject {
         QCOMPARE(rig.ui.errorDetails, QStringList{QStringLiteral("Projekt pozostał bez zmian.")});
     }
 
+    // The panel's clock is set to the time of each send, which runs on from the moment the
+    // time was set: not the time the project was opened, nor the time the list was made,
+    // and a request sent again after a silent wait carries the later time. What a read
+    // brings runs on from the moment its reply came in.
+    void clockSentAsOfTheSend() {
+        TestClock clock(QDateTime(QDate(2026, 5, 31), QTime(23, 59, 30, 400)));
+        Rig rig(SendClock);
+        NewProject(rig.session.project);           // "Nowy": the computer's time
+        rig.panel.SetFaults(FaultKind::Silent, 1); // the first request gets no answer
+        clock.Advance(20000);                      // 20 s on the site before "wyślij"
+        auto engine = std::make_unique<TransferEngine>(rig.session, rig.port, &rig.display, true);
+        clock.Advance(5000); // the question and the port
+        engine->FormCreate();
+        Ticks(*engine, 150);
+        clock.Advance(3000); // the wait for a reply that never comes
+        Ticks(*engine, 151); // sent again
+        clock.Advance(2000);
+        TickUntilDone(*engine);
+        QCOMPARE(engine->Outcome(), TransferOutcome::Done);
+        QList<QByteArray> sent;
+        for (const QByteArray& frame : rig.port.written) {
+            const auto request = ParseRequestFrame(frame);
+            QVERIFY(request);
+            sent << QByteArray::number(request->command) + ":" + request->data;
+        }
+        // 23:59:55, again at 23:59:58; then the date of that moment, the next day.
+        QCOMPARE(sent, (QList<QByteArray>{"13:173B37", "13:173B3A", "15:1A0601"}));
+
+        Rig read(GetAll);
+        read.panel.SetFaults(FaultKind::None);
+        auto reading = read.Start();
+        const QDateTime panel = read.panel.simulator.PanelDateTime();
+        Ticks(*reading, 10);  // the time and the date come in
+        clock.Advance(40000); // the rest of the 581 jobs, before the replies are applied
+        TickUntilDone(*reading);
+        QCOMPARE(reading->Outcome(), TransferOutcome::Done);
+        // Both are wall-clock readings held as UTC.
+        const qint64 runs = panel.secsTo(read.session.project.globals.panelClock.Now());
+        QVERIFY2(runs >= 39 && runs <= 41, qPrintable(QString::number(runs)));
+    }
+
     void wrongAndDamagedAnswers_data() {
         QTest::addColumn<int>("fault");
         QTest::addColumn<TransferOutcome>("outcome");
@@ -371,22 +413,32 @@ class TestEngine : public QObject {
         QTest::addColumn<bool>("interrupt");
         QTest::addColumn<int>("errorKind");
         QTest::addColumn<QString>("detail");
+        QTest::addColumn<int>("firstJob"); // the run goes on from there
         QTest::newRow("send all, silent after 61")
             << int(SendAll) << 61 << false << 2
-            << "Wysłano 61 z 581 pozycji; centrala ma teraz częściowo nową konfigurację";
+            << "Wysłano 61 z 581 pozycji; centrala ma teraz częściowo nową konfigurację" << 0;
         QTest::newRow("send zones, silent at once")
             << int(SendAllZones) << 0 << false << 2
-            << "Wysłano 0 z 50 pozycji; centrala nie potwierdziła żadnej zmiany";
+            << "Wysłano 0 z 50 pozycji; centrala nie potwierdziła żadnej zmiany" << 0;
         QTest::newRow("send limits, port does not open")
             << int(SendLimits) << -1 << false << 1
-            << "Wysłano 0 z 4 pozycji; konfiguracja centrali nie została zmieniona";
+            << "Wysłano 0 z 4 pozycji; konfiguracja centrali nie została zmieniona" << 0;
         QTest::newRow("send zones, interrupted after 7")
             << int(SendAllZones) << 7 << true << 0
-            << "Wysłano 7 z 50 pozycji; centrala ma teraz częściowo nową konfigurację";
+            << "Wysłano 7 z 50 pozycji; centrala ma teraz częściowo nową konfigurację" << 0;
         QTest::newRow("read all, silent after 100")
-            << int(GetAll) << 100 << false << 2 << "Projekt pozostał bez zmian.";
+            << int(GetAll) << 100 << false << 2 << "Projekt pozostał bez zmian." << 0;
         QTest::newRow("read limits, port does not open")
-            << int(GetLimits) << -1 << false << 1 << "Projekt pozostał bez zmian.";
+            << int(GetLimits) << -1 << false << 1 << "Projekt pozostał bez zmian." << 0;
+        // The rest of an earlier run, from item 301: what this run sent of it.
+        QTest::newRow("send all from 301, silent after 50")
+            << int(SendAll) << 50 << false << 2
+            << "Wysłano 50 z pozostałych 281 pozycji (od pozycji 301 z 581); centrala ma teraz "
+               "częściowo nową konfigurację"
+            << 300;
+        QTest::newRow("send all from 301, port does not open")
+            << int(SendAll) << -1 << false << 1
+            << "Wysłano 0 z pozostałych 281 pozycji (od pozycji 301 z 581)" << 300;
     }
     void dataFateOfAnUnfinishedRun() {
         QFETCH(int, mode);
@@ -394,9 +446,11 @@ class TestEngine : public QObject {
         QFETCH(bool, interrupt);
         QFETCH(int, errorKind);
         QFETCH(QString, detail);
+        QFETCH(int, firstJob);
         Rig rig(mode);
         rig.session.options.IloscProb = 1;
         rig.session.options.PytajPrze = 0;
+        rig.session.TransferFirstJob = firstJob;
         if (goodReplies < 0) {
             rig.port.opens = false;
         } else {
@@ -416,6 +470,93 @@ class TestEngine : public QObject {
         // The data's fate is the last line; a port failure names the port above it.
         QCOMPARE(rig.ui.errorDetails[0].section(QLatin1Char('\n'), -1), detail);
         QVERIFY2(rig.session.ErrorDetail.isEmpty(), "cleared once the dialog closed");
+    }
+
+    // A send that stopped short is offered to go on from the item it stopped at, and
+    // "Wyślij pozostałe" runs the same job list from there: every item reaches the panel.
+    // Nothing is offered where going on makes no sense.
+    void sendTheRest_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("goodReplies"); // then one wrong reply; -1: none
+        QTest::addColumn<int>("interruptAt"); // "Anuluj" at this job of the first run; -1 never
+        QTest::addColumn<QList<bool>>("answers");
+        QTest::addColumn<QStringList>("offers");
+        QTest::addColumn<QList<int>>("firstJobs"); // the job each run began at
+        const QString address293 = QStringLiteral("301/581 Ustawianie konfiguracji adresu 293");
+        QTest::newRow("send all stops at 301, the rest sent")
+            << int(SendAll) << 300 << -1 << QList<bool>{true} << QStringList{address293}
+            << QList<int>{0, 300};
+        QTest::newRow("send all stops at 301, not sent")
+            << int(SendAll) << 300 << -1 << QList<bool>{false} << QStringList{address293}
+            << QList<int>{0};
+        QTest::newRow("zones interrupted at 8, the rest sent")
+            << int(SendAllZones) << -1 << 7 << QList<bool>{true}
+            << QStringList{QStringLiteral("8/50 Ustawianie konfiguracji strefy  8")}
+            << QList<int>{0, 7};
+        QTest::newRow("stops at the first item: plain repeat, not offered")
+            << int(SendAll) << 0 << -1 << QList<bool>{true} << QStringList{} << QList<int>{0};
+        QTest::newRow("limits: too short to go on")
+            << int(SendLimits) << 2 << -1 << QList<bool>{true} << QStringList{} << QList<int>{0};
+        QTest::newRow("read all: nothing read is kept")
+            << int(GetAll) << 300 << -1 << QList<bool>{true} << QStringList{} << QList<int>{0};
+    }
+    void sendTheRest() {
+        QFETCH(int, mode);
+        QFETCH(int, goodReplies);
+        QFETCH(int, interruptAt);
+        QFETCH(QList<bool>, answers);
+        QFETCH(QStringList, offers);
+        QFETCH(QList<int>, firstJobs);
+        Rig rig(0);
+        rig.session.options.IloscProb = 1;
+        rig.session.options.PytajPrze = 0;
+        rig.session.options.PytajWy = 0;
+        rig.session.options.PytajPo = 0;
+        if (goodReplies >= 0) {
+            rig.panel.SetFaults(FaultKind::WrongEcho, 1, goodReplies);
+        }
+        QList<int> began;
+        std::vector<TransferJob> jobs; // the first run's list
+        QList<QList<QByteArray>> sent; // the frames each run wrote
+        rig.ui.offerAnswers = answers;
+        rig.ui.runTransfer = [&] {
+            began << rig.session.TransferFirstJob;
+            const qsizetype before = rig.port.written.size();
+            TransferEngine engine(rig.session, rig.port, &rig.display, true);
+            if (jobs.empty()) {
+                jobs = engine.Jobs();
+            }
+            engine.FormCreate();
+            QCOMPARE(rig.display.jobsDone, rig.session.TransferFirstJob); // the gauge starts there
+            if (interruptAt >= 0 && began.size() == 1) {
+                while (engine.jobIndex < interruptAt && !engine.Closed()) {
+                    engine.Timer1Timer();
+                }
+                engine.SpeedButton1Click();
+            }
+            TickUntilDone(engine);
+            QVERIFY(engine.Closed());
+            sent << rig.port.written.mid(before);
+        };
+        QVERIFY(RunTransferCommand(rig.session, mode, SelectionKeeping::None));
+        QCOMPARE(rig.ui.offers, offers);
+        QCOMPARE(began, firstJobs);
+        QCOMPARE(rig.session.TransferMode, 0);
+        QCOMPARE(rig.session.TransferFirstJob, 0);
+        // A later run sends exactly the first run's jobs from where the one before stopped,
+        // each once; after it the panel has confirmed every job.
+        for (qsizetype run = 1; run < began.size(); ++run) {
+            QList<QByteArray> rest;
+            for (size_t j = size_t(began[run]); j < jobs.size(); ++j) {
+                rest << BuildRequestFrame(jobs[j].command, jobs[j].requestData);
+            }
+            QCOMPARE(sent[run], rest);
+        }
+        if (began.size() > 1) {
+            QVERIFY(rig.session.TransferDone);
+            QCOMPARE(rig.session.LastReach.confirmed, int(jobs.size()));
+            QVERIFY(rig.session.LastReach.stoppedAt.isEmpty());
+        }
     }
 
     // A read cut short by the user needs no word: nothing changed, as asked.
@@ -456,7 +597,8 @@ class TestEngine : public QObject {
                      QStringLiteral("Połączenie z portem %1 zostało przerwane w trakcie transmisji")
                          .arg(PortDeviceName(rig.session.options.Port))),
                  qPrintable(rig.ui.errorDetails.value(0)));
-        QVERIFY(rig.ui.errorDetails.value(0).endsWith(QStringLiteral("Projekt pozostał bez zmian.")));
+        QVERIFY(
+            rig.ui.errorDetails.value(0).endsWith(QStringLiteral("Projekt pozostał bez zmian.")));
         QCOMPARE(FieldOf(rig.session.project.Strefy, 1, Strefy::nazwa_strefy), before);
     }
 
@@ -474,8 +616,8 @@ class TestEngine : public QObject {
         // The line went away with the panel, and two zones had reached it.
         QVERIFY2(rig.ui.errorDetails.value(0).contains(QStringLiteral("zostało przerwane")),
                  qPrintable(rig.ui.errorDetails.value(0)));
-        QVERIFY(rig.ui.errorDetails.value(0).endsWith(
-            QStringLiteral("\nWysłano 2 z 50 pozycji; centrala ma teraz częściowo nową konfigurację")));
+        QVERIFY(rig.ui.errorDetails.value(0).endsWith(QStringLiteral(
+            "\nWysłano 2 z 50 pozycji; centrala ma teraz częściowo nową konfigurację")));
     }
 
     void failedReadAppliesNothing() {
@@ -484,18 +626,17 @@ class TestEngine : public QObject {
         EditRow(rig.panel.project().Tabela, 1,
                 [](TableStore& s) { s.SetText(Tabela::nazwa_adr, "PANEL"); });
         rig.panel.SetFaults(FaultKind::Silent, 0, 400);
-        const QDate date = rig.session.project.globals.panelDate;
-        rig.session.project.globals.panelDate = QDate(2001, 1, 1);
+        TestClock clock(QDateTime(QDate(2026, 3, 14), QTime(12, 0, 0)));
+        rig.session.project.globals.panelClock.SetDate(QDate(2001, 1, 1));
         auto engine = rig.Start();
         TickUntilDone(*engine);
         QVERIFY(engine->Closed());
         QCOMPARE(engine->jobIndex, 400);
         QCOMPARE(rig.ui.errors, QList<int>{2});
-        QCOMPARE(rig.session.project.globals.panelDate, QDate(2001, 1, 1));
+        QCOMPARE(rig.session.project.globals.panelClock.Date(), QDate(2001, 1, 1));
         QCOMPARE(rig.session.project.globals.TAR, QTime(0, 0, 40));
         QCOMPARE(FieldOf(rig.session.project.Tabela, 1, Tabela::nazwa_adr),
                  QByteArray("ADRES NR 001"));
-        Q_UNUSED(date);
     }
 
     void readAllRebuildsFromThePanel() {

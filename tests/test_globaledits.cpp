@@ -1,5 +1,6 @@
 #include "globaledits.h"
 #include "model.h"
+#include "projecttesting.h"
 
 #include <QTest>
 
@@ -84,15 +85,33 @@ class TestGlobalEdits : public QObject {
         QVERIFY(p.ProjectChanged);
     }
 
+    // The date and time typed run on with the computer's clock from the moment they were
+    // typed, keeping their distance from it; neither marks the project changed.
     void panelClockLeavesProjectUnchanged() {
+        TestClock clock(QDateTime(QDate(2026, 3, 14), QTime(9, 0, 0, 700)));
         Project p;
         SetPanelDate(p, QDate(2031, 2, 28));
         SetPanelTime(p, QTime(23, 59, 58, 900));
-        QCOMPARE(p.globals.panelDate, QDate(2031, 2, 28));
-        QCOMPARE(p.globals.panelTime, QTime(23, 59, 58));
+        QCOMPARE(p.globals.panelClock.Now(),
+                 QDateTime(QDate(2031, 2, 28), QTime(23, 59, 58), Qt::UTC));
         SetPanelDate(p, QDate());
-        QCOMPARE(p.globals.panelDate, QDate(2031, 2, 28));
+        QCOMPARE(p.globals.panelClock.Date(), QDate(2031, 2, 28));
         QVERIFY(!p.ProjectChanged);
+        clock.Advance(2500);
+        QCOMPARE(p.globals.panelClock.Now(), QDateTime(QDate(2031, 3, 1), QTime(0, 0, 1), Qt::UTC));
+        // A time typed keeps the date of its moment; a date typed, the running time.
+        SetPanelTime(p, QTime(8, 0, 0));
+        clock.Advance(60000);
+        QCOMPARE(p.globals.panelClock.Now(), QDateTime(QDate(2031, 3, 1), QTime(8, 1, 0), Qt::UTC));
+        SetPanelDate(p, QDate(2026, 3, 14));
+        clock.Advance(1000);
+        QCOMPARE(p.globals.panelClock.Now(),
+                 QDateTime(QDate(2026, 3, 14), QTime(8, 1, 1), Qt::UTC));
+        QVERIFY(!p.ProjectChanged);
+        // A new project runs as the computer's clock.
+        NewProject(p);
+        QCOMPARE(p.globals.panelClock.OffsetSeconds(), 0);
+        QCOMPARE(p.globals.panelClock.Time(), QTime(9, 1, 4));
     }
 };
 

@@ -3,29 +3,43 @@
 // first start's layout and a whole commissioning step (new project, a name, save, send
 // everything to the simulator) without one mouse event.
 
+#include "differenceswindow.h"
 #include "helpwindow.h"
+#include "limitpicker.h"
 #include "modaltesting.h"
 #include "model.h"
 #include "projectfile.h"
 #include "projecttesting.h"
+#include "reportpreview.h"
+#include "settingsbar.h"
 #include "shelltesting.h"
 #include "simprocess.h"
 #include "tablelayout.h"
 #include "tablewindow.h"
+#include "testfiles.h"
+#include "tablewindowtesting.h"
 #include "tfcp.h"
 #include "tfmuw.h"
 #include "tfodczytzapis.h"
+#include "tfopcje.h"
 #include "tfprzedwyslaniem.h"
+#include "tfraport.h"
 #include "tfstrefy.h"
 #include "tftabela.h"
 #include "tfzmiany.h"
 #include "typing.h"
 
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPrintDialog>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -33,6 +47,7 @@
 #include <QTableView>
 #include <QTextBrowser>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 
 #include <functional>
@@ -92,6 +107,26 @@ bool Within(const QWidget* widget, const QWidget* ancestor) {
     return false;
 }
 
+// A key pressed from the event loop: a modal window it opens runs outside the caller.
+void KeyLater(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTimer::singleShot(0, [key, modifiers] { Key(key, modifiers); });
+}
+
+// Moves the focus with Tab until `wanted` has it; false when it never comes round.
+bool TabTo(const QWidget* wanted) {
+    for (int i = 0; i < 60 && QApplication::focusWidget() != wanted; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    return QApplication::focusWidget() == wanted;
+}
+
+// Names a file in Qt's save dialog and presses its save button, from the event loop.
+void SaveAsLater(QFileDialog* dialog, const QString& path) {
+    dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(path);
+    auto* box = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    QTimer::singleShot(0, box, [box] { box->button(QDialogButtonBox::Save)->click(); });
+}
+
 // The letter after the "&" of a caption.
 QChar Mnemonic(const QString& text) {
     const qsizetype at = text.indexOf(QLatin1Char('&'));
@@ -132,7 +167,7 @@ class TestKeyboard : public QObject {
         }
         QCOMPARE(titles, (QStringList{"&Plik", "&Edycja", "&Centrala", "&Okno", "Po&moc"}));
         for (MainCommand command :
-             {MainCommand::NewProject, MainCommand::OpenProject, MainCommand::SaveProject,
+             {MainCommand::NewProject, MainCommand::OpenProject, MainCommand::SaveProjectAs,
               MainCommand::Options, MainCommand::GetAll, MainCommand::SendAll,
               MainCommand::ShowAddresses, MainCommand::ShowZones, MainCommand::ShowDevices,
               MainCommand::ShowSubPanels}) {
@@ -160,11 +195,19 @@ class TestKeyboard : public QObject {
                                     MainCommand::Find,
                                     MainCommand::CompareWithPanel,
                                     MainCommand::CompareWithFile,
-                                    MainCommand::Report}) {
+                                    MainCommand::Report,
+                                    MainCommand::SaveProject,
+                                    MainCommand::NextArea,
+                                    MainCommand::PreviousArea}) {
             QVERIFY(inMenus.contains(w.Action(command)));
         }
         QCOMPARE(w.Action(MainCommand::NewProject)->shortcut(), QKeySequence(QKeySequence::New));
         QCOMPARE(w.Action(MainCommand::SaveProject)->shortcut(), QKeySequence(QKeySequence::Save));
+        QCOMPARE(w.Action(MainCommand::SaveProjectAs)->shortcut(),
+                 QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+        QCOMPARE(w.Action(MainCommand::NextArea)->shortcut(), QKeySequence(Qt::Key_F6));
+        QCOMPARE(w.Action(MainCommand::PreviousArea)->shortcut(),
+                 QKeySequence(Qt::SHIFT | Qt::Key_F6));
         QCOMPARE(w.Action(MainCommand::Help)->shortcut(), QKeySequence(Qt::Key_F1));
         QCOMPARE(w.ToolBarButton(MainCommand::OpenProject)->toolTip(),
                  QStringLiteral("Otwórz projekt (Ctrl+O)"));
@@ -222,6 +265,79 @@ class TestKeyboard : public QObject {
         Key(Qt::Key_Home, Qt::ControlModifier);
         Key(Qt::Key_Backtab, Qt::ShiftModifier);
         QVERIFY(!Within(QApplication::focusWidget(), grid));
+    }
+
+    // Ctrl+Z and Ctrl+Y leave the current cell and the highlight together on the row the
+    // step changed, found by its key, though the sort moved it: what is typed next goes
+    // into the row the user sees marked, in each table window.
+    void undoKeepsTheCursorOnTheHighlightedRow_data() {
+        QTest::addColumn<int>("window"); // Ctrl+1 to Ctrl+3
+        QTest::addColumn<int>("sortColumn");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("column"); // the cell typed into
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("typedNext");
+        QTest::addColumn<QByteArray>("storedNext");
+        QTest::newRow("addresses by zone, a zone typed")
+            << 1 << 0 << 15 << 0 << int(Tabela::nr_str) << "3"
+            << "4" << QByteArray("4");
+        QTest::newRow("zones by name, a name typed")
+            << 2 << 1 << 7 << 1 << int(Strefy::nazwa_strefy) << "aaa"
+            << "zz" << QByteArray("ZZ");
+        QTest::newRow("devices by name, a name typed")
+            << 3 << 1 << 3 << 1 << int(MUW::nazwa_uw) << "aaa"
+            << "zz" << QByteArray("ZZ");
+    }
+    void undoKeepsTheCursorOnTheHighlightedRow() {
+        QFETCH(int, window);
+        QFETCH(int, sortColumn);
+        QFETCH(int, key);
+        QFETCH(int, column);
+        QFETCH(int, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, typedNext);
+        QFETCH(QByteArray, storedNext);
+        MainWindowRig rig;
+        QVERIFY(rig.active);
+        // An address in a zone stands first when sorted by zone, so that nothing is where
+        // the edited row was.
+        QVERIFY(EditRow(rig.project().Tabela, 20,
+                        [](TableStore& s) { s.SetInteger(Tabela::nr_str, 2); }));
+        TableWindow* windows[] = {rig.window->AddressWindow(), rig.window->ZoneWindow(),
+                                  rig.window->DeviceWindow()};
+        TableWindow* w = windows[window - 1];
+        const Qt::Key windowKeys[] = {Qt::Key_1, Qt::Key_2, Qt::Key_3};
+        Key(windowKeys[window - 1], Qt::ControlModifier);
+        QTRY_VERIFY(Within(QApplication::focusWidget(), w->Grid()));
+        w->TitleClick(sortColumn);
+        TableStore& store = rig.project().Table(w->Table());
+        const std::map<int, Row> before = RowsByKey(store);
+        const QByteArray original = FieldOf(store, key, field);
+        const auto cursor = [w] { return w->Model()->KeyAt(w->Grid()->currentIndex().row()); };
+
+        ClickCell(*w, CellOf(*w, key, column));
+        Type(typed);
+        Key(Qt::Key_Return);
+        QTRY_VERIFY(FieldOf(store, key, field) != original);
+        const QByteArray after = FieldOf(store, key, field);
+        QCOMPARE(cursor(), key);
+        for (const bool undo : {true, false, true}) {
+            Key(Qt::Key_Z, undo ? Qt::ControlModifier : Qt::ControlModifier | Qt::ShiftModifier);
+            QCOMPARE(FieldOf(store, key, field), undo ? original : after);
+            QCOMPARE(cursor(), key);
+            QCOMPARE(SelectedKeysOf(*w), QList<int>{key});
+        }
+        // Typed after the undo: into that row, and no other row changes.
+        Type(typedNext);
+        Key(Qt::Key_Return);
+        QTRY_COMPARE(FieldOf(store, key, field), storedNext);
+        std::map<int, Row> now = RowsByKey(store);
+        now[key] = before.at(key);
+        for (const auto& [k, row] : before) {
+            QVERIFY2(now.at(k)[size_t(field)] == row[size_t(field)],
+                     qPrintable(QString::number(k)));
+        }
     }
 
     // Enter presses the focused button; the question before a transfer starts on "NIE".
@@ -320,6 +436,272 @@ class TestKeyboard : public QObject {
         const TablePlaces narrow = TileTables(QSize(800, 500), needs);
         QVERIFY(QRect(0, 0, 800, 500).contains(narrow.subPanels));
         QVERIFY(narrow.addresses.width() > 0 && narrow.devices.width() > 0);
+    }
+
+    // F6 and Shift+F6 go round the toolbar, the settings bar and the table area, each
+    // time back to the control the part had; what is typed there reaches the project.
+    void f6GoesRoundTheWindowParts() {
+        MainWindowRig rig;
+        QVERIFY(rig.active);
+        TFMain& w = *rig.window;
+        SettingsBar* bar = w.GlobalSettingsBar();
+        QTableView* grid = w.ZoneWindow()->Grid();
+        Key(Qt::Key_2, Qt::ControlModifier);
+        QTRY_VERIFY(Within(QApplication::focusWidget(), grid));
+        Key(Qt::Key_Down);
+        Key(Qt::Key_Down);
+        Key(Qt::Key_Right);
+        const QModelIndex cell = grid->currentIndex();
+
+        // Up from the tables: the settings bar, at its first control.
+        Key(Qt::Key_F6, Qt::ShiftModifier);
+        QVERIFY2(Within(QApplication::focusWidget(), bar->PanelDateEdit()),
+                 qPrintable(QApplication::focusWidget()->metaObject()->className()));
+        QVERIFY(TabTo(bar->LimitPickerAt(0)));
+        Type(QStringLiteral("0520"));
+        // Down again: the same cell of the same grid.
+        Key(Qt::Key_F6);
+        QVERIFY(Within(QApplication::focusWidget(), grid));
+        QCOMPARE(grid->currentIndex(), cell);
+        QCOMPARE(rig.project().globals.TAR, QTime(0, 5, 20));
+
+        // Round: the toolbar at "Nowy", the settings bar at the limit, the tables.
+        Key(Qt::Key_F6);
+        QCOMPARE(QApplication::focusWidget(),
+                 static_cast<QWidget*>(w.ToolBarButton(MainCommand::NewProject)));
+        Key(Qt::Key_F6);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(bar->LimitPickerAt(0)));
+        Key(Qt::Key_F6, Qt::ShiftModifier);
+        QVERIFY(Within(QApplication::focusWidget(), w.ToolBar()));
+        Key(Qt::Key_F6, Qt::ShiftModifier);
+        QVERIFY(Within(QApplication::focusWidget(), grid));
+        QCOMPARE(grid->currentIndex(), cell);
+
+        // A minimised table window is passed over for one shown.
+        w.FrameOf(w.ZoneWindow())->showMinimized();
+        for (int i = 0; i < 3 && !Within(QApplication::focusWidget(), w.ToolBar()); ++i) {
+            Key(Qt::Key_F6);
+        }
+        QVERIFY(Within(QApplication::focusWidget(), w.ToolBar()));
+        Key(Qt::Key_F6, Qt::ShiftModifier);
+        QWidget* focus = QApplication::focusWidget();
+        QVERIFY(Within(focus, w.TableArea()));
+        QVERIFY(!Within(focus, w.ZoneWindow()));
+        QVERIFY(focus->isVisible());
+    }
+
+    // Escape closes "Opcje" as "ANULUJ" does, and the differences window.
+    void escapeClosesOptionsAndDifferences() {
+        MainWindowRig rig;
+        QVERIFY(rig.active);
+        const int asked = rig.session().options.PytajWy;
+        bool ticked = false;
+        ModalTesting::WhenActive<TFOpcje>([&](TFOpcje* d) {
+            QVERIFY(TabTo(d->PytajWy));
+            Key(Qt::Key_Space);
+            ticked = d->PytajWy->isChecked() != (asked != 0);
+            Key(Qt::Key_Escape);
+        });
+        Key(Qt::Key_P, Qt::AltModifier);
+        QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()));
+        Key(Qt::Key_P); // "O&pcje"
+        QVERIFY(ticked);
+        QCOMPARE(rig.session().options.PytajWy, asked); // not taken
+        BackTo(rig.window.get());
+
+        const QString other = rig.dir.filePath(QStringLiteral("inny.prc"));
+        {
+            Project p;
+            p.globals.TAR = QTime(0, 9, 0);
+            p.ProjectFileName = other;
+            QVERIFY(SaveProject(p).ok);
+        }
+        QVERIFY(rig.window->Comparisons().CompareWithFile(other));
+        DifferencesWindow* differences = rig.window->Comparisons().Window();
+        QVERIFY(differences && differences->isVisible());
+        differences->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(differences));
+        differences->List()->setFocus();
+        Key(Qt::Key_Escape);
+        QTRY_VERIFY(!differences->isVisible());
+    }
+
+    // The report's print preview from the keyboard: Ctrl+S saves the report as PDF (beside
+    // the project, never over its file), Tab reaches the named print button and Space
+    // prints, Ctrl+P prints, Escape closes.
+    void reportPreviewFromTheKeyboard() {
+        MainWindowRig rig;
+        QVERIFY(rig.active);
+        const QString project = rig.dir.filePath(QStringLiteral("budynek.prc"));
+        rig.project().ProjectFileName = project;
+        QVERIFY(SaveProject(rig.project()).ok);
+        const QByteArray projectBytes = ReadFile(project);
+        const QString pdf = rig.dir.filePath(QStringLiteral("raport z klawiatury.pdf"));
+        int stage = 0;
+        int printDialogs = 0;
+        QString printName;
+        QStringList offered;
+        QStringList messages;
+        ModalTesting::Watch driver([&](QWidget* modal) {
+            // Keys only once the window has the keyboard; without a window manager a
+            // window is not active again by itself when a dialog over it closes.
+            if (QApplication::activeWindow() != modal || !QApplication::focusWidget()) {
+                modal->activateWindow();
+                return false;
+            }
+            if (qobject_cast<TFRaport*>(modal)) {
+                KeyLater(Qt::Key_Return); // "Podgląd"
+                return true;
+            }
+            if (auto* files = qobject_cast<QFileDialog*>(modal)) {
+                // First over the project file, then where it belongs.
+                offered << files->selectedFiles().value(0);
+                SaveAsLater(files, offered.size() == 1 ? project : pdf);
+                return true;
+            }
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                if (QAbstractButton* yes = box->button(QMessageBox::Yes)) {
+                    QTimer::singleShot(0, yes, [yes] { yes->click(); }); // "replace it?"
+                    return true;
+                }
+                messages << box->text();
+                KeyLater(Qt::Key_Return);
+                return true;
+            }
+            if (qobject_cast<QPrintDialog*>(modal)) {
+                ++printDialogs;
+                KeyLater(Qt::Key_Escape); // nothing printed
+                return true;
+            }
+            auto* preview = qobject_cast<ReportPreview*>(modal);
+            if (!preview) {
+                return false;
+            }
+            switch (stage++) {
+            case 0:
+            case 1:
+                KeyLater(Qt::Key_S, Qt::ControlModifier);
+                break;
+            case 2: {
+                QWidget* print =
+                    preview->findChild<QToolBar*>()->widgetForAction(preview->PrintAction());
+                if (!TabTo(print)) {
+                    stage = 5;
+                    preview->reject();
+                    return true;
+                }
+                printName = print->accessibleName();
+                KeyLater(Qt::Key_Space);
+                break;
+            }
+            case 3:
+                KeyLater(Qt::Key_P, Qt::ControlModifier);
+                break;
+            default:
+                KeyLater(Qt::Key_Escape);
+                return true;
+            }
+            return false;
+        });
+        Key(Qt::Key_P, Qt::ControlModifier);
+        QTRY_VERIFY_WITH_TIMEOUT(stage >= 5 && !QApplication::activeModalWidget(), 20000);
+        QCOMPARE(offered.value(0), rig.dir.filePath(QStringLiteral("budynek-raport.pdf")));
+        QCOMPARE(ReadFile(project), projectBytes);
+        QVERIFY(QFile::exists(pdf));
+        QVERIFY(ReadFile(pdf).startsWith("%PDF"));
+        QCOMPARE(messages.size(), 2);
+        QVERIFY2(messages[0].startsWith(QStringLiteral("To jest plik projektu:")),
+                 qPrintable(messages[0]));
+        QVERIFY2(messages[1].startsWith(QStringLiteral("Raport zapisano w pliku:")),
+                 qPrintable(messages[1]));
+        QVERIFY(!printName.isEmpty());
+        QCOMPARE(printDialogs, 2);
+    }
+
+    // Ctrl+S saves a project that has a file to that file at once, what is half typed
+    // included; a project without one asks for a name, and so do "Zapisz jako"
+    // (Ctrl+Shift+S) and the toolbar's "Zapisz", offering the project's own file. A file
+    // that cannot be written is said so and the project stays unsaved.
+    void savingKeys_data() {
+        QTest::addColumn<QString>("how");  // "Ctrl+S", "Ctrl+Shift+S", "toolbar"
+        QTest::addColumn<QString>("file"); // the project's file in the test folder; "" none
+        QTest::addColumn<bool>("asks");    // the save dialog comes
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("Ctrl+S, own file") << "Ctrl+S"
+                                          << "budynek.prc" << false << true;
+        QTest::newRow("Ctrl+S, no file yet") << "Ctrl+S"
+                                             << "" << true << true;
+        QTest::newRow("Ctrl+Shift+S") << "Ctrl+Shift+S"
+                                      << "budynek.prc" << true << true;
+        QTest::newRow("toolbar") << "toolbar"
+                                 << "budynek.prc" << true << true;
+        QTest::newRow("Ctrl+S, folder gone") << "Ctrl+S"
+                                             << "nie ma/budynek.prc" << false << false;
+    }
+    void savingKeys() {
+        QFETCH(QString, how);
+        QFETCH(QString, file);
+        QFETCH(bool, asks);
+        QFETCH(bool, saved);
+        MainWindowRig rig;
+        QVERIFY(rig.active);
+        TFMain& w = *rig.window;
+        const QString target = rig.dir.filePath(file.isEmpty() ? QStringLiteral("nowy.prc") : file);
+        if (!file.isEmpty()) {
+            rig.project().ProjectFileName = target;
+        }
+        rig.project().ProjectChanged = true;
+        // A name typed into a cell and not yet stored.
+        Key(Qt::Key_1, Qt::ControlModifier);
+        QTableView* grid = w.AddressWindow()->Grid();
+        QTRY_VERIFY(Within(QApplication::focusWidget(), grid));
+        Key(Qt::Key_Home, Qt::ControlModifier);
+        for (int i = 0; i < 6; ++i) {
+            Key(Qt::Key_Right);
+        }
+        Type(QStringLiteral("zapis"));
+
+        QStringList dialogs;
+        QString offered;
+        ModalTesting::Watch driver([&](QWidget* modal) {
+            dialogs << modal->metaObject()->className();
+            if (auto* files = qobject_cast<QFileDialog*>(modal)) {
+                offered = files->selectedFiles().value(0);
+                SaveAsLater(files, target);
+                return true;
+            }
+            return ModalTesting::ClickLater(modal, QStringLiteral("OK"));
+        });
+        if (how == QLatin1String("toolbar")) {
+            QTest::mouseClick(w.ToolBarButton(MainCommand::SaveProjectAs), Qt::LeftButton);
+        } else {
+            Key(Qt::Key_S, how == QLatin1String("Ctrl+S")
+                               ? Qt::ControlModifier
+                               : Qt::ControlModifier | Qt::ShiftModifier);
+        }
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(dialogs.contains(QStringLiteral("QFileDialog")), asks);
+        if (asks && !file.isEmpty()) {
+            QCOMPARE(offered, target);
+        }
+        QCOMPARE(QFile::exists(target), saved);
+        QCOMPARE(rig.project().ProjectChanged, !saved);
+        QCOMPARE(FieldOf(rig.project().Tabela, 0, Tabela::nazwa_adr), QByteArray("ZAPIS"));
+        if (saved) {
+            QCOMPARE(dialogs.size(), asks ? 1 : 0);
+            Session back;
+            back.project.ProjectFileName = target;
+            QCOMPARE(LoadProject(back).status, LoadStatus::Loaded);
+            QCOMPARE(FieldOf(back.project.Tabela, 0, Tabela::nazwa_adr), QByteArray("ZAPIS"));
+            QTRY_COMPARE(w.windowTitle(),
+                         QStringLiteral("KVN80 v 4 - %1").arg(QFileInfo(target).fileName()));
+            QCOMPARE(w.statusBar()->currentMessage(),
+                     QStringLiteral("Zapisano projekt: %1").arg(QDir::toNativeSeparators(target)));
+        } else {
+            QCOMPARE(dialogs, QStringList{QStringLiteral("QMessageBox")});
+            QCOMPARE(rig.project().ProjectFileName, target);
+            QTRY_VERIFY(w.windowTitle().endsWith(QLatin1Char('*')));
+        }
     }
 
     // New project, a name, save, "Wyślij wszystko" to the simulator: keys only.

@@ -81,7 +81,7 @@ class TestMainWindow : public QObject {
         QStringList buttons;
         for (QToolButton* b :
              {w.ToolBarButton(MainCommand::NewProject), w.ToolBarButton(MainCommand::OpenProject),
-              w.ToolBarButton(MainCommand::SaveProject), w.ToolBarButton(MainCommand::Options),
+              w.ToolBarButton(MainCommand::SaveProjectAs), w.ToolBarButton(MainCommand::Options),
               w.ToolBarButton(MainCommand::GetAll), w.ToolBarButton(MainCommand::SendAll),
               w.ToolBarButton(MainCommand::ShowAddresses), w.ToolBarButton(MainCommand::ShowZones),
               w.ToolBarButton(MainCommand::ShowDevices),
@@ -91,16 +91,21 @@ class TestMainWindow : public QObject {
         // The hints name the shortcuts.
         QCOMPARE(buttons,
                  (QStringList{"Nowy|Nowy projekt (Ctrl+N)", "Otwórz|Otwórz projekt (Ctrl+O)",
-                              "Zapisz|Zapisz projekt (Ctrl+S)", "Opcje|Ustawinia programu",
+                              "Zapisz|Zapisz projekt (Ctrl+Shift+S)", "Opcje|Ustawinia programu",
                               "Pobierz wszystko|Pobierz wszystkie dane z centrali",
                               "Wyślij wszystko|Wyślij wszystkie dane do centrali",
                               "Adresy|Tabela adresów (Ctrl+1)", "Strefy|Tabela stref (Ctrl+2)",
                               "MUW|Tabela urządzeń wykonawczych (Ctrl+3)",
                               "CP|Tabela central podrzędnych (Ctrl+4)"}));
-        // Each button shows its command's action, which a menu may show too.
+        // Each button shows its command's action, which a menu may show too; the toolbar's
+        // "Zapisz" is "Zapisz jako", with the dialog.
         for (int c = 0; c <= int(MainCommand::ShowSubPanels); ++c) {
-            QCOMPARE(w.ToolBarButton(MainCommand(c))->defaultAction(), w.Action(MainCommand(c)));
+            const MainCommand command = MainCommand(c) == MainCommand::SaveProject
+                                            ? MainCommand::SaveProjectAs
+                                            : MainCommand(c);
+            QCOMPARE(w.ToolBarButton(command)->defaultAction(), w.Action(command));
         }
+        QVERIFY(!w.ToolBarButton(MainCommand::SaveProject));
         // Left to right in three groups.
         QCOMPARE(w.ToolBar()->findChildren<QToolButton*>().size(), 10);
         QVERIFY(w.ToolBarButton(MainCommand::NewProject)->x() <
@@ -340,12 +345,15 @@ class TestMainWindow : public QObject {
         QVERIFY(bar->StaffAbsentRadio()->isChecked());
         QVERIFY(!rig.project().ProjectChanged);
 
-        bar->PanelDateEdit()->setFocus();
-        bar->PanelDateEdit()->setDate(QDate(2030, 5, 6));
-        bar->PanelTimeEdit()->setTime(QTime(11, 12, 13));
-        QCOMPARE(rig.project().globals.panelDate, QDate(2030, 5, 6));
-        QCOMPARE(rig.project().globals.panelTime, QTime(11, 12, 13));
-        QVERIFY(!rig.project().ProjectChanged);
+        {
+            TestClock clock(QDateTime(QDate(2026, 3, 14), QTime(10, 0, 0)));
+            bar->PanelDateEdit()->setFocus();
+            bar->PanelDateEdit()->setDate(QDate(2030, 5, 6));
+            bar->PanelTimeEdit()->setTime(QTime(11, 12, 13));
+            QCOMPARE(rig.project().globals.panelClock.Date(), QDate(2030, 5, 6));
+            QCOMPARE(rig.project().globals.panelClock.Time(), QTime(11, 12, 13));
+            QVERIFY(!rig.project().ProjectChanged);
+        }
 
         bar->AutoChangeTimeEdit()->setFocus();
         QTest::keyClick(bar->AutoChangeTimeEdit(), Qt::Key_Up); // the hour section
@@ -436,22 +444,40 @@ class TestMainWindow : public QObject {
     }
 
     // With CzasKomp on, the panel time follows the computer clock in whole seconds and the
-    // panel date keeps its value.
+    // panel date picker keeps its value; the date to send runs on past midnight. With it
+    // off the pickers stand still, while the time to set runs on from the moment it was
+    // typed, and an edit starts from that running time.
     void clockFollowsComputerTime() {
+        TestClock clock(QDateTime(QDate(2026, 3, 14), QTime(23, 58, 0, 600)));
         MainWindowRig rig;
         SettingsBar* bar = rig.window->GlobalSettingsBar();
+        const PanelClock& panel = rig.project().globals.panelClock;
         bar->PanelDateEdit()->setDate(QDate(2001, 2, 3));
         bar->PanelTimeEdit()->setTime(QTime(1, 1, 1));
         rig.window->SetClockRunning(true);
-        QTRY_VERIFY(qAbs(bar->PanelTimeEdit()->time().secsTo(QTime::currentTime())) <= 1);
-        QCOMPARE(bar->PanelTimeEdit()->time().msec(), 0);
-        QCOMPARE(rig.project().globals.panelTime, bar->PanelTimeEdit()->time());
+        QTRY_COMPARE(bar->PanelTimeEdit()->time(), QTime(23, 58, 0));
+        QCOMPARE(panel.Now(), QDateTime(QDate(2001, 2, 3), QTime(23, 58, 0), Qt::UTC));
+        clock.Advance(90000);
+        QTRY_COMPARE(bar->PanelTimeEdit()->time(), QTime(23, 59, 30));
+        clock.Advance(60000);
+        QTRY_COMPARE(bar->PanelTimeEdit()->time(), QTime(0, 0, 30));
         QCOMPARE(bar->PanelDateEdit()->date(), QDate(2001, 2, 3));
+        QCOMPARE(panel.Now(), QDateTime(QDate(2001, 2, 4), QTime(0, 0, 30), Qt::UTC));
         QVERIFY(!rig.project().ProjectChanged);
+
         rig.window->SetClockRunning(false);
+        QVERIFY(!rig.window->ClockTimer()->isActive());
         bar->PanelTimeEdit()->setTime(QTime(1, 1, 1));
-        QTest::qWait(250);
+        clock.Advance(300000);
         QCOMPARE(bar->PanelTimeEdit()->time(), QTime(1, 1, 1));
+        QCOMPARE(panel.Time(), QTime(1, 6, 1));
+        // Up on the hours goes from the running time, not from the one shown.
+        bar->PanelTimeEdit()->setFocus();
+        QCOMPARE(bar->PanelTimeEdit()->time(), QTime(1, 6, 1));
+        bar->PanelTimeEdit()->setCurrentSection(QDateTimeEdit::HourSection);
+        QTest::keyClick(bar->PanelTimeEdit(), Qt::Key_Up);
+        QCOMPARE(panel.Time(), QTime(2, 6, 1));
+        QVERIFY(!rig.project().ProjectChanged);
     }
 
     // Closing a table window minimises it; its toolbar button brings it back in its

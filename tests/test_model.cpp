@@ -62,8 +62,7 @@ class TestModel : public QObject {
         QVERIFY(!p.globals.staffPresent);
         QVERIFY(!p.globals.autoChange);
         QCOMPARE(p.globals.autoChangeTime, QTime(0, 0, 0));
-        QCOMPARE(p.globals.panelDate, QDate::currentDate());
-        QCOMPARE(p.globals.panelTime.msec(), 0);
+        QCOMPARE(p.globals.panelClock.OffsetSeconds(), 0); // the computer's own time
         QVERIFY(p.view == ViewState{});
         QCOMPARE(FieldOf(p.CP, 2, CP::w_systemie), QByteArray("0"));
         QCOMPARE(p.ProjectFileName, QStringLiteral("beznazwy"));

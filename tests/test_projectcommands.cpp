@@ -8,6 +8,7 @@
 #include "tfzmiany.h"
 #include "translations.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QLabel>
 #include <QScreen>
@@ -77,9 +78,14 @@ void CheckQuestionLook(QDialog* dialog, bool closeBox, bool tool) {
     QVERIFY2((dialog->frameGeometry().center() - screenCentre).manhattanLength() <= 2,
              "centred on the screen");
     for (QWidget* w : dialog->findChildren<QWidget*>()) {
-        if (qobject_cast<QAbstractButton*>(w) || qobject_cast<QLabel*>(w) ||
-            qobject_cast<QLineEdit*>(w)) {
+        if (qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w)) {
             QVERIFY2(!w->accessibleName().isEmpty(), w->metaObject()->className());
+        }
+        // A label is read out by its own text (a name would stand in its place).
+        if (auto* label = qobject_cast<QLabel*>(w)) {
+            QAccessibleInterface* read = QAccessible::queryAccessibleInterface(label);
+            QVERIFY(read);
+            QCOMPARE(read->text(QAccessible::Name), label->text());
         }
     }
     if (!closeBox) {
@@ -228,7 +234,8 @@ class TestProjectCommands : public QObject {
         QVERIFY2(afterName.trimmed().size() > 5, qPrintable(messages[0]));
     }
 
-    void saveCommandAlwaysAsks() {
+    // "Zapisz jako" (the toolbar's "Zapisz"): the dialog, also for a project with a file.
+    void saveAsCommandAlwaysAsks() {
         Program p;
         const QString first = p.Path(QStringLiteral("first.prc"));
         const QString second = p.Path(QStringLiteral("second.prc"));
@@ -237,14 +244,14 @@ class TestProjectCommands : public QObject {
 
         // Cancelled: nothing changes.
         WhenModal<QFileDialog>([](QFileDialog* d) { CancelFile(d); });
-        p.commands.SaveCommand();
+        p.commands.SaveAsCommand();
         QCOMPARE(p.project().ProjectFileName, first);
         QVERIFY(p.project().ProjectChanged);
         QVERIFY(!QFile::exists(first));
 
         // A project with a file still gets the dialog; the chosen name becomes its file.
         WhenModal<QFileDialog>([&](QFileDialog* d) { ChooseFile(d, second); });
-        p.commands.SaveCommand();
+        p.commands.SaveAsCommand();
         QCOMPARE(p.project().ProjectFileName, second);
         QVERIFY(!p.project().ProjectChanged);
         QVERIFY(QFile::exists(second));
@@ -259,7 +266,7 @@ class TestProjectCommands : public QObject {
             });
             ChooseFile(d, second);
         });
-        p.commands.SaveCommand();
+        p.commands.SaveAsCommand();
         QVERIFY2(question.contains(QStringLiteral("second.prc")), qPrintable(question));
         QVERIFY(!p.project().ProjectChanged);
 
@@ -274,7 +281,7 @@ class TestProjectCommands : public QObject {
             AnswerMessage(&messages);
             ChooseFile(d, failing);
         });
-        p.commands.SaveCommand();
+        p.commands.SaveAsCommand();
         QCOMPARE(messages.size(), 1);
         QVERIFY(messages[0].contains(Native(failing)));
         QCOMPARE(p.project().ProjectFileName, second);

@@ -3,6 +3,7 @@
 
 #include "codes.h"
 #include "comparisonrecord.h"
+#include "globaledits.h"
 #include "model.h"
 #include "projectdiff.h"
 #include "projecttesting.h"
@@ -152,8 +153,8 @@ class TestProjectDiff : public QObject {
         Project panel;
         panel.globals.passwordLevel1.clear();
         panel.globals.passwordLevel3 = "9999";
-        panel.globals.panelDate = QDate(2001, 1, 1);
-        panel.globals.panelTime = QTime(3, 4, 5);
+        panel.globals.panelClock.SetDate(QDate(2001, 1, 1));
+        panel.globals.panelClock.SetTime(QTime(3, 4, 5));
         ProjectComparison result = DiffProjects(project, panel, CompareSource::Panel);
         QVERIFY(result.Equal());
         QVERIFY(!result.notCompared.isEmpty());
@@ -168,6 +169,81 @@ class TestProjectDiff : public QObject {
         QCOMPARE(result.comparedItems, 10 + 500 + 50 + 20 + 4);
         QCOMPARE(result.differences[0].itemText, QStringLiteral("Poziom 1"));
         QCOMPARE(result.differences[1].itemText, QStringLiteral("Poziom 3"));
+    }
+
+    // Settings a file did not hold (a 1.6 file has no staff settings) are no values to
+    // compare, take or send, whichever side lacks them; the comparison says so.
+    void settingsAFileDidNotHoldAreNotCompared_data() {
+        QTest::addColumn<bool>("firstOld");
+        QTest::addColumn<bool>("secondOld");
+        QTest::addColumn<int>("source");
+        QTest::newRow("first from 1.6") << true << false << int(CompareSource::File);
+        QTest::newRow("second from 1.6") << false << true << int(CompareSource::File);
+        QTest::newRow("both from 1.6") << true << true << int(CompareSource::File);
+        QTest::newRow("project from 1.6 against the panel")
+            << true << false << int(CompareSource::Panel);
+    }
+    void settingsAFileDidNotHoldAreNotCompared() {
+        QFETCH(bool, firstOld);
+        QFETCH(bool, secondOld);
+        QFETCH(int, source);
+        Project first;
+        Project second;
+        first.ProjectFileName = QStringLiteral("/obiekty/stary.prc");
+        second.ProjectFileName = QStringLiteral("/obiekty/inny.prc");
+        if (firstOld) {
+            first.globals.staffSettingsAbsentFrom = "1.6";
+        }
+        if (secondOld) {
+            second.globals.staffSettingsAbsentFrom = "1.6";
+        }
+        second.globals.staffPresent = true;
+        second.globals.autoChange = true;
+        second.globals.autoChangeTime = QTime(6, 0, 0);
+        second.globals.TAR = QTime(0, 1, 0);
+        const ProjectComparison result = DiffProjects(first, second, CompareSource(source));
+        QCOMPARE(result.differences.size(), size_t(1));
+        QCOMPARE(result.differences[0].itemText, QStringLiteral("TAR"));
+        const int globals = source == int(CompareSource::Panel) ? 7 : 10;
+        QCOMPARE(result.comparedItems, globals - 3 + 500 + 50 + 20 + 4);
+        const QString note = QStringLiteral("Personel, auto. zm., Czas auto. zm. w %1: brak w "
+                                            "pliku (wersja 1.6), nie porównano.");
+        QCOMPARE(result.notCompared.contains(note.arg(QStringLiteral("stary.prc"))), firstOld);
+        QCOMPARE(result.notCompared.contains(note.arg(QStringLiteral("inny.prc"))), secondOld);
+        QCOMPARE(result.notCompared.contains(QStringLiteral("haseł")),
+                 source == int(CompareSource::Panel));
+        // Nothing to take either: the first keeps its own.
+        QCOMPARE(TakeDifferences(first, second, result.differences), 1);
+        QVERIFY(!first.globals.staffPresent);
+    }
+
+    // The staff settings become the project's own once the user sets one of them; undo
+    // brings back that the file did not hold them.
+    void settingTheStaffSettingsMakesThemHeld() {
+        Project project;
+        project.globals.staffSettingsAbsentFrom = "";
+        QCOMPARE(AbsentSettingText(project.globals, GlobalItem::autoChange),
+                 QStringLiteral("brak w pliku (bez numeru wersji)"));
+        QVERIFY(!AbsentSettingText(project.globals, GlobalItem::TAR));
+        project.history.Clear();
+        Project panel;
+        panel.globals.autoChangeTime = QTime(5, 0, 0);
+        QVERIFY(DiffProjects(project, panel, CompareSource::Panel).Equal());
+
+        SetAutoChange(project, false); // the value shown, now chosen
+        QVERIFY(!project.globals.staffSettingsAbsentFrom);
+        const ProjectComparison result = DiffProjects(project, panel, CompareSource::Panel);
+        QCOMPARE(result.differences.size(), size_t(1));
+        QCOMPARE(result.differences[0].itemText, QStringLiteral("Czas auto. zm."));
+        QVERIFY(project.history.Undo());
+        QCOMPARE(project.globals.staffSettingsAbsentFrom, std::optional<QByteArray>(""));
+        QVERIFY(DiffProjects(project, panel, CompareSource::Panel).Equal());
+        SetStaffPresent(project, true);
+        QVERIFY(!project.globals.staffSettingsAbsentFrom);
+        QVERIFY(project.history.Undo());
+        SetAutoChangeTime(project, QTime(5, 0, 0));
+        QVERIFY(!project.globals.staffSettingsAbsentFrom);
+        QVERIFY(DiffProjects(project, panel, CompareSource::Panel).Equal());
     }
 
     void differencesInTheOrderOfAFullSend() {
@@ -282,22 +358,35 @@ class TestProjectDiff : public QObject {
         QVERIFY(kept.has_value());
         QCOMPARE(kept->differences, 1);
         QCOMPARE(kept->items, 581);
+        const QString notCompared = QStringLiteral(" Nie porównano haseł poziomów ani daty i "
+                                                   "czasu centrali (centrala nie oddaje haseł, "
+                                                   "jej zegar biegnie).");
         QCOMPARE(kept->Statement(),
                  QStringLiteral("Konfiguracja różni się od centrali: sprawdzono 13.12.2026 "
-                                "10:42, 581 pozycji, 1 różnica"));
+                                "10:42, 581 pozycji, 1 różnica.") +
+                     notCompared);
 
         // The view state and the panel's clock are not the configuration.
         project.view.addressSortColumn = 6;
-        project.globals.panelTime = QTime(1, 2, 3);
+        project.globals.panelClock.SetTime(QTime(1, 2, 3));
         QVERIFY(project.lastComparison.Current(project));
         // A row or a setting changed by any path ends it.
         Set(project.Tabela, 3, Tabela::blok_adr, 1);
         QVERIFY(!project.lastComparison.Current(project));
         project.lastComparison.Record(project, DiffProjects(project, panel, CompareSource::Panel),
                                       when, QString());
+        const QString equal = QStringLiteral("Konfiguracja zgodna z centralą: sprawdzono "
+                                             "13.12.2026 10:42, 581 pozycji.") +
+                              notCompared;
+        QCOMPARE(project.lastComparison.Current(project)->Statement(), equal);
+        // A comparison with a file, stated as one, is kept beside the one with the panel.
+        project.lastComparison.Record(project, DiffProjects(project, panel, CompareSource::File),
+                                      when, QStringLiteral("inny.prc"));
         QCOMPARE(project.lastComparison.Current(project)->Statement(),
-                 QStringLiteral("Konfiguracja zgodna z centralą: sprawdzono 13.12.2026 10:42, "
-                                "581 pozycji"));
+                 QStringLiteral("Konfigurację porównano z plikiem inny.prc, nie z centralą: "
+                                "zgodna, sprawdzono 13.12.2026 10:42, 584 pozycje. Daty i czasu "
+                                "centrali nie porównano (plik ich nie ma)."));
+        QCOMPARE(project.lastComparison.WithPanel(project)->Statement(), equal);
         project.globals.passwordLevel1 = "12";
         QVERIFY(!project.lastComparison.Current(project));
         project.globals.passwordLevel1 = project.defaults.passwordLevel1;

@@ -243,6 +243,16 @@ class TestProjectFile : public QObject {
         QCOMPARE(s.project.globals.autoChangeTime,
                  withStaffLines ? QTime(7, 0, 0) : QTime(0, 0, 0));
         QCOMPARE(FieldOf(s.project.MUW, 2, MUW::nazwa_uw), QByteArray("SYRENA"));
+        // An older file's staff settings are no values of the project's: it knows they were
+        // missing, and from which version.
+        const std::optional<QByteArray> absent = s.project.globals.staffSettingsAbsentFrom;
+        QCOMPARE(absent.has_value(), !withStaffLines);
+        if (absent) {
+            QCOMPARE(*absent, header.mid(5));
+        }
+        // A new project holds its own defaults.
+        NewProject(s.project);
+        QVERIFY(!s.project.globals.staffSettingsAbsentFrom);
     }
 
     void versionComparison() {
@@ -481,6 +491,22 @@ class TestProjectFile : public QObject {
         in(21, "el_zal_2", "249");
         in(22, "el_zal_3", "1000");
         in(23, "el_zal_4", "1499");
+        // Its delay T_D (line 24) in 10-second steps up to 39:50: an hour would show and
+        // go to the panel as 00:00.
+        auto delay = [](const char* value) {
+            QTest::addRow("czas_t_d %s", value)
+                << 24 << QByteArray(value)
+                << QStringLiteral("wiersz 24 (czas_t_d): czas poza zakresem 00:00:00 do 00:39:50 "
+                                  "co 10 sekund \"%1\"")
+                       .arg(QString::fromLatin1(value));
+        };
+        delay("01:00:00");
+        delay("23:59:50");
+        delay("00:40:00");
+        delay("00:39:55");
+        delay("00:01:35");
+        in(24, "czas_t_d", "00:39:50");
+        in(24, "czas_t_d", "00:00:10");
         // Subordinate panel 1 on lines 3522 and 3523.
         out(3523, "w_systemie", "2");
         in(3523, "w_systemie", "1");

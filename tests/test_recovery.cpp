@@ -3,7 +3,9 @@
 #include "projecttesting.h"
 #include "recovery.h"
 #include "session.h"
+#include "testfiles.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -125,6 +127,91 @@ class TestRecovery : public QObject {
         QVERIFY(ParseProjectFile(bytes).data);
     }
 
+    // Any path comes back as it was, a line break or a percent sign in a folder's name
+    // included, and "NIE" sets aside a plain project file under it.
+    void anyProjectPathComesBack_data() {
+        QTest::addColumn<QString>("projectFile");
+        QTest::newRow("line break") << QStringLiteral("/dane/budowa\nhala B/obiekt.prc");
+        QTest::newRow("carriage return and tab") << QStringLiteral("/dane/a\r\tb.prc");
+        QTest::newRow("percent signs") << QStringLiteral("/dane/100%/%0A%zz.prc");
+        QTest::newRow("Polish letters") << QStringLiteral("/dane/Łódź – żółw.prc");
+    }
+    void anyProjectPathComesBack() {
+        QFETCH(QString, projectFile);
+        QTemporaryDir dir;
+        Project p;
+        p.ProjectFileName = projectFile;
+        Change(p);
+        {
+            RecoveryCopy copy(dir.path());
+            QVERIFY(copy.Acquire());
+            QCOMPARE(copy.Write(p), std::nullopt);
+        }
+        RecoveryCopy next(dir.path());
+        QVERIFY(next.Acquire());
+        const auto found = next.Find();
+        QVERIFY(found);
+        QCOMPARE(found->projectFile, projectFile);
+        QVERIFY(found->written.isValid());
+        Session session;
+        QCOMPARE(next.Restore(session).status, LoadStatus::Loaded);
+        QCOMPARE(session.project.ProjectFileName, projectFile);
+        QCOMPARE(FormatProjectFile(session.project), FormatProjectFile(p));
+        QCOMPARE(next.SetAside(), std::nullopt);
+        QFile aside(next.AsidePath());
+        QVERIFY(aside.open(QIODevice::ReadOnly));
+        QCOMPARE(aside.readAll(), FormatProjectFile(p));
+    }
+
+    // A copy written before names were encoded holds its name as it was, line breaks and
+    // all: it is still read, and its project set aside as a plain project file.
+    void copyWithAPlainNameIsRead_data() {
+        QTest::addColumn<QString>("projectFile");
+        QTest::newRow("one line") << QStringLiteral("/dane/obiekt 100%41.prc");
+        QTest::newRow("line break") << QStringLiteral("/dane/budowa\nhala B/obiekt.prc");
+        QTest::newRow("never saved") << QString();
+    }
+    void copyWithAPlainNameIsRead() {
+        QFETCH(QString, projectFile);
+        QTemporaryDir dir;
+        Project p;
+        Change(p);
+        WriteFile(dir.filePath(QStringLiteral("Tervio-odzysk.prc")),
+                  QByteArray("#kvn80-odzysk\n") + projectFile.toUtf8() + "\n2026-12-13T10:42:07\n" +
+                      FormatProjectFile(p));
+        RecoveryCopy copy(dir.path());
+        QVERIFY(copy.Acquire());
+        const auto found = copy.Find();
+        QVERIFY(found);
+        QCOMPARE(found->projectFile, projectFile);
+        QCOMPARE(found->written, QDateTime(QDate(2026, 12, 13), QTime(10, 42, 7)));
+        QCOMPARE(copy.SetAside(), std::nullopt);
+        QFile aside(copy.AsidePath());
+        QVERIFY(aside.open(QIODevice::ReadOnly));
+        QCOMPARE(aside.readAll(), FormatProjectFile(p));
+    }
+
+    // A copy whose header is not a copy's is set aside from where its project begins, so
+    // that what is set aside opens as a project.
+    void copyWithADamagedHeaderIsSetAsideAsAProject() {
+        QTemporaryDir dir;
+        Project p;
+        Change(p);
+        WriteFile(dir.filePath(QStringLiteral("Tervio-odzysk.prc")),
+                  QByteArray("#kvn80-kopia?\n/a.prc\nwczoraj\n") + FormatProjectFile(p));
+        RecoveryCopy copy(dir.path());
+        QVERIFY(copy.Acquire());
+        QVERIFY(copy.Find());
+        Session session;
+        QCOMPARE(copy.Restore(session).status, LoadStatus::Rejected);
+        QCOMPARE(copy.SetAside(), std::nullopt);
+        QFile aside(copy.AsidePath());
+        QVERIFY(aside.open(QIODevice::ReadOnly));
+        const QByteArray bytes = aside.readAll();
+        QCOMPARE(bytes, FormatProjectFile(p));
+        QVERIFY(ParseProjectFile(bytes).data);
+    }
+
     // A program that died holding the lock (killed, or the power gone) leaves its lock
     // file behind: the next program takes it over and finds the copy.
     void lockOfAProgramThatDiedIsTakenOver() {
@@ -161,7 +248,7 @@ class TestRecovery : public QObject {
     }
 
     // One running program keeps the copy; a second one neither writes nor offers it,
-    // and takes it over once the first has ended.
+    // knows which process keeps it, and takes it over once the first has ended.
     void oneProgramKeepsTheCopy() {
         QTemporaryDir dir;
         Project p;
@@ -171,6 +258,8 @@ class TestRecovery : public QObject {
         QCOMPARE(first->Write(p), std::nullopt);
         RecoveryCopy second(dir.path());
         QVERIFY(!second.Acquire());
+        QCOMPARE(second.HolderProcess(), QCoreApplication::applicationPid());
+        QVERIFY(second.LockProblem().isEmpty());
         QVERIFY(!second.Find());
         QVERIFY(second.Write(p).has_value());
         second.Remove();

@@ -2,7 +2,10 @@
 // the link opens the slave side as its port, as it would open a real serial port.
 
 #include "asnobody.h"
+#include "fakeports.h"
+#include "fakeui.h"
 #include "frame.h"
+#include "pseudoterminal.h"
 #include "seriallink.h"
 #include "session.h"
 #include "transferengine.h"
@@ -26,58 +29,6 @@
 #include <vector>
 
 namespace {
-
-class PseudoTerminal {
-  public:
-    PseudoTerminal() {
-        char name[256] = {};
-        if (::openpty(&master_, &slave_, name, nullptr, nullptr) != 0) {
-            return;
-        }
-        path_ = QString::fromLocal8Bit(name);
-        ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
-        // The far end is raw too, so every byte value travels unchanged.
-        termios tio{};
-        ::tcgetattr(slave_, &tio);
-        ::cfmakeraw(&tio);
-        ::tcsetattr(slave_, TCSANOW, &tio);
-    }
-    ~PseudoTerminal() {
-        CloseMaster();
-        if (slave_ >= 0) {
-            ::close(slave_);
-        }
-    }
-
-    bool IsOpen() const { return master_ >= 0 && slave_ >= 0; }
-    QString Path() const { return path_; }
-    int Slave() const { return slave_; }
-
-    void Write(const QByteArray& bytes) {
-        QCOMPARE(::write(master_, bytes.constData(), size_t(bytes.size())), bytes.size());
-    }
-    QByteArray ReadAvailable() {
-        QByteArray bytes;
-        char buffer[256];
-        ssize_t got;
-        while ((got = ::read(master_, buffer, sizeof buffer)) > 0) {
-            bytes.append(buffer, got);
-        }
-        return bytes;
-    }
-    // The panel's end goes away: the link sees its port vanish.
-    void CloseMaster() {
-        if (master_ >= 0) {
-            ::close(master_);
-            master_ = -1;
-        }
-    }
-
-  private:
-    int master_ = -1;
-    int slave_ = -1;
-    QString path_;
-};
 
 QByteArray AllByteValues() {
     QByteArray bytes;
@@ -135,6 +86,7 @@ class TestSerialLink : public QObject {
     void bytesPassUnchangedBothWays();
     void readCommTakesOnlyWhatArrived();
     void lostPortLeavesSilentLine();
+    void lostAdapterIsNamedByItsStableName();
     void staleBytesAreDiscardedWhenThePortOpens();
 };
 
@@ -304,9 +256,15 @@ void TestSerialLink::failureDetailGivesPathAndCause() {
     QVERIFY(!link.Connected());
     const QStringList lines = link.FailureDetail().split(QLatin1Char('\n'));
     QCOMPARE(lines.value(0), QStringLiteral("Port: ") + device);
-    // The lock names the program that holds the port, where it can be read.
     QVERIFY2(lines.value(1).startsWith(QStringLiteral("Przyczyna: ") + reason),
              qPrintable(lines.value(1)));
+    // The lock names the program that holds the port (kept under the port's path, with
+    // its folders: "LCK..pts_3").
+    if (kind == QLatin1String("in use")) {
+        QCOMPARE(lines.value(1), QStringLiteral("Przyczyna: %1: %2 (PID %3)")
+                                     .arg(reason, QCoreApplication::applicationName())
+                                     .arg(QCoreApplication::applicationPid()));
+    }
     QCOMPARE(lines.size(), 2);
 }
 
@@ -447,6 +405,48 @@ void TestSerialLink::lostPortLeavesSilentLine() {
     QVERIFY(!link.Connected());
     link.CloseConnection();
     QVERIFY(!link.Connected());
+}
+
+// An adapter that drops off the bus during a transfer and comes back under another device
+// name: the error names where it is now and the stable name that follows it.
+void TestSerialLink::lostAdapterIsNamedByItsStableName() {
+    PseudoTerminal before;
+    PseudoTerminal after;
+    QVERIFY(before.IsOpen() && after.IsOpen());
+    const QString stable =
+        QStringLiteral("/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0");
+    FakePorts ports;
+    ports.Usb(before.Path(), "FTDI", "FT232R USB UART", "A50285BI", "0403", "6001");
+    ports.Stable(stable, before.Path());
+
+    Session session;
+    FakeUi ui(session);
+    session.options.Port = before.Path();
+    session.options.IloscProb = 1;
+    session.TransferMode = TransferModes::GetClock;
+    SerialLink link(ports);
+    TransferEngine engine(session, link, nullptr, true);
+    engine.FormCreate();
+    QVERIFY(link.Connected());
+    before.CloseMaster();
+    QTRY_VERIFY_WITH_TIMEOUT(!link.Connected(), 2000);
+    // Replugged: the kernel gave it the next free name, and its stable name follows it.
+    ports.devices[0].device = after.Path();
+    ports.stableNames = {{stable, after.Path()}};
+    for (int tick = 0; tick < 2 * TransferEngine::kTimeoutTicks && !engine.Closed(); ++tick) {
+        engine.Timer1Timer();
+    }
+    QVERIFY(engine.Closed());
+    QCOMPARE(ui.errors, QList<int>{2});
+    QCOMPARE(ui.errorDetails.value(0).split(QLatin1Char('\n')),
+             (QStringList{QStringLiteral("Połączenie z portem %1 zostało przerwane w trakcie "
+                                         "transmisji (odłączony przewód lub przejściówka USB?)")
+                              .arg(before.Path()),
+                          QStringLiteral("Przejściówka wróciła pod inną nazwą: %1. Ustaw w opcjach "
+                                         "port %2: ta nazwa przejściówki nie zmienia się po "
+                                         "ponownym podłączeniu.")
+                              .arg(after.Path(), stable),
+                          QStringLiteral("Projekt pozostał bez zmian.")}));
 }
 
 // A frame left on the line from before (an answer to a request of an earlier run) is no

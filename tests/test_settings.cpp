@@ -7,18 +7,21 @@
 #include "tfmuw.h"
 #include "tfopcje.h"
 #include "tfpass.h"
+#include "tfraport.h"
 #include "tfstrefy.h"
 #include "tftabela.h"
+#include "typing.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
-#include <QSerialPortInfo>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -256,47 +259,35 @@ class TestSettings : public QObject {
         QCOMPARE(p.Value("Opcje", "IloscProb"), QByteArray("1"));
     }
 
+    // The box lists COM1 to COM8 after the machine's own ports, offers the port of the
+    // settings file when it is none of them (the simulator's terminal), and takes a typed
+    // path as it is typed.
     void portList() {
-        QStringList expected;
-        for (int i = 1; i <= 8; ++i) {
-            expected << QStringLiteral("COM%1").arg(i);
-        }
-        const QStringList choices = TFOpcje::PortChoices(QStringLiteral("COM2"));
-        QCOMPARE(choices.mid(0, 8), expected);
-        for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
-#ifdef Q_OS_WIN
-            // Once, by its name: "\\.\COM3" would be COM3 again.
-            QCOMPARE(choices.count(info.portName()), 1);
-            QVERIFY(!choices.contains(info.systemLocation()));
-#else
-            const bool isCom = info.systemLocation().startsWith(QLatin1String("/dev/ttyS")) &&
-                               info.systemLocation().mid(9).toInt() < 8 &&
-                               info.systemLocation().size() == 10;
-            QCOMPARE(choices.contains(info.systemLocation()), !isCom);
-#endif
-        }
-        QCOMPARE(choices.count(QStringLiteral("COM2")), 1);
-
-        // A port that is none of them (the simulator's terminal) is offered too, as chosen.
         Program p;
         p.session.options.Port = QStringLiteral("/tmp/kvn80-sim");
         WhenModal<TFOpcje>([](TFOpcje* d) {
             QComboBox* combo = d->ComboBox1;
-            QVERIFY(!combo->isEditable());
+            QVERIFY(combo->isEditable());
             QCOMPARE(combo->currentText(), QStringLiteral("/tmp/kvn80-sim"));
             QCOMPARE(combo->itemText(combo->count() - 1), QStringLiteral("/tmp/kvn80-sim"));
-            combo->setFocus();
-            Key(combo, Qt::Key_Home);
-            QCOMPARE(combo->currentText(), QStringLiteral("COM1"));
-            // Typing picks nothing: letters and digits are dropped.
-            Type(combo, QStringLiteral("COM8/tmp"));
-            QCOMPARE(combo->currentText(), QStringLiteral("COM1"));
-            Key(combo, Qt::Key_Down);
+            QStringList com;
+            for (int i = 0; i < combo->count(); ++i) {
+                if (combo->itemText(i).startsWith(QLatin1String("COM"))) {
+                    com << combo->itemText(i);
+                }
+            }
+            QCOMPARE(com,
+                     (QStringList{"COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7", "COM8"}));
+            combo->setCurrentIndex(combo->findText(QStringLiteral("COM2")));
             QCOMPARE(combo->currentText(), QStringLiteral("COM2"));
+            combo->lineEdit()->selectAll();
+            combo->setFocus();
+            Type(combo->lineEdit(), QStringLiteral("lab/simtty"));
+            QCOMPARE(combo->currentText(), QStringLiteral("lab/simtty"));
             Click(d->Ok);
         });
         QVERIFY(p.commands.RunOptionsDialog());
-        QCOMPARE(p.session.options.Port, QStringLiteral("COM2"));
+        QCOMPARE(p.session.options.Port, QStringLiteral("lab/simtty"));
     }
 
     void startupCheckSwitch() {
@@ -399,6 +390,87 @@ class TestSettings : public QObject {
         }
     }
 
+    // A value the settings file cannot hold (a site typed before the report dialog took
+    // such characters out) costs only its own entry, which the close's message names: the
+    // port, the options and the window places are written.
+    void oneUnwritableValueCostsNothingElse() {
+        Program p;
+        p.main.show();
+        p.main.setGeometry(60, 50, 700, 500);
+        p.session.options.Port = QStringLiteral("COM7");
+        p.session.options.IloscProb = 5;
+        p.session.options.RaportObiekt = QStringLiteral("Budynek 🔥 A");
+        p.session.options.RaportWykonawca = QStringLiteral("Jan Żak");
+        QStringList messages;
+        AnswerMessage(&messages);
+        p.commands.SaveOptions(p.windows);
+        QCOMPARE(p.Value("Opcje", "Port"), QByteArray("COM7"));
+        QCOMPARE(p.Value("Opcje", "IloscProb"), QByteArray("5"));
+        QCOMPARE(p.Value("Opcje", "Width"), QByteArray("700"));
+        QCOMPARE(p.Value("Tabela adresow", "Tabela_Column_2_Width"), QByteArray("42"));
+        QCOMPARE(p.Value("Raport", "Wykonawca"), QByteArray("Jan \xaf"
+                                                            "ak"));
+        QCOMPARE(p.Value("Raport", "Obiekt"), QByteArray());
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages[0].contains(QDir::toNativeSeparators(p.SettingsFile())),
+                 qPrintable(messages[0]));
+        QVERIFY2(messages[0].contains(QStringLiteral("„Obiekt” w sekcji [Raport]: wartość "
+                                                     "zawiera znak spoza strony kodowej "
+                                                     "Windows-1250: „🔥”")),
+                 qPrintable(messages[0]));
+        QVERIFY2(messages[0].endsWith(QStringLiteral("Pozostałe ustawienia zostały zapisane.")),
+                 qPrintable(messages[0]));
+    }
+
+    // The report dialog takes out, as they come, the characters the settings file cannot
+    // hold, and says in which field; what remains is what the report and the settings get.
+    void reportDialogTakesOutWhatCannotBeKept_data() {
+        QTest::addColumn<bool>("engineer"); // the field typed into
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("kept");
+        QTest::addColumn<QString>("note");
+        QTest::newRow("a fire in the site")
+            << false << QStringLiteral("Budynek 🔥 A") << QStringLiteral("Budynek  A")
+            << QStringLiteral("Pole „Obiekt”: pominięto znak spoza strony kodowej Windows-1250 "
+                              "(„🔥”), której używa plik ustawień.");
+        QTest::newRow("Cyrillic engineer")
+            << true << QStringLiteral("Иван Łoś") << QStringLiteral(" Łoś")
+            << QStringLiteral("Pole „Wykonawca”: pominięto znaki spoza strony kodowej "
+                              "Windows-1250 („Иван”), której używa plik ustawień.");
+        QTest::newRow("numero sign")
+            << false << QStringLiteral("Hala №3") << QStringLiteral("Hala 3")
+            << QStringLiteral("Pole „Obiekt”: pominięto znak spoza "
+                              "strony kodowej Windows-1250 („№”), której "
+                              "używa plik ustawień.");
+        QTest::newRow("Polish letters stay")
+            << false << QStringLiteral("Żółć Ąę") << QStringLiteral("Żółć Ąę") << QString();
+    }
+    void reportDialogTakesOutWhatCannotBeKept() {
+        QFETCH(bool, engineer);
+        QFETCH(QString, typed);
+        QFETCH(QString, kept);
+        QFETCH(QString, note);
+        QWidget parent;
+        std::optional<ReportChoice> choice;
+        QString shownNote;
+        bool noteShown = false;
+        WhenModal<TFRaport>([&](TFRaport* dialog) {
+            QLineEdit* edit = engineer ? dialog->EngineerEdit : dialog->SiteEdit;
+            edit->setFocus();
+            Type(edit, typed);
+            QCOMPARE(edit->text(), kept);
+            noteShown = dialog->Note->isVisible();
+            shownNote = dialog->Note->text();
+            Click(dialog, QStringLiteral("Podgląd"));
+        });
+        choice = TFRaport::Ask({}, &parent);
+        Finish();
+        QVERIFY(choice);
+        QCOMPARE(engineer ? choice->engineer : choice->site, kept.trimmed());
+        QCOMPARE(noteShown, !note.isEmpty());
+        QCOMPARE(shownNote, note);
+    }
+
     void unwritableFilesAtClose() {
         QTemporaryDir dir;
         WriteFile(dir.filePath(QStringLiteral("blocker")), "a file where a folder should be");
@@ -422,9 +494,7 @@ class TestSettings : public QObject {
             QCOMPARE(d->windowTitle(), QStringLiteral("Opcje"));
             QCOMPARE(d->windowFlags() & Qt::WindowType_Mask, Qt::Tool);
             QVERIFY(!(d->windowFlags() & Qt::WindowCloseButtonHint));
-            QVERIFY(!d->close());
-            Key(d, Qt::Key_Escape);
-            QVERIFY(d->isVisible());
+            QVERIFY(!d->close()); // Escape answers as "ANULUJ" (test_keyboard)
             const QPoint centre = d->screen()->availableGeometry().center();
             QVERIFY((d->frameGeometry().center() - centre).manhattanLength() <= 2);
             QCOMPARE(d->Ok->palette().color(QPalette::ButtonText), DialogStyle::kGreen);
@@ -446,12 +516,15 @@ class TestSettings : public QObject {
                                   "pytaj przed wysłaniem danych do centrali",
                                   "pokaż przyciski wyślij i pobierz w tabelach"}));
             // Top to bottom: port, attempts, the boxes, the buttons.
-            QVERIFY(d->ComboBox1->y() < d->MaskEdit1->y());
+            QVERIFY(d->ComboBox1->mapTo(d, QPoint()).y() < d->MaskEdit1->y());
             QVERIFY(d->MaskEdit1->y() < d->SprawdzajHaslo->y());
             QVERIFY(d->PokazWyPo->y() < d->Ok->y());
             QVERIFY(d->Ok->x() < d->Anuluj->x());
+            // Screen readers read every label's text (a name given to a label would hide it).
             for (QLabel* label : d->findChildren<QLabel*>()) {
-                QVERIFY(!label->accessibleName().isEmpty());
+                QAccessibleInterface* read = QAccessible::queryAccessibleInterface(label);
+                QVERIFY(read);
+                QCOMPARE(read->text(QAccessible::Name), label->text());
             }
             Click(d->Anuluj);
         });

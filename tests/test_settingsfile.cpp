@@ -73,7 +73,7 @@ class TestSettingsFile : public QObject {
 
         // Rewriting changes one value and keeps everything else.
         s.SetValue(QStringLiteral("OPCJE"), QStringLiteral("port"), QStringLiteral("COM4"));
-        const QByteArray out = *s.Format();
+        const QByteArray out = s.Format();
         QCOMPARE(out, QByteArray("[opcje]\r\nPort=COM4\r\nPytajPo=0\r\nUnknown=keep me\r\n"
                                  "\r\n[Tabela stref]\r\nStrefy_Column_1_Width=80\r\n"));
     }
@@ -111,24 +111,68 @@ class TestSettingsFile : public QObject {
         QCOMPARE(ReadFile(path), QByteArray("[Opcje]\r\nPort=\xa3\xf3\x64\x9f\r\n"));
     }
 
-    void unwritableValueKeepsTheOldFile_data() {
+    // One name or value that cannot stand in the file is left out and named, with why
+    // (in Polish, as every message of the program); the rest of the file is written.
+    void unwritableEntryIsLeftOutAndNamed_data() {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("value");
-        QTest::newRow("not in Windows-1250") << QStringLiteral("Жук");
-        QTest::newRow("line break") << QStringLiteral("COM1\r\n[Opcje]");
+        QTest::addColumn<QByteArray>("written");
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<QString>("leftKey"); // empty: the whole section
+        const QByteArray rest = "[Opcje]\r\nPort=COM1\r\nIloscProb=5\r\n";
+        // The section stays, without the entry.
+        const QByteArray report = rest + "\r\n[Raport]\r\n";
+        QTest::newRow("a fire in the site")
+            << "Raport"
+            << "Obiekt" << QStringLiteral("Budynek 🔥 A") << report
+            << QStringLiteral("wartość zawiera znak spoza strony kodowej Windows-1250: „🔥”")
+            << QStringLiteral("Obiekt");
+        QTest::newRow("Cyrillic, each character once")
+            << "Raport"
+            << "Obiekt" << QStringLiteral("Жук и жаба") << report
+            << QStringLiteral("wartość zawiera znaki spoza strony kodowej Windows-1250: "
+                              "„Жукижаб”")
+            << QStringLiteral("Obiekt");
+        QTest::newRow("numero sign") << "Raport"
+                                     << "Wykonawca" << QStringLiteral("№ 5") << report
+                                     << QStringLiteral("wartość zawiera znak spoza strony "
+                                                       "kodowej Windows-1250: „№”")
+                                     << QStringLiteral("Wykonawca");
+        QTest::newRow("line break")
+            << "Raport"
+            << "Obiekt" << QStringLiteral("A\r\n[Opcje]") << report
+            << QStringLiteral("wartość zawiera znak końca wiersza") << QStringLiteral("Obiekt");
+        QTest::newRow("in a key") << "Opcje" << QStringLiteral("Ж") << QStringLiteral("1") << rest
+                                  << QStringLiteral("nazwa zawiera znak spoza strony kodowej "
+                                                    "Windows-1250: „Ж”")
+                                  << QStringLiteral("Ж");
+        QTest::newRow("in a section name")
+            << QStringLiteral("Okno Ж") << "Left" << QStringLiteral("3") << rest
+            << QStringLiteral("nazwa sekcji zawiera znak spoza strony kodowej Windows-1250: „Ж”")
+            << QString();
     }
-    void unwritableValueKeepsTheOldFile() {
+    void unwritableEntryIsLeftOutAndNamed() {
+        QFETCH(QString, section);
+        QFETCH(QString, key);
         QFETCH(QString, value);
+        QFETCH(QByteArray, written);
+        QFETCH(QString, reason);
+        QFETCH(QString, leftKey);
         const QString path = Path(QStringLiteral("keep.ini"));
         WriteFile(path, "[Opcje]\r\nPort=COM1\r\n");
         SettingsFile s;
         QVERIFY(!s.Load(path));
-        s.SetValue(QStringLiteral("Opcje"), QStringLiteral("Port"), value);
-        const std::optional<QString> error = s.Save(path);
-        QVERIFY(error);
-        // Polish, as every message of the program.
-        QCOMPARE(*error, QStringLiteral("nazwa lub wartość zawiera znak końca wiersza albo znak "
-                                        "spoza strony kodowej Windows-1250"));
-        QCOMPARE(ReadFile(path), QByteArray("[Opcje]\r\nPort=COM1\r\n"));
+        s.SetValue(QStringLiteral("Opcje"), QStringLiteral("IloscProb"), QStringLiteral("5"));
+        s.SetValue(section, key, value);
+        std::vector<SettingsFile::LeftOut> leftOut;
+        const std::optional<QString> error = s.Save(path, &leftOut);
+        QVERIFY2(!error, qPrintable(error.value_or(QString())));
+        QCOMPARE(ReadFile(path), written);
+        QCOMPARE(leftOut.size(), size_t(1));
+        QCOMPARE(leftOut[0].section, section);
+        QCOMPARE(leftOut[0].key, leftKey);
+        QCOMPARE(leftOut[0].reason, reason);
     }
 
     // A line that could not be written back as it was read is dropped when the file is
@@ -165,7 +209,7 @@ class TestSettingsFile : public QObject {
         s.Parse("[Opcje]\r\n\xa0[Foo]\r\nLeft=3\r\n");
         QCOMPARE(s.Sections(), (QStringList{QStringLiteral("Opcje"), QStringLiteral("Foo")}));
         SettingsFile again;
-        again.Parse(s.Format().value_or(QByteArray()));
+        again.Parse(s.Format());
         QCOMPARE(again.Sections(), s.Sections());
         QCOMPARE(again.Value(QStringLiteral("Foo"), QStringLiteral("Left")), QStringLiteral("3"));
     }
@@ -176,7 +220,9 @@ class TestSettingsFile : public QObject {
         s.Parse("[Op\rcje]\r\nPort=COM3\r\n[Opcje]\r\nIloscProb=2\r\n");
         QCOMPARE(s.Sections(), QStringList{QStringLiteral("Opcje")});
         QCOMPARE(s.Keys(QStringLiteral("Opcje")), QStringList{QStringLiteral("IloscProb")});
-        QVERIFY(s.Format());
+        std::vector<SettingsFile::LeftOut> leftOut;
+        QCOMPARE(s.Format(&leftOut), QByteArray("[Opcje]\r\nIloscProb=2\r\n"));
+        QVERIFY(leftOut.empty());
     }
 
 #ifdef Q_OS_UNIX

@@ -15,55 +15,11 @@
 
 #include <map>
 
-#include <zlib.h>
+#include "ziptesting.h"
 
 namespace {
 
-quint32 Le(const QByteArray& b, qsizetype at, int bytes) {
-    quint32 v = 0;
-    for (int i = bytes - 1; i >= 0; --i) {
-        v = (v << 8) | quint8(b[at + i]);
-    }
-    return v;
-}
-
-// The members of a zip archive (an .xlsx workbook) by name, unpacked.
-std::map<QString, QByteArray> Unzip(const QByteArray& zip) {
-    std::map<QString, QByteArray> members;
-    const qsizetype end = zip.lastIndexOf(QByteArray("PK\x05\x06", 4));
-    if (end < 0) {
-        return members;
-    }
-    const int count = int(Le(zip, end + 10, 2));
-    qsizetype at = qsizetype(Le(zip, end + 16, 4));
-    for (int i = 0; i < count && at + 46 <= zip.size(); ++i) {
-        const int method = int(Le(zip, at + 10, 2));
-        const quint32 packed = Le(zip, at + 20, 4);
-        const quint32 size = Le(zip, at + 24, 4);
-        const int nameLength = int(Le(zip, at + 28, 2));
-        const int skip = nameLength + int(Le(zip, at + 30, 2)) + int(Le(zip, at + 32, 2));
-        const QString name = QString::fromUtf8(zip.mid(at + 46, nameLength));
-        const qsizetype local = qsizetype(Le(zip, at + 42, 4));
-        const qsizetype data =
-            local + 30 + qsizetype(Le(zip, local + 26, 2)) + qsizetype(Le(zip, local + 28, 2));
-        QByteArray out(qsizetype(size), '\0');
-        if (method == 0) {
-            out = zip.mid(data, packed);
-        } else {
-            z_stream s{};
-            inflateInit2(&s, -MAX_WBITS);
-            s.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zip.constData() + data));
-            s.avail_in = packed;
-            s.next_out = reinterpret_cast<Bytef*>(out.data());
-            s.avail_out = size;
-            inflate(&s, Z_FINISH);
-            inflateEnd(&s);
-        }
-        members[name] = out;
-        at += 46 + skip;
-    }
-    return members;
-}
+using ZipTesting::Unzip;
 
 QByteArray Windows1250(const QString& text) {
     QByteArray bytes;
@@ -120,23 +76,85 @@ class TestSheetCli : public QObject {
             show.out.contains(QStringLiteral("3,STREFA NR 03,TYP1,TAK,NIE,13,KOR B,ROP,NIE,NIE")));
     }
 
+    // The files export writes, CSV files or one workbook, import gives back the project.
+    void exportThenImportGivesTheSameFile_data() {
+        QTest::addColumn<QStringList>("files"); // addresses, zones, devices, subpanels
+        QTest::newRow("CSV") << QStringList{"a.csv", "z.csv", "d.csv", "c.csv"};
+        QTest::newRow("workbook") << QStringList{"w.xlsx", "w.xlsx", "w.xlsx", "w.xlsx"};
+    }
     void exportThenImportGivesTheSameFile() {
+        QFETCH(QStringList, files);
         PlannedProject(QStringLiteral("source.prc"));
-        QCOMPARE(Cli({"export", Path("source.prc"), "--addresses", Path("a.csv"), "--zones",
-                      Path("z.csv"), "--devices", Path("d.csv"), "--subpanels", Path("c.csv")})
-                     .status,
-                 0);
-        const QByteArray devices = ReadFile(Path("d.csv"));
-        QVERIFY(devices.startsWith(QByteArray("\xEF\xBB\xBF") +
-                                   QStringLiteral("Nr UW;Nazwa UW;").toUtf8()));
-        QVERIFY(devices.contains("\r\n23;\"SYG;2\";NIE;NO;nowa awaria;"));
+        const QStringList options{"--addresses", "--zones", "--devices", "--subpanels"};
+        QStringList exportArgs{"export", Path("source.prc")};
+        QStringList importArgs{"import", Path("target.prc")};
+        for (int i = 0; i < 4; ++i) {
+            exportArgs << options[i] << Path(files[i]);
+            importArgs << options[i] << Path(files[i]);
+        }
+        QCOMPARE(Cli(exportArgs).status, 0);
+        if (files[2].endsWith(".csv")) {
+            const QByteArray devices = ReadFile(Path(files[2]));
+            QVERIFY(devices.startsWith(QByteArray("\xEF\xBB\xBF") +
+                                       QStringLiteral("Nr UW;Nazwa UW;").toUtf8()));
+            QVERIFY(devices.contains("\r\n23;\"SYG;2\";NIE;NO;nowa awaria;"));
+        }
 
         QCOMPARE(Cli({"new", Path("target.prc")}).status, 0);
-        const CliRun run = Cli({"import", Path("target.prc"), "--addresses", Path("a.csv"),
-                                "--zones", Path("z.csv"), "--devices", Path("d.csv"), "--subpanels",
-                                Path("c.csv"), "--out", Path("result.prc")});
+        const CliRun run = Cli(importArgs << "--out" << Path("result.prc"));
         QVERIFY2(run.status == 0, qPrintable(run.err));
         QCOMPARE(ReadFile(Path("result.prc")), ReadFile(Path("source.prc")));
+    }
+
+    // Every refused value is listed, twenty of them, then how many more; what the file
+    // holds reaches the terminal with its control characters escaped.
+    void importListsEveryRefusalSafely() {
+        QCOMPARE(Cli({"new", Path("many.prc")}).status, 0);
+        QByteArray file = "Nr adresu;Nazwa adresu;Typ adresu\r\n";
+        for (int address = 0; address < 30; ++address) {
+            file += QByteArray::number(address) + ";\x1B[31mX\x07;ROP\r\n";
+        }
+        WriteFile(Path("many.csv"), file);
+        const CliRun run = Cli({"import", Path("many.prc"), "--addresses", Path("many.csv")});
+        QCOMPARE(run.status, 4);
+        const QStringList lines = run.err.split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 22);
+        QVERIFY2(lines[0].startsWith("kvn80-cli: " + Path("many.csv") +
+                                     ": wiersz 2, kolumna 2 (Nazwa adresu): nazwa "
+                                     "„\\x1B[31mX\\x07” zawiera znak „\\x1B”"),
+                 qPrintable(lines[0]));
+        QVERIFY(lines[19].contains(": wiersz 21, kolumna 2"));
+        QCOMPARE(lines[20], "kvn80-cli: " + Path("many.csv") + ": i 10 innych");
+        QCOMPARE(lines[21], QStringLiteral("Nic nie zaimportowano."));
+        QVERIFY(!run.err.contains(QChar(0x1B)) && !run.err.contains(QChar(0x07)));
+    }
+
+    // A name read from a panel may hold control characters: show lists it escaped.
+    void showEscapesControlCharacters() {
+        QCOMPARE(Cli({"new", Path("esc.prc")}).status, 0);
+        QByteArray project = ReadFile(Path("esc.prc"));
+        project.replace("ADRES_NR_007", "ADRES\x1B[2J007");
+        WriteFile(Path("esc.prc"), project);
+        for (const QStringList& args : {QStringList{"show", Path("esc.prc")},
+                                        QStringList{"show", Path("esc.prc"), "--csv"}}) {
+            const CliRun run = Cli(args);
+            QCOMPARE(run.status, 0);
+            QVERIFY2(run.out.contains("ADRES\\x1B[2J007"), qPrintable(run.out.left(2000)));
+            QVERIFY(!run.out.contains(QChar(0x1B)));
+        }
+    }
+
+    // Tables sent to one workbook by two spellings of its name are its sheets.
+    void oneWorkbookByTwoSpellings() {
+        QCOMPARE(Cli({"new", Path("two.prc")}).status, 0);
+        const CliRun run = Cli({"export", Path("two.prc"), "--zones", Path("both.xlsx"),
+                                "--devices", dir_.path() + "/./both.xlsx"});
+        QVERIFY2(run.status == 0, qPrintable(run.err));
+        const QString workbook =
+            QString::fromUtf8(Unzip(ReadFile(Path("both.xlsx")))["xl/workbook.xml"]);
+        QVERIFY2(workbook.contains("name=\"Strefy\"") &&
+                     workbook.contains("name=\"Urządzenia wykonawcze\""),
+                 qPrintable(workbook));
     }
 
     void aRefusedFileLeavesEverythingAsItWas() {
@@ -200,8 +218,8 @@ class TestSheetCli : public QObject {
         QTest::newRow("export without a table") << QStringList{"export", "p.prc"};
         QTest::newRow("one CSV for two tables")
             << QStringList{"export", "p.prc", "--zones", "x.csv", "--devices", "x.csv"};
-        QTest::newRow("import of a workbook")
-            << QStringList{"import", "p.prc", "--zones", "z.xlsx"};
+        QTest::newRow("one CSV for two tables by two spellings")
+            << QStringList{"export", "p.prc", "--zones", "same.csv", "--devices", "./same.csv"};
         QTest::newRow("a table twice")
             << QStringList{"import", "p.prc", "--zones", "a.csv", "--zones", "b.csv"};
         QTest::newRow("option without a file") << QStringList{"import", "p.prc", "--zones"};

@@ -180,8 +180,10 @@ class TestSheetCommands : public QObject {
     }
 
     // A file refused anywhere: the message names the file, the line, the column and the
-    // reason, and nothing of any file is taken, not even of one checked before it.
-    void importRefusedChangesNothing_data() {
+    // reason, nothing of any file is taken (not even of one checked before it), and the
+    // dialog stays with the paths as typed, so that once the file is mended "IMPORTUJ"
+    // takes it.
+    void importRefusedKeepsTheDialog_data() {
         QTest::addColumn<QByteArray>("zones");
         QTest::addColumn<QString>("where");
         QTest::newRow("unknown key")
@@ -194,7 +196,7 @@ class TestSheetCommands : public QObject {
             << QByteArray("Nr strefy;Typ strefy\n4;TYP9\n") << "wiersz 2, kolumna 2 (Typ strefy)";
         QTest::newRow("missing file") << QByteArray() << "";
     }
-    void importRefusedChangesNothing() {
+    void importRefusedKeepsTheDialog() {
         QFETCH(QByteArray, zones);
         QFETCH(QString, where);
         MainWindowRig rig;
@@ -207,17 +209,68 @@ class TestSheetCommands : public QObject {
             WriteAll(zoneFile, zones);
         }
         QString message;
+        bool keptOpen = false;
+        WhenModal<ImportDialog>([&](ImportDialog* d) {
+            d->Paths[0]->setFocus();
+            QTest::keyClicks(d->Paths[0], addressFile);
+            QTest::keyClicks(d->Paths[1], zoneFile);
+            WhenModal<QMessageBox>([&](QMessageBox* box) {
+                message = box->text();
+                ModalTesting::Click(box->button(QMessageBox::Ok));
+            });
+            QTest::mouseClick(d->Importuj, Qt::LeftButton);
+            QVERIFY(d->isVisible());
+            QCOMPARE(d->Paths[0]->text(), addressFile);
+            QCOMPARE(d->Paths[1]->text(), zoneFile);
+            QCOMPARE(d->focusWidget(), d->Paths[1]); // the file refused
+            QVERIFY(AllRows(p) == before);
+            QVERIFY(!p.ProjectChanged);
+            keptOpen = true;
+            // Mended, and taken by a second "IMPORTUJ" on the same lines.
+            WriteAll(zoneFile, "Nr strefy;Nazwa strefy\n4;HOL\n");
+            QTest::mouseClick(d->Importuj, Qt::LeftButton);
+        });
+        rig.window->Action(MainCommand::ImportTables)->trigger();
+        QVERIFY(keptOpen);
+        QVERIFY2(message.contains(zoneFile) && message.contains(where) &&
+                     message.contains(QStringLiteral("Nic nie zaimportowano.")),
+                 qPrintable(message));
+        QCOMPARE(FieldOf(p.Strefy, 4, Strefy::nazwa_strefy), QByteArray("HOL"));
+        QCOMPARE(FieldOf(p.Tabela, 3, Tabela::nazwa_adr), QByteArray("PARTER"));
+        QVERIFY(p.ProjectChanged);
+    }
+
+    // Two names of one export that are one file (a link made by hand), or the project's
+    // own file among them: refused before anything is written.
+    void exportRefusesOneFileForTwoTables_data() {
+        QTest::addColumn<QString>("link"); // plan-strefy.csv links to it
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("two tables in one CSV file") << "plan-adresy.csv"
+                                                    << "ten sam plik dla tabel „Adresy” i „Strefy”";
+        QTest::newRow("the project's file") << "projekt.prc"
+                                            << "to plik, z którego czytany jest projekt";
+    }
+    void exportRefusesOneFileForTwoTables() {
+        QFETCH(QString, link);
+        QFETCH(QString, reason);
+        MainWindowRig rig;
+        Project& p = rig.project();
+        p.ProjectFileName = rig.dir.filePath("projekt.prc");
+        WriteAll(p.ProjectFileName, "projekt");
+        WriteAll(rig.dir.filePath("plan-adresy.csv"), "stary plik");
+        QVERIFY(QFile::link(rig.dir.filePath(link), rig.dir.filePath("plan-strefy.csv")));
+        QString message;
+        WhenModal<QFileDialog>(
+            [&](QFileDialog* d) { ChooseFile(d, rig.dir.filePath("plan.csv")); });
         WhenModal<QMessageBox>([&](QMessageBox* box) {
             message = box->text();
             ModalTesting::Click(box->button(QMessageBox::Ok));
         });
-        ImportThroughDialog(*rig.window, {{0, addressFile}, {1, zoneFile}});
-        QVERIFY2(message.contains(zoneFile) && message.contains(where) &&
-                     message.contains(QStringLiteral("Nic nie zaimportowano.")),
-                 qPrintable(message));
-        QVERIFY(AllRows(p) == before);
-        QVERIFY(!p.ProjectChanged);
-        QVERIFY(!rig.window->Action(MainCommand::Undo)->isEnabled());
+        rig.window->Action(MainCommand::ExportTables)->trigger();
+        QVERIFY2(message.contains(reason), qPrintable(message));
+        QCOMPARE(ReadAll(p.ProjectFileName), QByteArray("projekt"));
+        QCOMPARE(ReadAll(rig.dir.filePath("plan-adresy.csv")), QByteArray("stary plik"));
+        QVERIFY(!QFile::exists(rig.dir.filePath("plan-muw.csv")));
     }
 
     // A name typed into the grid and stored: "Cofnij" names the step, Ctrl+Z takes it back

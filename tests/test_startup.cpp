@@ -17,6 +17,7 @@
 #include "tfzmiany.h"
 
 #include <QCheckBox>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFrame>
@@ -31,6 +32,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+
+#include <memory>
 
 using namespace ModalTesting;
 
@@ -49,6 +52,9 @@ void SetAddressName(Project& project, int address, const QByteArray& name) {
     QVERIFY(t.Post());
     QVERIFY(project.ProjectChanged);
 }
+
+// A copy is written with fsync, which a busy machine may hold up for seconds.
+constexpr int kCopyWaitMs = 30000;
 
 void WriteText(const QString& path, const QByteArray& text) {
     QFile file(path);
@@ -179,10 +185,12 @@ class TestStartup : public QObject {
         edited.globals.TAR = QTime(0, 12, 30);
         edited.ProjectChanged = true;
         const QByteArray unsaved = FormatProjectFile(edited);
+        QDateTime written;
         {
             RecoveryCopy crashed(dir.path());
             QVERIFY(crashed.Acquire());
             QCOMPARE(crashed.Write(edited), std::nullopt);
+            written = crashed.Find()->written;
         }
 
         TFMain window(paths);
@@ -203,6 +211,11 @@ class TestStartup : public QObject {
         QVERIFY2(question.contains(projectName.isEmpty() ? QStringLiteral("nowego projektu")
                                                          : projectName),
                  qPrintable(question));
+        // When, to the second: a copy made a minute before another one is told apart.
+        QVERIFY2(
+            question.contains(QStringLiteral("(kopia z %1)")
+                                  .arg(written.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")))),
+            qPrintable(question));
         const QString aside = dir.filePath(QStringLiteral("Tervio-odzysk-poprzednia.prc"));
         if (!take) {
             QVERIFY(!window.session().project.ProjectChanged);
@@ -246,8 +259,9 @@ class TestStartup : public QObject {
         WhenModal<TFOdczytZapis>([](TFOdczytZapis* d) { Click(d->Nowy); });
         QVERIFY(window.FirstShow());
         Finish();
-        QVERIFY2(message.startsWith(QStringLiteral("Nie można odczytać kopii niezapisanych zmian: ")),
-                 qPrintable(message));
+        QVERIFY2(
+            message.startsWith(QStringLiteral("Nie można odczytać kopii niezapisanych zmian: ")),
+            qPrintable(message));
         QVERIFY2(message.contains(QStringLiteral("Kopia została odłożona do pliku")),
                  qPrintable(message));
         QVERIFY(!window.session().project.ProjectChanged);
@@ -273,8 +287,13 @@ class TestStartup : public QObject {
         QVERIFY(!QFile::exists(copy)); // nothing unsaved yet
 
         SetAddressName(window.session().project, 3, "KOTLOWNIA");
-        QTRY_VERIFY(QFile::exists(copy));
-        QTRY_VERIFY(ReadCopy(copy).endsWith(FormatProjectFile(window.session().project)));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(copy), kCopyWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            ReadCopy(copy).endsWith(FormatProjectFile(window.session().project)), kCopyWaitMs);
+        // Every later change is in the copy a moment after it was made, too.
+        SetAddressName(window.session().project, 5, "STROPODACH");
+        QTRY_VERIFY_WITH_TIMEOUT(
+            ReadCopy(copy).endsWith(FormatProjectFile(window.session().project)), kCopyWaitMs);
         const QByteArray firstCopy = ReadCopy(copy);
 
         {
@@ -284,6 +303,11 @@ class TestStartup : public QObject {
             QVERIFY(second.FirstShow()); // the chooser only: no question about the copy
             Finish();
             second.RecoveryTimer()->setInterval(20);
+            // It says so, rather than leaving its changes unguarded without a word.
+            QTRY_VERIFY2(second.statusBar()->currentMessage().startsWith(QStringLiteral(
+                             "Kopię niezapisanych zmian prowadzi inny uruchomiony program KVN80 "
+                             "(proces ")),
+                         qPrintable(second.statusBar()->currentMessage()));
             SetAddressName(second.session().project, 4, "PIWNICA");
             QTest::qWait(150);
             QCOMPARE(ReadCopy(copy), firstCopy);
@@ -293,8 +317,51 @@ class TestStartup : public QObject {
         window.session().project.ProjectFileName = dir.filePath(QStringLiteral("zapisany.prc"));
         QVERIFY(SaveProject(window.session().project).ok);
         QVERIFY(!window.session().project.ProjectChanged);
-        QTRY_VERIFY(!QFile::exists(copy));
+        QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(copy), kCopyWaitMs);
         window.close();
+    }
+
+    // A second program takes the copy over once the first has ended. The first was killed
+    // here, so its copy is still there: another project's unsaved work, which is set aside,
+    // not replaced, and the status line says where it went.
+    void secondProgramTakesTheCopyOver() {
+        QTemporaryDir dir;
+        const AppPaths paths = AppPaths::InFolder(dir.path());
+        const QString copy = dir.filePath(QStringLiteral("Tervio-odzysk.prc"));
+        const QString aside = dir.filePath(QStringLiteral("Tervio-odzysk-poprzednia.prc"));
+        auto first = std::make_unique<TFMain>(paths);
+        first->CreateTableWindows();
+        WhenModal<TFOdczytZapis>([](TFOdczytZapis* d) { Click(d->Nowy); });
+        QVERIFY(first->FirstShow());
+        Finish();
+        first->RecoveryTimer()->setInterval(20);
+        SetAddressName(first->session().project, 3, "KOTLOWNIA");
+        const QByteArray firstProject = FormatProjectFile(first->session().project);
+        QTRY_VERIFY_WITH_TIMEOUT(ReadCopy(copy).endsWith(firstProject), kCopyWaitMs);
+
+        TFMain second(paths);
+        second.CreateTableWindows();
+        WhenModal<TFOdczytZapis>([](TFOdczytZapis* d) { Click(d->Nowy); });
+        QVERIFY(second.FirstShow());
+        Finish();
+        second.RecoveryTimer()->setInterval(20);
+        SetAddressName(second.session().project, 4, "PIWNICA");
+        QTRY_VERIFY(second.statusBar()->currentMessage().startsWith(
+            QStringLiteral("Kopię niezapisanych zmian prowadzi inny")));
+
+        first->RecoveryTimer()->stop();
+        first.reset(); // gone without its close: the lock goes, the copy stays
+        QTRY_VERIFY_WITH_TIMEOUT(
+            ReadCopy(copy).endsWith(FormatProjectFile(second.session().project)), kCopyWaitMs);
+        QCOMPARE(ReadCopy(aside), firstProject);
+        QCOMPARE(second.statusBar()->currentMessage(),
+                 QStringLiteral("Kopię niezapisanych zmian prowadzi teraz ten program. Kopia "
+                                "pozostawiona przez tamten program została odłożona do pliku "
+                                "„%1”.")
+                     .arg(QDir::toNativeSeparators(aside)));
+        second.session().project.ProjectChanged = false;
+        QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(copy), kCopyWaitMs);
+        second.close();
     }
 
     // A settings folder that cannot be made (a file stands where it should be) holds no

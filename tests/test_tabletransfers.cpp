@@ -198,26 +198,32 @@ class TestTableTransfers : public QObject {
         QVERIFY(!session.project.ProjectChanged);
     }
 
-    // Every button runs its mode, with the question of its direction.
+    // Every button runs its mode, with the question of its direction; a read marks the
+    // project changed only when it came through.
     void buttonModes_data() {
         QTest::addColumn<bool>("zonesWindow");
         QTest::addColumn<int>("button"); // 1 send all, 2 send selected, 3 get all, 4 get sel.
         QTest::addColumn<int>("mode");
         QTest::addColumn<int>("question");
-        QTest::newRow("addresses send all") << false << 1 << 21 << 2;
-        QTest::newRow("addresses send selected") << false << 2 << 15 << 2;
-        QTest::newRow("addresses get all") << false << 3 << 20 << 1;
-        QTest::newRow("addresses get selected") << false << 4 << 14 << 1;
-        QTest::newRow("zones send all") << true << 1 << 23 << 2;
-        QTest::newRow("zones send selected") << true << 2 << 17 << 2;
-        QTest::newRow("zones get all") << true << 3 << 22 << 1;
-        QTest::newRow("zones get selected") << true << 4 << 16 << 1;
+        QTest::addColumn<bool>("done"); // the run ended with every job confirmed
+        QTest::newRow("addresses send all") << false << 1 << 21 << 2 << true;
+        QTest::newRow("addresses send selected") << false << 2 << 15 << 2 << true;
+        QTest::newRow("addresses get all") << false << 3 << 20 << 1 << true;
+        QTest::newRow("addresses get selected") << false << 4 << 14 << 1 << true;
+        QTest::newRow("zones send all") << true << 1 << 23 << 2 << true;
+        QTest::newRow("zones send selected") << true << 2 << 17 << 2 << true;
+        QTest::newRow("zones get all") << true << 3 << 22 << 1 << true;
+        QTest::newRow("zones get selected") << true << 4 << 16 << 1 << true;
+        QTest::newRow("addresses get all fails") << false << 3 << 20 << 1 << false;
+        QTest::newRow("addresses get selected fails") << false << 4 << 14 << 1 << false;
+        QTest::newRow("zones get selected fails") << true << 4 << 16 << 1 << false;
     }
     void buttonModes() {
         QFETCH(bool, zonesWindow);
         QFETCH(int, button);
         QFETCH(int, mode);
         QFETCH(int, question);
+        QFETCH(bool, done);
         Session session;
         FakeUi ui(session);
         TFStrefy zones(session);
@@ -230,7 +236,10 @@ class TestTableTransfers : public QObject {
         other.Grid()->selectRow(3);
         const int otherKey = other.Model()->KeyAt(3);
         int selectedSeen = -1;
-        ui.runTransfer = [&] { selectedSeen = session.project.View(w.Table()).SelectedRowCount(); };
+        ui.runTransfer = [&] {
+            selectedSeen = session.project.View(w.Table()).SelectedRowCount();
+            session.TransferDone = done;
+        };
         QToolButton* buttons[] = {w.SendAllButton(), w.SendSelectedButton(), w.GetAllButton(),
                                   w.GetSelectedButton()};
         QTest::mouseClick(buttons[button - 1], Qt::LeftButton);
@@ -238,7 +247,7 @@ class TestTableTransfers : public QObject {
         QCOMPARE(ui.modeSeen, mode);
         QCOMPARE(ui.questions, QList<int>{question});
         QCOMPARE(selectedSeen, 1);
-        QCOMPARE(session.project.ProjectChanged, question == 1);
+        QCOMPARE(session.project.ProjectChanged, question == 1 && done);
         QCOMPARE(SelectedKeysOf(other), QList<int>{otherKey});
         QCOMPARE(SelectedKeysOf(w), QList<int>{w.Model()->KeyAt(1)});
     }

@@ -436,7 +436,11 @@ class TestTableWindow : public QObject {
         session.ColourDisplay = colourDisplay;
         TFTabela w(session);
         ShowAndActivate(w, 800, 420);
-        SetAddress(session.project, 3, [](TableStore& s) { s.SetInteger(Tabela::w_systemie, 1); });
+        // In a zone: an address in the system in none is an error the grid marks.
+        SetAddress(session.project, 3, [](TableStore& s) {
+            s.SetInteger(Tabela::w_systemie, 1);
+            s.SetInteger(Tabela::nr_str, 1);
+        });
         SetAddress(session.project, 4, [](TableStore& s) { s.SetInteger(Tabela::blok_adr, 1); });
         ClickCell(w, CellOf(w, 3, 5));
         ClickCell(w, CellOf(w, 4, 5), Qt::ControlModifier);

@@ -146,7 +146,7 @@ class TestTransferReports : public QObject {
             ChooseFile(d, other);
             QVERIFY2(!offeredFirst.endsWith(QStringLiteral(".prc")), qPrintable(offeredFirst));
         });
-        QTest::mouseClick(w.ToolBarButton(MainCommand::SaveProject), Qt::LeftButton);
+        QTest::mouseClick(w.ToolBarButton(MainCommand::SaveProjectAs), Qt::LeftButton);
         QTRY_COMPARE(w.windowTitle(), QStringLiteral("KVN80 v 4 - inny.prc"));
 
         // Open a project from another folder.
@@ -171,7 +171,7 @@ class TestTransferReports : public QObject {
             folder = d->directory().absolutePath();
             CancelFile(d);
         });
-        QTest::mouseClick(w.ToolBarButton(MainCommand::SaveProject), Qt::LeftButton);
+        QTest::mouseClick(w.ToolBarButton(MainCommand::SaveProjectAs), Qt::LeftButton);
         QCOMPARE(offered, building);
         QCOMPARE(folder, QFileInfo(building).absolutePath());
 
@@ -193,7 +193,7 @@ class TestTransferReports : public QObject {
             folder = d->directory().absolutePath();
             CancelFile(d);
         });
-        QTest::mouseClick(w.ToolBarButton(MainCommand::SaveProject), Qt::LeftButton);
+        QTest::mouseClick(w.ToolBarButton(MainCommand::SaveProjectAs), Qt::LeftButton);
         QVERIFY2(!offered.endsWith(QStringLiteral(".prc")), qPrintable(offered));
         QCOMPARE(folder, rig.dir.filePath(QStringLiteral("projekty")));
     }

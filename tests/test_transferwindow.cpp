@@ -2,18 +2,24 @@
 #include "modaltesting.h"
 #include "model.h"
 #include "projectfile.h"
+#include "projecttesting.h"
 #include "settingsbar.h"
 #include "shelltesting.h"
 #include "simprocess.h"
 #include "tfokienko.h"
+#include "tfstrefy.h"
 #include "transferengine.h"
 
 #include <QAccessible>
+#include <QDateEdit>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTest>
+#include <QTimeEdit>
 #include <QToolButton>
 
 namespace {
@@ -184,6 +190,35 @@ class TestTransferWindow : public QObject {
         QVERIFY(rig.project().ProjectChanged);
     }
 
+    // "wyślij" of the date and time 20 s after the project was opened sets the panel to the
+    // time of the send: read back from the panel, its clock stands where the computer's
+    // does. The pickers, which stood still meanwhile, then show the time sent.
+    void clockSentIsTheTimeOfTheSend() {
+        TestClock clock(QDateTime(QDate(2026, 3, 14), QTime(10, 0, 0, 200)));
+        MainWindowRig rig;
+        SimProcess sim(QStringList{});
+        QVERIFY2(sim.Started(), qPrintable(sim.ErrorText()));
+        rig.session().options.Port = sim.PortPath();
+        rig.session().options.PytajPo = 0;
+        rig.session().options.PytajWy = 0;
+        SettingsBar* bar = rig.window->GlobalSettingsBar();
+        clock.Advance(20000);
+        QCOMPARE(bar->PanelTimeEdit()->time(), QTime(10, 0, 0));
+        QTest::mouseClick(bar->ClockSendButton(), Qt::LeftButton);
+        QCOMPARE(rig.session().ErrorKind, 0);
+        QCOMPARE(bar->PanelTimeEdit()->time(), QTime(10, 0, 20));
+        QCOMPARE(bar->PanelDateEdit()->date(), QDate(2026, 3, 14));
+
+        rig.project().globals.panelClock.SetDate(QDate(2001, 1, 1)); // forget what was sent
+        QTest::mouseClick(bar->ClockGetButton(), Qt::LeftButton);
+        QCOMPARE(rig.session().ErrorKind, 0);
+        const QDateTime read = rig.project().globals.panelClock.Now();
+        QCOMPARE(read.date(), QDate(2026, 3, 14));
+        // The panel's own clock ran on for the moment the two runs took.
+        QVERIFY2(QTime(10, 0, 20).secsTo(read.time()) <= 1, qPrintable(read.toString()));
+        QVERIFY(!rig.project().ProjectChanged);
+    }
+
     // A request that got no answer is sent again, and the status line says which attempt.
     void repeatShowsAttemptNumber() {
         MainWindowRig rig;
@@ -275,11 +310,11 @@ class TestTransferWindow : public QObject {
         }
         QCOMPARE(rig.session().ErrorKind, 0);
         QCOMPARE(rig.project().globals.TAR, before);
-        QVERIFY(rig.project().ProjectChanged);
+        QVERIFY(!rig.project().ProjectChanged); // nothing came in
     }
 
     // Each failure ends in its own message; "Pobierz wszystko" leaves the project as it
-    // was but marks it changed, whatever the outcome.
+    // was, and unmarked: nothing came in to save.
     void errors_data() {
         QTest::addColumn<QStringList>("simArguments"); // empty: no simulator, a bad port
         QTest::addColumn<int>("errorKind");
@@ -324,9 +359,84 @@ class TestTransferWindow : public QObject {
         }
         QCOMPARE(rig.session().ErrorKind, errorKind);
         QCOMPARE(FormatProjectFile(rig.project()), before);
-        QVERIFY(rig.project().ProjectChanged);
+        QVERIFY(!rig.project().ProjectChanged);
         QCOMPARE(rig.session().TransferMode, 0);
         QVERIFY(rig.project().EditHooksEnabled);
+    }
+
+    // A send of every zone that stops at zone 21: the error dialog says how far it got,
+    // then "Wyślij pozostałe" sends zones 21 to 50 in a second transfer window and the
+    // panel holds every zone; "Nie wysyłaj" sends nothing more.
+    void sendTheRest_data() {
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("Wyślij pozostałe") << QStringLiteral("Wyślij pozostałe");
+        QTest::newRow("Nie wysyłaj") << QStringLiteral("Nie wysyłaj");
+    }
+    void sendTheRest() {
+        QFETCH(QString, answer);
+        const bool rest = answer == QStringLiteral("Wyślij pozostałe");
+        MainWindowRig rig;
+        const QString panelFile = rig.dir.filePath(QStringLiteral("panel.prc"));
+        SimProcess sim({QStringLiteral("--save"), panelFile, QStringLiteral("--fault"),
+                        QStringLiteral("wrong-echo"), QStringLiteral("--fault-after"),
+                        QStringLiteral("20"), QStringLiteral("--fault-count"),
+                        QStringLiteral("1")});
+        QVERIFY2(sim.Started(), qPrintable(sim.ErrorText()));
+        rig.session().options.Port = sim.PortPath();
+        rig.session().options.IloscProb = 1;
+        rig.session().options.PytajWy = 0;
+        auto zoneName = [](int zone) { return QByteArray("STREFA ") + QByteArray::number(zone); };
+        for (int zone = 1; zone <= 50; ++zone) {
+            EditRow(rig.project().Strefy, zone,
+                    [&](TableStore& t) { t.SetText(Strefy::nazwa_strefy, zoneName(zone)); });
+        }
+
+        int windows = 0;
+        QPointer<TFOkienko> current;
+        QStringList dialogs;
+        ModalTesting::Watch driver([&](QWidget* modal) {
+            if (auto* window = qobject_cast<TFOkienko*>(modal)) {
+                if (window != current) {
+                    ++windows;
+                    current = window;
+                }
+                return false;
+            }
+            dialogs << ModalTesting::DialogText(modal);
+            return ModalTesting::ClickLater(
+                modal, qobject_cast<QMessageBox*>(modal) ? answer : QStringLiteral("OK"));
+        });
+        QTest::mouseClick(rig.window->ZoneWindow()->SendAllButton(), Qt::LeftButton);
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+
+        QCOMPARE(windows, rest ? 2 : 1);
+        QCOMPARE(dialogs.size(), 2);
+        QVERIFY2(dialogs[0].startsWith(ErrorMessage(3)), qPrintable(dialogs[0]));
+        QVERIFY2(dialogs[0].endsWith(QStringLiteral(
+                     "Wysłano 20 z 50 pozycji; centrala ma teraz częściowo nową konfigurację")),
+                 qPrintable(dialogs[0]));
+        QVERIFY2(dialogs[1].contains(
+                     QStringLiteral("na pozycji 21 z 50 (Ustawianie konfiguracji strefy 21)")),
+                 qPrintable(dialogs[1]));
+        const QString status = rig.window->statusBar()->currentMessage();
+        Session panel;
+        panel.project.ProjectFileName = panelFile;
+        QCOMPARE(LoadProject(panel).status, LoadStatus::Loaded);
+        if (rest) {
+            QVERIFY2(status.startsWith(QStringLiteral("Wysłano 30 pozycji w ")) &&
+                         status.endsWith(QStringLiteral("(wszystkie strefy, od pozycji 21).")),
+                     qPrintable(status));
+            for (int zone = 1; zone <= 50; ++zone) {
+                QCOMPARE(FieldOf(panel.project.Strefy, zone, Strefy::nazwa_strefy).trimmed(),
+                         zoneName(zone));
+            }
+        } else {
+            QVERIFY2(status.isEmpty(), qPrintable(status));
+            QCOMPARE(FieldOf(panel.project.Strefy, 20, Strefy::nazwa_strefy).trimmed(),
+                     zoneName(20));
+            QVERIFY(FieldOf(panel.project.Strefy, 22, Strefy::nazwa_strefy).trimmed() !=
+                    zoneName(22));
+        }
     }
 
     // "NIE" to the question before "Pobierz wszystko": no transfer, nothing marked.

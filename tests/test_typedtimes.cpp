@@ -2,6 +2,7 @@
 // whichever section was clicked; ":" moves on; the limits are snapped as the arrows are.
 #include "limitpicker.h"
 #include "model.h"
+#include "projecttesting.h"
 #include "settingsbar.h"
 #include "shelltesting.h"
 #include "typing.h"
@@ -122,8 +123,10 @@ class TestTypedTimes : public QObject {
         MainWindowRig rig;
         QVERIFY(rig.active);
         rig.project().globals.autoChangeTime = QTime(21, 45, 50);
-        rig.project().globals.panelTime = QTime(21, 45, 50);
-        rig.project().globals.panelDate = QDate(2026, 11, 28);
+        // The computer's clock stands still while the keys are played.
+        TestClock clock(QDateTime(QDate(2026, 3, 14), QTime(10, 0, 0)));
+        rig.project().globals.panelClock.SetDate(QDate(2026, 11, 28));
+        rig.project().globals.panelClock.SetTime(QTime(21, 45, 50));
         rig.window->RefreshSettingsControls();
         SettingsBar* bar = rig.window->GlobalSettingsBar();
         QDateTimeEdit* edit = picker == QLatin1String("auto") ? bar->AutoChangeTimeEdit()
@@ -137,9 +140,10 @@ class TestTypedTimes : public QObject {
             QCOMPARE(rig.project().globals.autoChangeTime.toString(QStringLiteral("HH:mm:ss")),
                      shown);
         } else if (picker == QLatin1String("time")) {
-            QCOMPARE(rig.project().globals.panelTime.toString(QStringLiteral("HH:mm:ss")), shown);
+            QCOMPARE(rig.project().globals.panelClock.Time().toString(QStringLiteral("HH:mm:ss")),
+                     shown);
         } else {
-            QCOMPARE(rig.project().globals.panelDate, QDate(2027, 2, 1));
+            QCOMPARE(rig.project().globals.panelClock.Date(), QDate(2027, 2, 1));
         }
     }
 };

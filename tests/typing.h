@@ -9,12 +9,19 @@
 
 // Each key goes to `widget`, or, without one, to whatever has the focus at that key (the
 // first key typed into a grid opens its editor, which takes the rest).
+// A character outside the Basic Multilingual Plane ("🔥") goes as one key, as a keyboard
+// or an input method delivers it.
 inline void Type(QWidget* widget, const QString& text) {
-    for (const QChar c : text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
         QWidget* target = widget ? widget : QApplication::focusWidget();
         QVERIFY(target);
         if (c.unicode() < 0x80) {
             QTest::keyClick(target, char(c.unicode()));
+        } else if (c.isHighSurrogate() && i + 1 < text.size()) {
+            QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, text.mid(i, 2),
+                                Qt::NoModifier);
+            ++i;
         } else {
             QTest::sendKeyEvent(QTest::Click, target, Qt::Key(c.toUpper().unicode()), QString(c),
                                 Qt::NoModifier);

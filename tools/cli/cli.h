@@ -11,6 +11,7 @@ enum ExitStatus : int {
     kExitWrongAnswer = 3,
     kExitRejected = 4,
     kExitDifferent = 5, // diff, verify: the two sides differ
+    kExitFindings = 6,  // check, send: the plan's check found errors
     kExitUsage = 64,
     kExitIo = 74,
     kExitInterrupted = 130,
@@ -23,8 +24,8 @@ struct LoadResult;
 
 // Prints why a project file could not be used and returns the matching exit status:
 // kExitIo when it could not be read, kExitRejected (after the program's message) when
-// it was rejected.
-int ReportLoadFailure(const QString& path, const LoadResult& result);
+// it was rejected. `outcome`, when given, is what became of the run, on a line below.
+int ReportLoadFailure(const QString& path, const LoadResult& result, const QString& outcome = {});
 
 // A usage error: prints the message and the usage text, returns kExitUsage.
 int UsageError(const QString& message);

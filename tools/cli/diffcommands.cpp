@@ -1,5 +1,6 @@
 #include "diffcommands.h"
 
+#include "checkcommand.h"
 #include "cli.h"
 #include "comparisonrecord.h"
 #include "differencesend.h"
@@ -8,21 +9,23 @@
 #include "panelcommands.h"
 #include "projectdiff.h"
 #include "projectfile.h"
+#include "sendscope.h"
 #include "session.h"
 #include "transferengine.h"
 
 namespace {
 
-// Loads a project file as the program does; 0 or the exit status of the failure.
-int LoadInto(Session& session, const QString& path) {
+// Loads a project file as the program does; 0 or the exit status of the failure, told with
+// what became of the run (`outcome`) below the reason.
+int LoadInto(Session& session, const QString& path, const QString& outcome = {}) {
     session.project.ProjectFileName = path;
     session.ui = nullptr; // failures are told in the terms of a terminal
     const LoadResult result = LoadProject(session);
-    return result.status == LoadStatus::Loaded ? kExitOk : ReportLoadFailure(path, result);
+    return result.status == LoadStatus::Loaded ? kExitOk : ReportLoadFailure(path, result, outcome);
 }
 
 QString Masked(const Difference& d, const QString& value, bool showPasswords) {
-    return d.secret && !showPasswords ? QString(value.size(), QChar('*')) : value;
+    return d.secret && !showPasswords ? MaskedDifferenceValue(value) : value;
 }
 
 // The differences one a line, then their count (with --csv the count and the note go to
@@ -59,106 +62,95 @@ int PrintComparison(const ProjectComparison& comparison, const QString& firstTit
     return comparison.Equal() ? kExitOk : kExitDifferent;
 }
 
-// Shared option parsing: flags and options with a value; the rest are positional.
-struct Parsed {
-    QStringList positional;
-    QMap<QString, QString> values;
-    QSet<QString> flags;
-};
-
-int Parse(const QString& command, const QStringList& args, const QStringList& flagNames,
-          const QStringList& valueNames, Parsed* parsed) {
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString& arg = args[i];
-        if (flagNames.contains(arg)) {
-            parsed->flags.insert(arg);
-        } else if (valueNames.contains(arg)) {
-            if (i + 1 >= args.size()) {
-                return UsageError(command + QStringLiteral(": %1 wymaga wartości").arg(arg));
-            }
-            parsed->values[arg] = args[++i];
-        } else if (arg.startsWith(QLatin1String("--"))) {
-            return UsageError(command + QStringLiteral(": nieznany argument %1").arg(arg));
-        } else {
-            parsed->positional << arg;
-        }
-    }
-    return kExitOk;
-}
-
-int Attempts(const QString& command, const Parsed& parsed, int* attempts) {
-    if (!parsed.values.contains(QStringLiteral("--attempts"))) {
-        return kExitOk;
-    }
-    bool ok = false;
-    *attempts = parsed.values.value(QStringLiteral("--attempts")).toInt(&ok);
-    if (!ok || *attempts < 1 || *attempts > 100) {
-        return UsageError(command + QStringLiteral(": --attempts wymaga liczby od 1 do 100"));
-    }
-    return kExitOk;
-}
-
-// The port, trace and attempts of a command that talks to the panel.
-int Link(const QString& command, const Parsed& parsed, LinkArguments* link) {
-    link->port = parsed.values.value(QStringLiteral("--port"));
-    link->trace = parsed.flags.contains(QStringLiteral("--trace"));
-    if (link->port.isEmpty()) {
-        return UsageError(command + QStringLiteral(": podaj port (--port)"));
-    }
-    return Attempts(command, parsed, &link->attempts);
-}
-
-// A command on one project file that talks to the panel: its flags and options, the file,
-// then the port, trace and attempts.
-int ParseLinkCommand(const QString& command, const QStringList& args, const QStringList& flagNames,
-                     const QStringList& valueNames, Parsed* parsed, LinkArguments* link) {
-    if (const int status = Parse(command, args, flagNames, valueNames, parsed)) {
+// A command on one project file that talks to the panel: its own options besides the
+// link's, the file, then the port, trace and attempts.
+int ParseLinkCommand(const char* command, const QStringList& args,
+                     const std::vector<OptionSpec>& own, Parsed* parsed, LinkArguments* link) {
+    std::vector<OptionSpec> options = LinkOptions();
+    options.insert(options.end(), own.begin(), own.end());
+    if (const int status = ParseCommandLine(
+            {command, {FileUse::Input}, "podaj plik projektu", options}, args, parsed)) {
         return status;
     }
-    if (parsed->positional.size() != 1) {
-        return UsageError(command + QStringLiteral(": podaj jeden plik projektu"));
+    return LinkOf(QString::fromUtf8(command), *parsed, link);
+}
+
+// Reads the sent items back from the panel into a scratch copy of the project and says
+// whether they came back as the project holds them: 0, kExitDifferent with the fields that
+// did not, or the exit status of a read that failed.
+int ReadBackSent(const Project& project, const std::vector<DiffItem>& items,
+                 const LinkArguments& link) {
+    Session read;
+    CopyConfiguration(read.project, project);
+    for (const SendStep& step : ReadBackStepsFor(items)) {
+        std::optional<KeySelection> selection;
+        if (step.table) {
+            selection.emplace(read, *step.table, step.keys);
+        }
+        if (const int status = RunLoadedTransfer(read, step.mode, link)) {
+            PrintErr(QStringLiteral("kvn80-cli: odczytu kontrolnego nie dokończono; wysłanych "
+                                    "wartości nie sprawdzono\n"));
+            return status;
+        }
     }
-    return Link(command, *parsed, link);
+    const ReadBackCheck check = CheckReadBack(project, read.project, items);
+    if (!check.unchecked.empty()) {
+        PrintErr(QStringLiteral("kvn80-cli: hasła poziomów wysłano bez sprawdzenia: centrala "
+                                "ich nie oddaje\n"));
+    }
+    const QString checked = CountOf(int(check.checked.size()), QStringLiteral("pozycję"),
+                                    QStringLiteral("pozycje"), QStringLiteral("pozycji"));
+    if (check.Equal()) {
+        PrintErr(QStringLiteral("kvn80-cli: odczytano z centrali %1: zgodne z projektem\n")
+                     .arg(checked));
+        return kExitOk;
+    }
+    ProjectComparison unequal;
+    unequal.source = CompareSource::Panel;
+    unequal.differences = check.unequal;
+    unequal.comparedItems = int(check.checked.size());
+    PrintErr(QStringLiteral("kvn80-cli: odczytano z centrali %1; różnice względem projektu:\n")
+                 .arg(checked));
+    return PrintComparison(unequal, QStringLiteral("Projekt"), QStringLiteral("Centrala"), false,
+                           false);
 }
 
 } // namespace
 
 int CommandDiff(const QStringList& args) {
     Parsed parsed;
-    if (const int status =
-            Parse(QStringLiteral("diff"), args,
-                  {QStringLiteral("--csv"), QStringLiteral("--show-passwords")}, {}, &parsed)) {
+    if (const int status = ParseCommandLine({"diff",
+                                             {FileUse::Input, FileUse::Input},
+                                             "podaj dwa pliki projektu",
+                                             {{"--csv"}, {"--show-passwords"}}},
+                                            args, &parsed)) {
         return status;
     }
-    if (parsed.positional.size() != 2) {
-        return UsageError(QStringLiteral("diff: podaj dwa pliki projektu"));
-    }
+    // The program's message speaks of a new project; a diff only reads its two files.
+    const QString outcome = QStringLiteral("Nic nie porównano; oba pliki pozostały bez zmian.");
     Session first;
     Session second;
-    if (const int status = LoadInto(first, parsed.positional[0])) {
+    if (const int status = LoadInto(first, parsed.positional[0], outcome)) {
         return status;
     }
-    if (const int status = LoadInto(second, parsed.positional[1])) {
+    if (const int status = LoadInto(second, parsed.positional[1], outcome)) {
         return status;
     }
     const ProjectComparison comparison =
         DiffProjects(first.project, second.project, CompareSource::File);
     return PrintComparison(comparison, QStringLiteral("A"), QStringLiteral("B"),
-                           parsed.flags.contains(QStringLiteral("--csv")),
-                           parsed.flags.contains(QStringLiteral("--show-passwords")));
+                           parsed.Has(QStringLiteral("--csv")),
+                           parsed.Has(QStringLiteral("--show-passwords")));
 }
 
 int CommandVerify(const QStringList& args) {
-    const QString command = QStringLiteral("verify");
     Parsed parsed;
     LinkArguments link;
     if (const int status = ParseLinkCommand(
-            command, args, {QStringLiteral("--csv"), QStringLiteral("--trace")},
-            {QStringLiteral("--port"), QStringLiteral("--save"), QStringLiteral("--attempts")},
-            &parsed, &link)) {
+            "verify", args, {{"--csv"}, {"--save", "pliku", FileUse::Output}}, &parsed, &link)) {
         return status;
     }
-    const QString save = parsed.values.value(QStringLiteral("--save"));
+    const QString save = parsed.Value(QStringLiteral("--save")).value_or(QString());
     // The panel's copy is written only after the whole read: a target that would be
     // refused then is refused before the panel is asked anything.
     if (!save.isEmpty()) {
@@ -185,7 +177,7 @@ int CommandVerify(const QStringList& args) {
         DiffProjects(project.project, panel.project, CompareSource::Panel);
     const int status =
         PrintComparison(comparison, QStringLiteral("Projekt"), QStringLiteral("Centrala"),
-                        parsed.flags.contains(QStringLiteral("--csv")), false);
+                        parsed.Has(QStringLiteral("--csv")), false);
     if (!save.isEmpty()) {
         panel.project.ProjectFileName = save;
         const SaveResult saved = SaveProject(panel.project);
@@ -206,13 +198,13 @@ int CommandSendChanges(const QStringList& args) {
     const QString command = QStringLiteral("send");
     Parsed parsed;
     LinkArguments link;
-    if (const int status = ParseLinkCommand(command, args, {QStringLiteral("--trace")},
-                                            {QStringLiteral("--port"), QStringLiteral("--what"),
-                                             QStringLiteral("--since"), QStringLiteral("--attempts")},
-                                            &parsed, &link)) {
+    if (const int status = ParseLinkCommand(
+            "send", args,
+            {{"--what", "wartości"}, {"--since", "pliku", FileUse::Input}, {"--force"}, {"--no-readback"}},
+            &parsed, &link)) {
         return status;
     }
-    const QString since = parsed.values.value(QStringLiteral("--since"));
+    const QString since = parsed.Value(QStringLiteral("--since")).value_or(QString());
     if (since.isEmpty()) {
         return UsageError(command +
                           QStringLiteral(": --what changed wymaga --since PLIK_CENTRALI.prc"));
@@ -227,10 +219,16 @@ int CommandSendChanges(const QStringList& args) {
     }
     const ProjectComparison comparison =
         DiffProjects(project.project, panel.project, CompareSource::File);
-    const std::vector<SendStep> steps = SendStepsFor(comparison.DifferingItems());
+    const std::vector<DiffItem> items = comparison.DifferingItems();
+    const std::vector<SendStep> steps = SendStepsFor(items);
     if (steps.empty()) {
         PrintErr(QStringLiteral("kvn80-cli: brak różnic, nic nie wysłano\n"));
         return kExitOk;
+    }
+    if (const int status =
+            RefuseSendWithFindings(project.project, SendScopeOf(steps),
+                                   parsed.Has(QStringLiteral("--force")))) {
+        return status;
     }
     for (const SendStep& step : steps) {
         std::optional<KeySelection> selection;
@@ -244,5 +242,8 @@ int CommandSendChanges(const QStringList& args) {
     PrintErr(QStringLiteral("kvn80-cli: wysłano %1\n")
                  .arg(CountOf(RequestCount(steps), QStringLiteral("polecenie"),
                               QStringLiteral("polecenia"), QStringLiteral("poleceń"))));
-    return kExitOk;
+    if (parsed.Has(QStringLiteral("--no-readback"))) {
+        return kExitOk;
+    }
+    return ReadBackSent(project.project, items, link);
 }

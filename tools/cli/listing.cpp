@@ -2,7 +2,10 @@
 
 #include "codes.h"
 #include "cp1250.h"
+#include "csv.h"
 #include "model.h"
+#include "printabletext.h"
+#include "projectdiff.h"
 
 #include <algorithm>
 #include <map>
@@ -31,12 +34,19 @@ Listing Globals(const Project& project, const ListingOptions& options) {
         {QStringLiteral("Poziom 2"), Password(g.passwordLevel2, options.showPasswords)});
     l.rows.push_back(
         {QStringLiteral("Poziom 3"), Password(g.passwordLevel3, options.showPasswords)});
+    // A value the project's file did not hold is said so, not shown as a setting.
+    const auto held = [&g](GlobalItem item, const QString& text) {
+        return AbsentSettingText(g, item).value_or(text);
+    };
     l.rows.push_back(
-        {QStringLiteral("Personel"), Codes(GlobalFlag::staffPresent)[g.staffPresent].text});
+        {QStringLiteral("Personel"),
+         held(GlobalItem::staffPresent, Codes(GlobalFlag::staffPresent)[g.staffPresent].text)});
     l.rows.push_back(
-        {QStringLiteral("auto. zm."), Codes(GlobalFlag::autoChange)[g.autoChange].text});
+        {QStringLiteral("auto. zm."),
+         held(GlobalItem::autoChange, Codes(GlobalFlag::autoChange)[g.autoChange].text)});
     l.rows.push_back(
-        {QStringLiteral("Czas auto. zm."), g.autoChangeTime.toString(QStringLiteral("HH:mm:ss"))});
+        {QStringLiteral("Czas auto. zm."),
+         held(GlobalItem::autoChangeTime, g.autoChangeTime.toString(QStringLiteral("HH:mm:ss")))});
     return l;
 }
 
@@ -63,7 +73,10 @@ Listing TableListing(const Project& project, TableId table) {
     return l;
 }
 
-QString CsvField(const QString& text) {
+// A cell as the terminal or a spreadsheet gets it: control characters escaped, and
+// nothing a spreadsheet would take as a formula.
+QString CsvField(const QString& cell) {
+    const QString text = Csv::FormulaSafe(EscapeControls(cell));
     if (!text.contains(QChar(',')) && !text.contains(QChar('"')) && !text.contains(QChar('\n')) &&
         !text.contains(QChar('\r'))) {
         return text;
@@ -84,7 +97,16 @@ std::vector<Listing> ProjectListings(const Project& project, const ListingOption
     return listings;
 }
 
-QString FormatAligned(const std::vector<Listing>& listings) {
+QString FormatAligned(const std::vector<Listing>& raw) {
+    // Names and cells as a terminal may show them: control characters escaped.
+    std::vector<Listing> listings = raw;
+    for (Listing& l : listings) {
+        for (QStringList& row : l.rows) {
+            for (QString& cell : row) {
+                cell = EscapeControls(cell);
+            }
+        }
+    }
     QString out;
     for (const Listing& l : listings) {
         if (!out.isEmpty()) {

@@ -1,10 +1,14 @@
 // kvn80-cli: the command-line face of the configurator's core.
 
+#include "arguments.h"
+#include "checkcommand.h"
 #include "cli.h"
 #include "diffcommands.h"
 #include "listing.h"
 #include "model.h"
 #include "panelcommands.h"
+#include "projectdiff.h"
+#include "portscommand.h"
 #include "projectfile.h"
 #include "reportcommand.h"
 #include "session.h"
@@ -80,18 +84,31 @@ const char kUsage[] =
     "  kvn80-cli new WYJ.prc\n"
     "      nowy projekt zapisany do WYJ.prc\n"
     "  kvn80-cli resave WEJ.prc WYJ.prc\n"
-    "      wczytuje WEJ.prc tak jak program i zapisuje go do WYJ.prc (wersja 1.7)\n"
+    "      wczytuje WEJ.prc tak jak program i zapisuje go do WYJ.prc (wersja 1.7;\n"
+    "      ustawień personelu, których nie ma plik 1.6, nie porównują diff, verify\n"
+    "      ani send --what changed; resave zapisuje je z wartościami nowego projektu)\n"
     "  kvn80-cli show WEJ.prc [--csv] [--show-passwords]\n"
     "      ustawienia i cztery tabele; --csv dla arkusza kalkulacyjnego;\n"
     "      hasła poziomów są zakryte, chyba że podano --show-passwords\n"
+    "  kvn80-cli check PROJEKT.prc [--csv]\n"
+    "      sprawdza projekt (reguły niżej): błędy, ostrzeżenia i uwagi, najpoważniejsze\n"
+    "      najpierw, potem ich liczba; --csv: kolumny Waga;Kod;Tabela;Pozycja;Opis,\n"
+    "      wiersz na każdą pozycję\n"
     "  kvn80-cli send PROJEKT.prc --port PORT [--what CO] [--items LISTA] [--attempts N]\n"
-    "                [--trace]\n"
+    "                [--from POZ] [--trace] [--force]\n"
     "      wysyła do centrali; CO: all (domyślnie), clock, limits, staff, passwords,\n"
-    "      addresses, zones, devices, subpanels\n"
+    "      addresses, zones, devices, subpanels; --from POZ wysyła pozostałe pozycje\n"
+    "      od pozycji POZ (all i całe tabele); wysyłanie przerwane po drodze podaje\n"
+    "      polecenie, które wyśle resztę; na końcu wiersz stanu programu\n"
+    "      („Wysłano 581 pozycji w 1 min 9 s (wszystko).”); gdy sprawdzenie znajduje\n"
+    "      błędy w wysyłanych danych, wypisuje je i nie wysyła (kod 6), chyba że\n"
+    "      --force; ostrzeżenia tylko wypisuje\n"
     "  kvn80-cli send PROJEKT.prc --port PORT --what changed --since CENTRALA.prc\n"
-    "                [--attempts N] [--trace]\n"
+    "                [--no-readback] [--attempts N] [--trace] [--force]\n"
     "      wysyła tylko pozycje, którymi projekt różni się od CENTRALA.prc (zapisanej\n"
-    "      przez read albo verify --save), w kolejności pełnego wysyłania\n"
+    "      przez read albo verify --save), w kolejności pełnego wysyłania, potem\n"
+    "      odczytuje je z centrali i porównuje z projektem (kod 5, gdy się różnią);\n"
+    "      --no-readback: bez odczytu\n"
     "  kvn80-cli read PROJEKT.prc --port PORT [--what CO] [--items LISTA] [--attempts N]\n"
     "                [--out WYJ.prc] [--trace]\n"
     "      pobiera z centrali; CO jak wyżej bez passwords; po pełnym odczycie zapisuje\n"
@@ -103,10 +120,13 @@ const char kUsage[] =
     "      pobiera całą konfigurację centrali i wypisuje różnice projekt / centrala;\n"
     "      plik projektu nie jest zapisywany; --save zapisuje odczyt do CENTRALA.prc\n"
     "  kvn80-cli report PROJEKT.prc --pdf WYJ.pdf [--site TEKST] [--engineer TEKST]\n"
-    "                [--all-addresses] [--show-passwords]\n"
+    "                [--all-addresses] [--show-passwords] [--compared-with CENTRALA.prc]\n"
     "      protokół konfiguracji na stronach A4 (PDF): ustawienia, strefy z adresami\n"
     "      w systemie, urządzenia wykonawcze, centrale podrzędne; --all-addresses\n"
-    "      wymienia też adresy poza systemem; hasła zakryte bez --show-passwords\n"
+    "      wymienia też adresy poza systemem; hasła zakryte bez --show-passwords;\n"
+    "      --compared-with: odczyt centrali z verify --save; gdy ma konfigurację\n"
+    "      projektu, protokół podaje „Konfiguracja zgodna z centralą” z czasem zapisu\n"
+    "      tego pliku\n"
     "  kvn80-cli export PROJEKT.prc --addresses PLIK [--zones PLIK] [--devices PLIK]\n"
     "                [--subpanels PLIK]\n"
     "      tabele do arkusza kalkulacyjnego: PLIK .csv (UTF-8, średniki) albo .xlsx\n"
@@ -116,6 +136,11 @@ const char kUsage[] =
     "      zmienia wiersze i kolumny obecne w plikach (po numerze wiersza) i zapisuje\n"
     "      projekt do WYJ.prc (domyślnie do PROJEKT.prc); plik z błędem jest odrzucany\n"
     "      w całości z numerem wiersza i kolumny, projekt zostaje bez zmian (kod 4)\n"
+    "  kvn80-cli ports [--probe] [PORT...]\n"
+    "      porty szeregowe, jeden w wierszu: port (stała nazwa przejściówki USB),\n"
+    "      urządzenie, opis, stan; --probe pyta każdy wolny port o datę i czas\n"
+    "      centrali i dopisuje wynik (kod 2, gdy centrala nie odpowiedziała nigdzie);\n"
+    "      podane PORTY zastępują listę systemu\n"
     "\n"
 #ifdef Q_OS_WIN
     "  PORT: COM1 do COM256\n"
@@ -127,11 +152,18 @@ const char kUsage[] =
     "  N: liczba prób jednego polecenia (domyślnie 3)\n"
     "  --trace: przebieg komunikacji (ramki z czasem, powtórzenia, błędy sum kontrolnych)\n"
     "      na standardowe wyjście błędów; hasła poziomów są zakryte\n"
+    "  Każdą opcję podaje się raz. Plik wyjściowy (także standardowe wyjście) nie może\n"
+    "  być plikiem, który polecenie czyta (kod 64); resave WEJ.prc WEJ.prc oraz read\n"
+    "  i import z --out równym PROJEKT.prc zapisują projekt w miejscu.\n"
     "\n"
     "Kod wyjścia: 0 sukces (diff, verify: brak różnic); 1 błąd portu szeregowego;\n"
     "2 brak odpowiedzi centrali; 3 błędna odpowiedź centrali;\n"
-    "4 plik projektu lub tabeli odrzucony; 5 są różnice (diff, verify);\n"
-    "64 błędne wywołanie; 74 pliku nie można odczytać lub zapisać; 130 przerwano (Ctrl+C).\n";
+    "4 plik projektu lub tabeli odrzucony; 5 są różnice (diff, verify, odczyt po\n"
+    "send --what changed);\n"
+    "6 sprawdzenie znalazło błędy (check; send bez --force: nic nie wysłano);\n"
+    "64 błędne wywołanie (także powtórzona opcja, wyjście na plik wejściowy);\n"
+    "74 pliku nie można odczytać lub zapisać albo standardowe wyjście nie przyjęło\n"
+    "wyniku (także gdy diff lub verify znalazły różnice); 130 przerwano (Ctrl+C).\n";
 
 // Loads a project file as the program does; returns 0 or the exit status of the failure.
 int Load(Session& session, const QString& path) {
@@ -151,48 +183,54 @@ int Save(Project& project, const QString& path) {
 }
 
 int CommandNew(const QStringList& args) {
-    if (args.size() != 1) {
-        return UsageError(QStringLiteral("new: podaj jeden plik wyjściowy"));
-    }
-    Session session;
-    return Save(session.project, args[0]);
-}
-
-int CommandResave(const QStringList& args) {
-    if (args.size() != 2) {
-        return UsageError(QStringLiteral("resave: podaj plik wejściowy i wyjściowy"));
-    }
-    Session session;
-    if (const int status = Load(session, args[0])) {
+    Parsed parsed;
+    if (const int status = ParseCommandLine({"new", {FileUse::Output}, "podaj plik wyjściowy", {}},
+                                            args, &parsed)) {
         return status;
     }
-    return Save(session.project, args[1]);
+    Session session;
+    return Save(session.project, parsed.positional[0]);
+}
+
+// The output may be the input itself: an older file brought to the current version in
+// place, through a temporary file that replaces it only when complete.
+int CommandResave(const QStringList& args) {
+    Parsed parsed;
+    if (const int status = ParseCommandLine(
+            {"resave", {FileUse::Input, FileUse::Update}, "podaj plik wejściowy i wyjściowy", {}},
+            args, &parsed)) {
+        return status;
+    }
+    Session session;
+    if (const int status = Load(session, parsed.positional[0])) {
+        return status;
+    }
+    // Version 1.7 holds staff settings that an older file did not: they are written as the
+    // project shows them, a new project's defaults, which nobody chose.
+    if (const auto absent = AbsentSettingText(session.project.globals, GlobalItem::staffPresent)) {
+        PrintErr(QStringLiteral("kvn80-cli: %1: ustawienia personelu: %2; %3 dostaje wartości "
+                                "nowego projektu (Personel nieob., auto. zm. nie, 00:00:00), "
+                                "sprawdź je przed wysłaniem do centrali\n")
+                     .arg(parsed.positional[0], *absent, parsed.positional[1]));
+    }
+    return Save(session.project, parsed.positional[1]);
 }
 
 int CommandShow(const QStringList& args) {
-    QString path;
-    bool csv = false;
+    Parsed parsed;
+    if (const int status = ParseCommandLine(
+            {"show", {FileUse::Input}, "podaj plik projektu", {{"--csv"}, {"--show-passwords"}}},
+            args, &parsed)) {
+        return status;
+    }
     ListingOptions options;
-    for (const QString& arg : args) {
-        if (arg == QLatin1String("--csv")) {
-            csv = true;
-        } else if (arg == QLatin1String("--show-passwords")) {
-            options.showPasswords = true;
-        } else if (arg.startsWith(QLatin1String("--")) || !path.isEmpty()) {
-            return UsageError(QStringLiteral("show: nieznany argument %1").arg(arg));
-        } else {
-            path = arg;
-        }
-    }
-    if (path.isEmpty()) {
-        return UsageError(QStringLiteral("show: podaj plik projektu"));
-    }
+    options.showPasswords = parsed.Has(QStringLiteral("--show-passwords"));
     Session session;
-    if (const int status = Load(session, path)) {
+    if (const int status = Load(session, parsed.positional[0])) {
         return status;
     }
     const auto listings = ProjectListings(session.project, options);
-    PrintOut(csv ? FormatCsv(listings) : FormatAligned(listings));
+    PrintOut(parsed.Has(QStringLiteral("--csv")) ? FormatCsv(listings) : FormatAligned(listings));
     return kExitOk;
 }
 
@@ -228,13 +266,14 @@ void PrintErr(const QString& text) {
     std::fflush(stderr);
 }
 
-int ReportLoadFailure(const QString& path, const LoadResult& result) {
+int ReportLoadFailure(const QString& path, const LoadResult& result, const QString& outcome) {
+    const QString below = outcome.isEmpty() ? QString() : outcome + QChar('\n');
     if (result.status == LoadStatus::Unreadable) {
-        PrintErr(QStringLiteral("kvn80-cli: %1: %2\n").arg(path, result.detail));
+        PrintErr(QStringLiteral("kvn80-cli: %1: %2\n").arg(path, result.detail) + below);
         return kExitIo;
     }
     PrintErr(ErrorMessage(4) + QChar('\n'));
-    PrintErr(QStringLiteral("kvn80-cli: %1: %2\n").arg(path, result.detail));
+    PrintErr(QStringLiteral("kvn80-cli: %1: %2\n").arg(path, result.detail) + below);
     return kExitRejected;
 }
 
@@ -252,8 +291,15 @@ int RunCommand(QStringList args) {
     const QString command = args.takeFirst();
     if (command == QLatin1String("--help") || command == QLatin1String("-h") ||
         command == QLatin1String("help")) {
-        PrintOut(QString::fromUtf8(kUsage));
+        // The rules of the check before the exit statuses.
+        const QString exits = QStringLiteral("Kod wyjścia:");
+        PrintOut(QString::fromUtf8(kUsage).replace(
+            exits, QStringLiteral("Reguły sprawdzenia (check, send):\n") + CheckRulesUsage() +
+                       QStringLiteral("\n") + exits));
         return kExitOk;
+    }
+    if (command == QLatin1String("check")) {
+        return CommandCheck(args);
     }
     if (command == QLatin1String("new")) {
         return CommandNew(args);
@@ -285,6 +331,9 @@ int RunCommand(QStringList args) {
     if (command == QLatin1String("import")) {
         return CommandImport(args);
     }
+    if (command == QLatin1String("ports")) {
+        return CommandPorts(args);
+    }
     return UsageError(QStringLiteral("nieznane polecenie %1").arg(command));
 }
 
@@ -294,10 +343,11 @@ int main(int argc, char** argv) {
     PrepareStandardStreams();
     const auto app = MakeApplication(argc, argv);
     const int status = RunCommand(app->arguments().mid(1));
-    // Output that did not arrive is a failed run, not a success.
+    // Output that did not arrive is a failed run: neither a success nor a list of
+    // differences that nobody got to see. A failure of its own keeps its status.
     if (!outputError.isEmpty()) {
         PrintErr(QStringLiteral("kvn80-cli: standardowe wyjście: %1\n").arg(outputError));
-        return status == kExitOk ? int(kExitIo) : status;
+        return status == kExitOk || status == kExitDifferent ? int(kExitIo) : status;
     }
     return status;
 }

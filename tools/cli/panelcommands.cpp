@@ -1,5 +1,6 @@
 #include "panelcommands.h"
 
+#include "checkcommand.h"
 #include "cli.h"
 #include "differencesend.h"
 #include "linktrace.h"
@@ -7,12 +8,16 @@
 #include "paneltable.h"
 #include "projectfile.h"
 #include "propagation.h"
+#include "sendscope.h"
 #include "seriallink.h"
 #include "session.h"
 #include "transferengine.h"
+#include "transferreport.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSocketNotifier>
 
@@ -90,67 +95,45 @@ const std::map<QString, ModeChoice>& ReadChoices() {
 
 struct Arguments {
     QString project;
-    QString port;
     QString what = QStringLiteral("all");
     std::optional<QString> items; // set when --items was given, even as an empty list
     QString out;
-    int attempts = 3;
-    bool trace = false;
+    LinkArguments link;
+    int from = 0; // --from: the item a send begins at, 1-based; 0 when not given
+    bool force = false; // send despite errors of the plan's check
 };
 
-// Parses the shared options; returns 0 or the usage error's exit status.
-int ParseArguments(const QString& command, const QStringList& args, bool allowOut, Arguments* a) {
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString& arg = args[i];
-        auto value = [&](QString* target) {
-            if (i + 1 >= args.size()) {
-                return false;
-            }
-            *target = args[++i];
-            return true;
-        };
-        QString text;
-        if (arg == QLatin1String("--port")) {
-            if (!value(&a->port)) {
-                return UsageError(command + QStringLiteral(": --port wymaga nazwy portu"));
-            }
-        } else if (arg == QLatin1String("--what")) {
-            if (!value(&a->what)) {
-                return UsageError(command + QStringLiteral(": --what wymaga wartości"));
-            }
-        } else if (arg == QLatin1String("--items")) {
-            if (!value(&text)) {
-                return UsageError(command + QStringLiteral(": --items wymaga listy numerów"));
-            }
-            a->items = text;
-        } else if (arg == QLatin1String("--attempts")) {
-            bool ok = false;
-            if (value(&text)) {
-                a->attempts = text.toInt(&ok);
-            }
-            if (!ok || a->attempts < 1 || a->attempts > 100) {
-                return UsageError(command +
-                                  QStringLiteral(": --attempts wymaga liczby od 1 do 100"));
-            }
-        } else if (arg == QLatin1String("--trace")) {
-            a->trace = true;
-        } else if (allowOut && arg == QLatin1String("--out")) {
-            if (!value(&a->out)) {
-                return UsageError(command + QStringLiteral(": --out wymaga pliku"));
-            }
-        } else if (arg.startsWith(QLatin1String("--")) || !a->project.isEmpty()) {
-            return UsageError(command + QStringLiteral(": nieznany argument %1").arg(arg));
-        } else {
-            a->project = arg;
+// Parses the command line of send or read; returns 0 or the usage error's exit status.
+int ParseArguments(const char* command, const QStringList& args, bool read, Arguments* a) {
+    std::vector<OptionSpec> options = LinkOptions();
+    options.push_back({"--what", "wartości"});
+    options.push_back({"--items", "listy numerów"});
+    if (read) {
+        // By default the read goes back into the project file itself.
+        options.push_back({"--out", "pliku", FileUse::Update});
+    } else {
+        options.push_back({"--from", "numeru pozycji od 1"});
+        options.push_back({"--force"});
+    }
+    Parsed parsed;
+    if (const int status = ParseCommandLine(
+            {command, {FileUse::Input}, "podaj plik projektu", options}, args, &parsed)) {
+        return status;
+    }
+    a->project = parsed.positional[0];
+    a->what = parsed.Value(QStringLiteral("--what")).value_or(a->what);
+    a->items = parsed.Value(QStringLiteral("--items"));
+    a->out = parsed.Value(QStringLiteral("--out")).value_or(QString());
+    a->force = parsed.Has(QStringLiteral("--force"));
+    if (const auto from = parsed.Value(QStringLiteral("--from"))) {
+        bool ok = false;
+        a->from = from->toInt(&ok);
+        if (!ok || a->from < 1) {
+            return UsageError(QString::fromUtf8(command) +
+                              QStringLiteral(": --from wymaga numeru pozycji od 1"));
         }
     }
-    if (a->project.isEmpty()) {
-        return UsageError(command + QStringLiteral(": podaj plik projektu"));
-    }
-    if (a->port.isEmpty()) {
-        return UsageError(command + QStringLiteral(": podaj port (--port)"));
-    }
-    return kExitOk;
+    return LinkOf(QString::fromUtf8(command), parsed, &a->link);
 }
 
 // Item numbers of --items, ascending and without repeats; empty on an error. A list
@@ -349,6 +332,8 @@ class CliUi : public SessionUi {
     }
     bool ConfirmTransfer() override { return true; }
     void RunTransfer() override {
+        QElapsedTimer clock;
+        clock.start();
         SerialLink port;
         ProgressDisplay display(!trace);
         display_ = &display;
@@ -363,6 +348,8 @@ class CliUi : public SessionUi {
             }
         }
         outcome = engine.Outcome();
+        run.items = int(engine.Jobs().size());
+        run.elapsedMs = clock.elapsed();
         display_ = nullptr;
         // The link's text names the device it tried, with the system's reason.
         if (outcome == TransferOutcome::PortFailure && !port.ErrorText().isEmpty()) {
@@ -370,6 +357,7 @@ class CliUi : public SessionUi {
         }
     }
     TransferOutcome outcome = TransferOutcome::Done;
+    TransferRun run;
     bool trace = false;
 
   private:
@@ -377,13 +365,43 @@ class CliUi : public SessionUi {
     ProgressDisplay* display_ = nullptr;
 };
 
+// An argument as a POSIX shell reads it back: as it is when it holds only safe characters,
+// else in single quotes.
+QString ShellQuoted(const QString& arg) {
+    static const QRegularExpression safe(QStringLiteral("^[A-Za-z0-9_./:=@%+,-]+$"));
+    if (safe.match(arg).hasMatch()) {
+        return arg;
+    }
+    QString quoted = arg;
+    quoted.replace(QLatin1Char('\''), QStringLiteral("'\\''"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
+// The command line that sends the rest: this one as it was given, with --from.
+QString SendRestCommand(const QString& command, const QStringList& args, int from) {
+    QStringList words{QCoreApplication::arguments().value(0, QStringLiteral("kvn80-cli")), command};
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--from")) {
+            ++i; // and its number
+            continue;
+        }
+        words << args[i];
+    }
+    words << QStringLiteral("--from") << QString::number(from);
+    for (QString& word : words) {
+        word = ShellQuoted(word);
+    }
+    return words.join(QLatin1Char(' '));
+}
+
 // Loads the project, runs the transfer as a command of the program does and reports how
 // it ended. Returns 0 when every job was confirmed.
-int RunPanelCommand(const QString& command, const QStringList& args, bool read, Arguments* a,
+int RunPanelCommand(const char* name, const QStringList& args, bool read, Arguments* a,
                     Session& session, int* mode) {
-    if (const int status = ParseArguments(command, args, read, a)) {
+    if (const int status = ParseArguments(name, args, read, a)) {
         return status;
     }
+    const QString command = QString::fromUtf8(name);
     const auto& choices = read ? ReadChoices() : SendChoices();
     const auto choice = choices.find(a->what);
     if (choice == choices.end()) {
@@ -408,6 +426,23 @@ int RunPanelCommand(const QString& command, const QStringList& args, bool read, 
         items = ParseItems(*a->items, *choice->second.table, &error);
         if (items.empty()) {
             return UsageError(command + QStringLiteral(": ") + error);
+        }
+    }
+    // --from goes on with a send that stopped short: only where the job list is the same
+    // at every run, and within it.
+    if (a->from > 0) {
+        const int sendMode = choice->second.table ? PanelTableOf(*choice->second.table).sendAllMode
+                                                  : choice->second.mode;
+        if (read || !items.empty() || !CanSendRest(sendMode)) {
+            return UsageError(command + QStringLiteral(": --from tylko przy wysyłaniu all, "
+                                                       "addresses, zones, devices lub subpanels "
+                                                       "(bez --items)"));
+        }
+        const int jobs = TransferEngine::JobCount(session, sendMode);
+        if (a->from > jobs) {
+            return UsageError(command + QStringLiteral(": --from: pozycja %1 poza zakresem 1 do %2")
+                                            .arg(a->from)
+                                            .arg(jobs));
         }
     }
     // A read writes its file only after the whole run: a target that would be refused
@@ -438,12 +473,56 @@ int RunPanelCommand(const QString& command, const QStringList& args, bool read, 
             selection.emplace(session, table, std::vector<int>(items.begin(), items.end()));
         }
     }
-    return RunLoadedTransfer(session, *mode, {a->port, a->attempts, a->trace});
+    if (!read) {
+        const std::vector<int> keys(items.begin(), items.end());
+        if (const int status =
+                RefuseSendWithFindings(session.project, SendScopeOf(*mode, keys), a->force)) {
+            return status;
+        }
+    }
+    session.TransferFirstJob = std::max(0, a->from - 1);
+    TransferRun run;
+    const int status = RunLoadedTransfer(session, *mode, a->link, &run);
+    const TransferReach& reach = session.LastReach;
+    if (!read && status != kExitOk && CanSendRest(*mode) && reach.confirmed > 0 &&
+        reach.confirmed < reach.jobs) {
+        PrintErr(QStringLiteral("Pozostałe pozycje, od %1 do %2, wyśle:\n  %3\n")
+                     .arg(reach.confirmed + 1)
+                     .arg(reach.jobs)
+                     .arg(SendRestCommand(command, args, reach.confirmed + 1)));
+    }
+    // The program's status line after a transfer that ended well.
+    if (status == kExitOk) {
+        PrintErr(TransferReport(*mode, run.items, run.elapsedMs, PasswordsFrom::CommandLine,
+                                session.TransferFirstJob + 1) +
+                 QChar('\n'));
+    }
+    return status;
 }
 
 } // namespace
 
-int RunLoadedTransfer(Session& session, int mode, const LinkArguments& link) {
+std::vector<OptionSpec> LinkOptions() {
+    return {{"--port", "nazwy portu"}, {"--attempts", "liczby od 1 do 100"}, {"--trace"}};
+}
+
+int LinkOf(const QString& command, const Parsed& parsed, LinkArguments* link) {
+    link->port = parsed.Value(QStringLiteral("--port")).value_or(QString());
+    link->trace = parsed.Has(QStringLiteral("--trace"));
+    if (link->port.isEmpty()) {
+        return UsageError(command + QStringLiteral(": podaj port (--port)"));
+    }
+    if (const auto attempts = parsed.Value(QStringLiteral("--attempts"))) {
+        bool ok = false;
+        link->attempts = attempts->toInt(&ok);
+        if (!ok || link->attempts < 1 || link->attempts > 100) {
+            return UsageError(command + QStringLiteral(": --attempts wymaga liczby od 1 do 100"));
+        }
+    }
+    return kExitOk;
+}
+
+int RunLoadedTransfer(Session& session, int mode, const LinkArguments& link, TransferRun* run) {
     CliUi ui(session);
     const auto uiGone = qScopeGuard([&] { session.ui = nullptr; });
 
@@ -466,9 +545,13 @@ int RunLoadedTransfer(Session& session, int mode, const LinkArguments& link) {
     session.TransferMode = mode;
     RefreshAfterTransfer(session);
     session.TransferMode = 0;
+    session.TransferFirstJob = 0;
     PropagateZoneInfo(session.project);
     if (ui.outcome == TransferOutcome::Interrupted) {
         PrintErr(QStringLiteral("kvn80-cli: przerwano\n"));
+    }
+    if (run) {
+        *run = ui.run;
     }
     return ExitStatusOf(ui.outcome);
 }
@@ -477,22 +560,22 @@ int CommandSend(const QStringList& args) {
     Arguments a;
     Session session;
     int mode = 0;
-    return RunPanelCommand(QStringLiteral("send"), args, false, &a, session, &mode);
+    return RunPanelCommand("send", args, false, &a, session, &mode);
 }
 
 int CommandRead(const QStringList& args) {
     Arguments a;
     Session session;
     int mode = 0;
-    const int status = RunPanelCommand(QStringLiteral("read"), args, true, &a, session, &mode);
+    const int status = RunPanelCommand("read", args, true, &a, session, &mode);
     if (status != kExitOk) {
         return status;
     }
     if (mode == GetClock) {
-        const GlobalSettings& g = session.project.globals;
+        const QDateTime clock = session.project.globals.panelClock.Now();
         PrintOut(QStringLiteral("Data centrali: %1  Czas cent.: %2\n")
-                     .arg(g.panelDate.toString(QStringLiteral("dd.MM.yyyy")),
-                          g.panelTime.toString(QStringLiteral("HH:mm:ss"))));
+                     .arg(clock.date().toString(QStringLiteral("dd.MM.yyyy")),
+                          clock.time().toString(QStringLiteral("HH:mm:ss"))));
         return kExitOk;
     }
     session.project.ProjectChanged = true;

@@ -1,6 +1,9 @@
 #include "transferreport.h"
 
+#include "differencesend.h"
 #include "transferengine.h"
+
+#include <QStringList>
 
 namespace {
 
@@ -76,23 +79,36 @@ QString DurationText(qint64 elapsedMs) {
     return QStringLiteral("%1 min %2 s").arg(seconds / 60).arg(seconds % 60);
 }
 
-QString TransferReport(int mode, int items, qint64 elapsedMs) {
+QString TransferReport(int mode, int items, qint64 elapsedMs, PasswordsFrom from, int fromItem) {
     const bool read = IsReadMode(mode);
     QString text = QStringLiteral("%1 %2 w %3")
                        .arg(read ? QStringLiteral("Pobrano") : QStringLiteral("Wysłano"),
                             Items(items), DurationText(elapsedMs));
-    if (const QString what = WhatOf(mode); !what.isEmpty()) {
-        text += QStringLiteral(" (%1)").arg(what);
+    QStringList what;
+    if (const QString name = WhatOf(mode); !name.isEmpty()) {
+        what << name;
+    }
+    if (fromItem > 1) {
+        what << QStringLiteral("od pozycji %1").arg(fromItem);
+    }
+    if (!what.isEmpty()) {
+        text += QStringLiteral(" (%1)").arg(what.join(QStringLiteral(", ")));
     }
     text += QLatin1Char('.');
+    const bool window = from == PasswordsFrom::Window;
+    const QString sendThem =
+        window ? QStringLiteral("Wyślij je przyciskiem „wyślij” w panelu „Hasła:”.")
+               : QStringLiteral("Wyślij je poleceniem „send --what passwords”.");
     if (mode == SendAll) {
         text += QStringLiteral(" Hasła poziomów nie są częścią „Wyślij wszystko”: centrala nie "
-                               "przyjmuje ich z resztą. Wyślij je przyciskiem „wyślij” w panelu "
-                               "„Hasła:”.");
+                               "przyjmuje ich z resztą. ") +
+                sendThem;
     } else if (mode == GetAll) {
         text += QStringLiteral(" Hasła poziomów nie są częścią „Pobierz wszystko”: centrala ich "
-                               "nie oddaje, pola haseł pokazują wartości projektu. Wyślij je "
-                               "przyciskiem „wyślij” w panelu „Hasła:”.");
+                               "nie oddaje, %1. ")
+                    .arg(window ? QStringLiteral("pola haseł pokazują wartości projektu")
+                                : QStringLiteral("projekt zachowuje swoje")) +
+                sendThem;
     }
     return text;
 }
@@ -101,4 +117,35 @@ QString PasswordNotReadHint() {
     return QStringLiteral("Nie odczytano z centrali: centrala nie oddaje haseł poziomów.\n"
                           "Pole pokazuje wartość z projektu; wyślij hasła przyciskiem "
                           "„wyślij”.");
+}
+
+QString DifferencesSendReport(const DifferencesSendResult& result, qint64 elapsedMs) {
+    if (!result.complete) {
+        return QStringLiteral("Wysłano %1 z %2 (różnice); wysyłanie przerwano.")
+            .arg(result.requests)
+            .arg(Items(result.plannedRequests));
+    }
+    if (!result.readBack) {
+        return QStringLiteral("Wysłano %1 w %2 (różnice); odczytu z centrali nie dokończono, "
+                              "wysłanych wartości nie sprawdzono.")
+            .arg(Items(result.requests), DurationText(elapsedMs));
+    }
+    QString text = QStringLiteral("Wysłano %1 i odczytano je z centrali w %2 (różnice): ")
+                       .arg(Items(result.requests), DurationText(elapsedMs));
+    if (result.check.Equal()) {
+        text += QStringLiteral("zgodne z projektem.");
+    } else {
+        QStringList names;
+        for (const Difference& d : result.check.unequal) {
+            if (!names.contains(ItemName(d))) {
+                names << ItemName(d);
+            }
+        }
+        text +=
+            QStringLiteral("nie zgadza się z projektem: %1.").arg(names.join(QStringLiteral(", ")));
+    }
+    if (!result.check.unchecked.empty()) {
+        text += QStringLiteral(" Haseł poziomów nie sprawdzono: centrala ich nie oddaje.");
+    }
+    return text;
 }
