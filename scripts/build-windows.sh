@@ -313,8 +313,8 @@ rm -rf "$out/platforms" "$out/styles" "$out/printsupport" "$out/sqldrivers" "$ou
 find "$out" -maxdepth 1 -type f \( -name '*.exe' -o -name '*.dll' -o -name '*.zip' \
   -o -name qt.conf \) -delete
 cp "$cmake_dir/app/kvn80.exe" "$cmake_dir/tools/kvn80-cli.exe" "$out/"
-plugins=(platforms/qwindows.dll styles/qwindowsvistastyle.dll
-  printsupport/windowsprintersupport.dll sqldrivers/qsqlite.dll)
+# Qt 6 prints on Windows from Qt6PrintSupport.dll itself: no print support plugin.
+plugins=(platforms/qwindows.dll styles/qwindowsvistastyle.dll sqldrivers/qsqlite.dll)
 for plugin in "${plugins[@]}"; do
   mkdir -p "$out/$(dirname "$plugin")"
   cp "$prefix/plugins/$plugin" "$out/$plugin"
