@@ -1,7 +1,6 @@
 // The configuration's fingerprint and the project's journal: entries, their chain, the
 // configurations kept with them, and a journal that cannot be written.
 
-#include "asnobody.h"
 #include "fingerprint.h"
 #include "journal.h"
 #include "model.h"
@@ -9,6 +8,10 @@
 #include "projecttesting.h"
 #include "propagation.h"
 #include "session.h"
+
+#ifdef Q_OS_UNIX
+#include "asnobody.h"
+#endif
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -391,6 +394,7 @@ class TestJournal : public QObject {
         }
     }
 
+#ifdef Q_OS_UNIX // Unix rights and a tmpfs
     void readOnlyFolder() {
         // The user without rights must reach the folder to be refused in it.
         QFile::setPermissions(dir_.path(), QFile::permissions(dir_.path()) | QFileDevice::ExeOther);
@@ -453,6 +457,8 @@ class TestJournal : public QObject {
         QVERIFY2(roProblem->contains(QStringLiteral("tylko do odczytu")), qPrintable(*roProblem));
         QCOMPARE(readOnly.Entries().size(), entries);
     }
+
+#endif
 
     // A writer killed inside its transaction leaves a journal that opens with every
     // earlier entry and takes new ones.
