@@ -646,7 +646,8 @@ class TestProjectFile : public QObject {
             QCOMPARE(s.project.ProjectFileName, QStringLiteral("beznazwy"));
             // The error dialog names the file and gives the reason below its message.
             QCOMPARE(ui.errorDetails,
-                     QStringList{QStringLiteral("Plik: %1\nPrzyczyna: %2").arg(path, reason)});
+                     QStringList{QStringLiteral("Plik: %1\nPrzyczyna: %2")
+                                     .arg(QDir::toNativeSeparators(path), reason)});
         }
     }
 
@@ -717,7 +718,10 @@ class TestProjectFile : public QObject {
         const std::optional<QString> shown = load();
 #endif
         QVERIFY(shown);
-        QCOMPARE(*shown, QStringLiteral("Plik: %1\nPrzyczyna: %2").arg(path, reason));
+        // The path as the system writes it (C:\\Users\\... on Windows).
+        QCOMPARE(
+            *shown,
+            QStringLiteral("Plik: %1\nPrzyczyna: %2").arg(QDir::toNativeSeparators(path), reason));
     }
 
     // A level password holds digits and unfilled positions only, at most as many as its

@@ -67,7 +67,11 @@ class TestRecovery : public QObject {
             const auto permissions =
                 QFile::permissions(dir.filePath(QStringLiteral("Tervio-odzysk.prc")));
             QVERIFY(permissions & QFileDevice::ReadOwner);
+#ifdef Q_OS_UNIX // Windows keeps a user's files under the user's own rights
             QVERIFY(!(permissions & others));
+#else
+            Q_UNUSED(others);
+#endif
             // The program ends without removing it, as a crash would.
         }
         RecoveryCopy next(dir.path());
