@@ -15,6 +15,8 @@
 #include <sched.h>
 #include <sys/mount.h>
 #include <unistd.h>
+#else
+#include <qt_windows.h>
 #endif
 
 namespace {
@@ -466,9 +468,15 @@ class TestCli : public QObject {
         QVERIFY(QFile::copy(project, dir.filePath(QStringLiteral("P.csv"))));
         QVERIFY(QFile::copy(project, dir.filePath(QStringLiteral("Q.prc"))));
         QVERIFY(QFile::link(project, dir.filePath(QStringLiteral("link.prc"))));
+#ifdef Q_OS_WIN
+        QVERIFY(::CreateHardLinkW(
+            reinterpret_cast<const wchar_t*>(dir.filePath(QStringLiteral("hard.prc")).utf16()),
+            reinterpret_cast<const wchar_t*>(project.utf16()), nullptr));
+#else
         QCOMPARE(::link(QFile::encodeName(project).constData(),
                         QFile::encodeName(dir.filePath(QStringLiteral("hard.prc"))).constData()),
                  0);
+#endif
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("sub")));
         QCOMPARE(Cli({QStringLiteral("export"), project, QStringLiteral("--addresses"),
                       dir.filePath(QStringLiteral("a.csv"))})

@@ -24,7 +24,9 @@
 #include <functional>
 #include <thread>
 
+#ifdef Q_OS_UNIX
 #include <sys/mount.h>
+#endif
 
 namespace {
 
@@ -44,6 +46,7 @@ JournalEntry SaveEntry(const QString& what = QStringLiteral("zapis")) {
     return e;
 }
 
+#ifdef Q_OS_UNIX
 // A tmpfs of the given size mounted on a folder for as long as it lives: a disk that
 // fills up, or one that is read-only even for root. Needs the right to mount.
 class SmallDisk {
@@ -65,6 +68,7 @@ class SmallDisk {
     QByteArray path_;
     bool mounted_ = false;
 };
+#endif
 
 bool RunSqlite(const QString& file, const QString& sql) {
     QProcess p;
