@@ -273,6 +273,23 @@ bool IsSameFile(const QString& a, const QString& b) {
         return false;
     return WouldBePath(a) == WouldBePath(b);
 #else
+    // One file under two names (a hard link, another spelling) has one volume and index.
+    const auto identity = [](const QString& path, BY_HANDLE_FILE_INFORMATION* info) {
+        const HANDLE file =
+            ::CreateFileW(reinterpret_cast<const wchar_t*>(path.utf16()), 0,
+                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                          OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        if (file == INVALID_HANDLE_VALUE)
+            return false;
+        const bool known = ::GetFileInformationByHandle(file, info);
+        ::CloseHandle(file);
+        return known;
+    };
+    BY_HANDLE_FILE_INFORMATION ia{};
+    BY_HANDLE_FILE_INFORMATION ib{};
+    if (identity(a, &ia) && identity(b, &ib))
+        return ia.dwVolumeSerialNumber == ib.dwVolumeSerialNumber &&
+               ia.nFileIndexHigh == ib.nFileIndexHigh && ia.nFileIndexLow == ib.nFileIndexLow;
     const QString pa = QFileInfo(a).canonicalFilePath();
     const QString pb = QFileInfo(b).canonicalFilePath();
     if (!pa.isEmpty() || !pb.isEmpty())

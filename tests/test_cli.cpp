@@ -406,10 +406,12 @@ class TestCli : public QObject {
             << QStringList{"report", "P.prc", "--pdf", "./P.prc"} << ""
             << "P.prc"
             << "--pdf ./P.prc";
+#ifdef Q_OS_UNIX // QFile::link makes a shortcut on Windows, which no program follows
         QTest::newRow("report --pdf through a symbolic link")
             << QStringList{"report", "P.prc", "--pdf", "link.prc"} << ""
             << "P.prc"
             << "--pdf link.prc";
+#endif
         QTest::newRow("report of a hard link --pdf over it")
             << QStringList{"report", "hard.prc", "--pdf", "P.prc"} << ""
             << "P.prc"
