@@ -632,7 +632,8 @@ QString OutputTarget(const QString& path, std::optional<QString>* refusal) {
 #else
     const QFileInfo info(path);
     if (info.exists() && !info.isFile()) {
-        *refusal = QStringLiteral("nie jest zwykłym plikiem");
+        *refusal = info.isDir() ? QStringLiteral("nie jest zwykłym plikiem (katalog)")
+                                : QStringLiteral("nie jest zwykłym plikiem");
     }
     return info.isSymLink() ? info.symLinkTarget() : path;
 #endif

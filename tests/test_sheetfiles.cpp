@@ -15,10 +15,26 @@
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
 #endif
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 using ZipTesting::Entry;
 using ZipTesting::WorkbookEntries;
 using ZipTesting::Zip;
+
+namespace {
+// A second name for the file: a symbolic link on Unix, a hard link on Windows (where
+// QFile::link makes a shortcut, a file of its own).
+bool SecondName(const QString& file, const QString& name) {
+#ifdef Q_OS_WIN
+    return ::CreateHardLinkW(reinterpret_cast<const wchar_t*>(name.utf16()),
+                             reinterpret_cast<const wchar_t*>(file.utf16()), nullptr);
+#else
+    return QFile::link(file, name);
+#endif
+}
+} // namespace
 
 // Tables taken from and written to spreadsheet files as the program's commands do: CSV
 // files and workbooks, every file checked before anything is taken or written.
@@ -166,7 +182,8 @@ class TestSheetFiles : public QObject {
             << QStringList{"b.xlsx", "link-to-b.xlsx"} << QStringList{"b.xlsx:2"} << "";
         QTest::newRow("one CSV file by two spellings")
             << QStringList{"same.csv", "./same.csv"} << QStringList{}
-            << "same.csv i ./same.csv: ten sam plik dla tabel „Adresy” i „Strefy”";
+            << QDir::toNativeSeparators("same.csv i ./same.csv") +
+                   ": ten sam plik dla tabel „Adresy” i „Strefy”";
         QTest::newRow("one CSV file twice")
             << QStringList{"same.csv", "x.csv", "same.csv"} << QStringList{} << "ten sam plik";
         QTest::newRow("a workbook and a CSV file by a link")
@@ -186,9 +203,9 @@ class TestSheetFiles : public QObject {
         QVERIFY(QDir::setCurrent(here.path()));
         WriteFileHere("b.xlsx");
         WriteFileHere("project.prc");
-        QVERIFY(QFile::link("b.xlsx", "link-to-b.xlsx"));
-        QVERIFY(QFile::link("b.xlsx", "link-to-b.csv"));
-        QVERIFY(QFile::link("project.prc", "link-to-project.csv"));
+        QVERIFY(SecondName("b.xlsx", "link-to-b.xlsx"));
+        QVERIFY(SecondName("b.xlsx", "link-to-b.csv"));
+        QVERIFY(SecondName("project.prc", "link-to-project.csv"));
         std::vector<ExportRequest> requests;
         for (qsizetype i = 0; i < paths.size(); ++i) {
             requests.push_back({kAllTables[i], paths[i]});
