@@ -326,6 +326,12 @@ mkdir -p "$out/translations"
 cp /usr/share/qt6/translations/qtbase_pl.qm "$out/translations/"
 # Qt looks for its plugins and translations beside the programs.
 printf '[Paths]\nPrefix = .\nPlugins = .\nTranslations = translations\n' >"$out/qt.conf"
+if ((with_tests)); then
+  # The test programs take Qt's plugins from the cache and its Polish captions from the
+  # programs' folder, where the program itself finds them through its qt.conf.
+  printf '[Paths]\nPrefix = Z:%s\nTranslations = Z:%s/translations\n' "$prefix" "$out" \
+    >"$cmake_dir/tests/qt.conf"
+fi
 files=(kvn80.exe kvn80-cli.exe qt.conf "${!copied[@]}" "${plugins[@]}" translations/qtbase_pl.qm)
 for i in "${!files[@]}"; do # the DLLs under their own spelling
   if [[ ${files[$i]} == *.dll && ${files[$i]} != */* ]]; then

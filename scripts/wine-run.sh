@@ -29,6 +29,13 @@ fi
 # Qt's offscreen platform on Windows reads fonts from a folder (no font, no text): the
 # DejaVu fonts the Linux tests use.
 export QT_QPA_FONTDIR=${QT_QPA_FONTDIR:-Z:\\usr\\share\\fonts\\truetype\\dejavu}
+# Wine keeps the host's QT_* variables from Windows programs and hands on WINEQT_* as QT_*:
+# without this the tests' QT_QPA_PLATFORM=offscreen would not reach them.
+for var in $(compgen -e); do
+  if [[ $var == QT_* ]]; then
+    export "WINE$var=${!var}"
+  fi
+done
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   mkdir -p "$WINEPREFIX"
   /usr/lib/wine/wine64 wineboot -i >/dev/null 2>&1 || true

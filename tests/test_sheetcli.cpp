@@ -119,12 +119,13 @@ class TestSheetCli : public QObject {
         QCOMPARE(run.status, 4);
         const QStringList lines = run.err.split('\n', Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 22);
-        QVERIFY2(lines[0].startsWith("kvn80-cli: " + Path("many.csv") +
+        QVERIFY2(lines[0].startsWith("kvn80-cli: " + QDir::toNativeSeparators(Path("many.csv")) +
                                      ": wiersz 2, kolumna 2 (Nazwa adresu): nazwa "
                                      "„\\x1B[31mX\\x07” zawiera znak „\\x1B”"),
                  qPrintable(lines[0]));
         QVERIFY(lines[19].contains(": wiersz 21, kolumna 2"));
-        QCOMPARE(lines[20], "kvn80-cli: " + Path("many.csv") + ": i 10 innych");
+        QCOMPARE(lines[20],
+                 "kvn80-cli: " + QDir::toNativeSeparators(Path("many.csv")) + ": i 10 innych");
         QCOMPARE(lines[21], QStringLiteral("Nic nie zaimportowano."));
         QVERIFY(!run.err.contains(QChar(0x1B)) && !run.err.contains(QChar(0x07)));
     }
@@ -207,7 +208,8 @@ class TestSheetCli : public QObject {
         }
         const CliRun run = Cli({"import", Path("special.prc"), "--addresses", table}, 10000);
         QCOMPARE(run.status, 4);
-        QVERIFY2(run.err.contains(table + QStringLiteral(": ") + reason), qPrintable(run.err));
+        QVERIFY2(run.err.contains(QDir::toNativeSeparators(table) + QStringLiteral(": ") + reason),
+                 qPrintable(run.err));
         QCOMPARE(ReadFile(Path("special.prc")), before);
     }
 
