@@ -10,7 +10,11 @@ scripts/build-windows.sh --tests
 start=$(date +%s)
 export KVN80_WINEPREFIX=${KVN80_WINEPREFIX:-${KVN80_WINDOWS_CACHE:-$HOME/.cache/kvn80-windows}/wine}
 scripts/wine-run.sh cmd /c exit # a new prefix is made once (half a minute)
-ctest --test-dir build-windows/cmake --output-on-failure -j2
+# Left out under Wine (the README says why): the table colours and the fitted column widths
+# (Wine's offscreen platform draws the selection and measures the text otherwise), and the
+# start-up test, which does not finish there.
+ctest --test-dir build-windows/cmake --output-on-failure -j2 \
+  -E '^(test_tablewindow|test_fittedcolumns|test_startup)$'
 
 # The simulator and test_wine come from the Linux build.
 scripts/build.sh >/dev/null

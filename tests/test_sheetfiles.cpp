@@ -2,6 +2,7 @@
 #include "history.h"
 #include "model.h"
 #include "projecttesting.h"
+#include "secondname.h"
 #include "sheetfiles.h"
 #include "tableexport.h"
 #include "xlsxread.h"
@@ -15,26 +16,10 @@
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
 #endif
-#ifdef Q_OS_WIN
-#include <windows.h>
-#endif
 
 using ZipTesting::Entry;
 using ZipTesting::WorkbookEntries;
 using ZipTesting::Zip;
-
-namespace {
-// A second name for the file: a symbolic link on Unix, a hard link on Windows (where
-// QFile::link makes a shortcut, a file of its own).
-bool SecondName(const QString& file, const QString& name) {
-#ifdef Q_OS_WIN
-    return ::CreateHardLinkW(reinterpret_cast<const wchar_t*>(name.utf16()),
-                             reinterpret_cast<const wchar_t*>(file.utf16()), nullptr);
-#else
-    return QFile::link(file, name);
-#endif
-}
-} // namespace
 
 // Tables taken from and written to spreadsheet files as the program's commands do: CSV
 // files and workbooks, every file checked before anything is taken or written.
