@@ -4,6 +4,10 @@
 #include "portsystem.h"
 #include "systemerror.h"
 
+#ifdef Q_OS_WIN
+#include "comport.h"
+#endif
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -84,6 +88,12 @@ PortFailure DiagnosePortFailure(const QString& device, QSerialPort::SerialPortEr
     ::close(fd);
     if (!terminal) {
         failure.reason = QStringLiteral("to urządzenie nie jest portem szeregowym");
+        return failure;
+    }
+#endif
+#ifdef Q_OS_WIN
+    if (const std::optional<QString> reason = DiagnoseComPort(device)) {
+        failure.reason = *reason;
         return failure;
     }
 #endif

@@ -204,7 +204,12 @@ QList<PortEntry> ListPorts(const PortSystem& system, const QString& currentPort)
 
     QList<PortEntry> ports = usb + builtIn;
     for (const QString& name : com) {
-        ports << Describe(system, snapshot, name);
+        // A Windows adapter takes a COM name: it stays listed once, as the adapter.
+        const PortEntry entry = Describe(system, snapshot, name);
+        if (std::none_of(ports.begin(), ports.end(),
+                         [&](const PortEntry& p) { return p.device == entry.device; })) {
+            ports << entry;
+        }
     }
     if (!currentPort.isEmpty() && IndexOfPort(ports, currentPort, system) < 0) {
         ports << Describe(system, snapshot, currentPort);

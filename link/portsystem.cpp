@@ -6,6 +6,10 @@
 #include <QFileInfo>
 #include <QSerialPortInfo>
 
+#ifdef Q_OS_WIN
+#include "comport.h"
+#endif
+
 #ifdef Q_OS_LINUX
 #include <cerrno>
 #include <climits>
@@ -172,6 +176,17 @@ class LinuxPorts : public PortSystem {
 
 #else
 
+// The name a port is known by: on Windows "COM12" for "com12" and "\\.\COM12" alike, so
+// that the option, the device opened and the system's list meet; elsewhere the name itself.
+QString PortKey(const QString& name) {
+#ifdef Q_OS_WIN
+    if (const std::optional<int> number = ComPortNumber(name)) {
+        return QStringLiteral("COM%1").arg(*number);
+    }
+#endif
+    return name;
+}
+
 // Elsewhere the serial port library's list is all there is: no stable names, no locks.
 class LibraryPorts : public PortSystem {
   public:
@@ -179,7 +194,7 @@ class LibraryPorts : public PortSystem {
         QList<SerialDeviceInfo> devices;
         for (const QSerialPortInfo& port : QSerialPortInfo::availablePorts()) {
             SerialDeviceInfo info;
-            info.device = port.portName();
+            info.device = PortKey(port.portName());
             info.usb = port.hasVendorIdentifier();
             if (info.usb) {
                 info.vendorId =
@@ -197,8 +212,9 @@ class LibraryPorts : public PortSystem {
     QList<std::pair<QString, QString>> StableNames() const override { return {}; }
     DeviceAccess Access(const QString& device) const override {
         DeviceAccess access;
+        const QString key = PortKey(device);
         for (const QSerialPortInfo& port : QSerialPortInfo::availablePorts()) {
-            if (port.portName() == device) {
+            if (PortKey(port.portName()) == key) {
                 access.exists = access.characterDevice = access.readWrite = true;
             }
         }
@@ -207,7 +223,7 @@ class LibraryPorts : public PortSystem {
     std::optional<PortLock> Lock(const QString&) const override { return std::nullopt; }
     QList<ProcessInfo> Processes() const override { return {}; }
     bool ProcessAlive(qint64) const override { return true; }
-    QString DeviceOf(const QString& path) const override { return path; }
+    QString DeviceOf(const QString& path) const override { return PortKey(path); }
 };
 
 #endif

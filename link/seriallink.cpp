@@ -1,5 +1,6 @@
 #include "seriallink.h"
 
+#include "comport.h"
 #include "portdiagnosis.h"
 #include "portlist.h"
 #include "portsystem.h"
@@ -115,7 +116,7 @@ QString SerialLink::LossDetail() const {
 
 QString PortDeviceName(const QString& portOption) {
 #ifdef Q_OS_WIN
-    return portOption;
+    return WindowsPortDevice(portOption);
 #else
     static const QRegularExpression com(QStringLiteral("^COM([1-8])$"));
     const QRegularExpressionMatch match = com.match(portOption);

@@ -42,7 +42,8 @@ class SerialLink : public PanelPort {
     bool lost_ = false;    // the device went away while open
 };
 
-// The device a "Port" option names: "COM1" to "COM8" stand for the platform's first eight
-// serial ports (/dev/ttyS0 to /dev/ttyS7 on Linux); on Linux a name with a "/" is a path
-// (a relative one taken from the current folder) and any other name a device under /dev.
+// The device a "Port" option names. On Linux "COM1" to "COM8" stand for the first eight
+// serial ports (/dev/ttyS0 to /dev/ttyS7), a name with a "/" is a path (a relative one
+// taken from the current folder) and any other name a device under /dev. On Windows
+// "COM1" to "COM256" are the ports of those names (WindowsPortDevice).
 QString PortDeviceName(const QString& portOption);

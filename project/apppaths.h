@@ -5,8 +5,9 @@
 // Where the settings file, the password file and the default project folder live: next to
 // the program while its folder can be written (a copy run from where it was unpacked or
 // built), otherwise, for an installed program (one that cannot write its folder, or one in a
-// system folder such as /usr/bin, which root could write), in the user's configuration
-// folder (the two files) and documents folder ("projekty").
+// system folder such as /usr/bin or C:\Program Files, which an administrator could write),
+// in the user's configuration folder (the two files: ~/.config/kvn80, %APPDATA%\kvn80) and
+// documents folder ("projekty").
 struct AppPaths {
     QString settingsFile;   // "Tervio.ini"
     QString passwordFile;   // "Tervio.pwd"

@@ -24,7 +24,9 @@
 #include <unistd.h>
 #endif
 #ifdef Q_OS_WIN
+#include <QRandomGenerator>
 #include <io.h>
+#include <qt_windows.h>
 #endif
 
 bool VersionAtLeast(QByteArrayView version, QByteArrayView reference) {
@@ -634,7 +636,8 @@ QString OutputTarget(const QString& path, std::optional<QString>* refusal) {
 #else
     const QFileInfo info(path);
     if (info.exists() && !info.isFile()) {
-        *refusal = QStringLiteral("nie jest zwykłym plikiem");
+        *refusal = info.isDir() ? QStringLiteral("nie jest zwykłym plikiem (katalog)")
+                                : QStringLiteral("nie jest zwykłym plikiem");
     }
     return info.isSymLink() ? info.symLinkTarget() : path;
 #endif
@@ -663,6 +666,90 @@ std::optional<QString> OutputRefusal(const QString& path) {
     return refusal;
 }
 
+#ifdef Q_OS_WIN
+namespace {
+
+const QString kOpenElsewhere =
+    QStringLiteral("plik jest otwarty w innym programie (zamknij go tam i zapisz ponownie)");
+
+bool IsReadOnly(const QString& path) {
+    const DWORD attributes = ::GetFileAttributesW(reinterpret_cast<const wchar_t*>(path.utf16()));
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
+}
+
+// Windows' reason why the target could not be replaced, in Polish as elsewhere.
+QString ReplaceFailureText(DWORD error, const QString& target) {
+    const auto* name = reinterpret_cast<const wchar_t*>(target.utf16());
+    switch (error) {
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+        return kOpenElsewhere;
+    case ERROR_ACCESS_DENIED: {
+        if (IsReadOnly(target)) {
+            return QStringLiteral("plik jest tylko do odczytu");
+        }
+        // A program that holds the file open without leave to delete it refuses the
+        // replacement with this same code: asking for that leave tells the two apart.
+        const HANDLE handle =
+            ::CreateFileW(name, DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                          nullptr, OPEN_EXISTING, 0, nullptr);
+        if (handle != INVALID_HANDLE_VALUE) {
+            ::CloseHandle(handle);
+        } else if (::GetLastError() == ERROR_SHARING_VIOLATION) {
+            return kOpenElsewhere;
+        }
+        return SystemReason(EACCES);
+    }
+    }
+    return WindowsErrorText(error);
+}
+
+// Moves the written file over the target in one step. Windows refuses that while another
+// program holds the target open: a virus scanner looking at it for a moment is waited
+// out, a program that keeps it open (a spreadsheet, an editor) is named as the reason.
+std::optional<QString> ReplaceWith(const QString& written, const QString& target) {
+    constexpr int kAttempts = 10;
+    constexpr DWORD kPauseMs = 100;
+    for (int attempt = 1;; ++attempt) {
+        if (::MoveFileExW(reinterpret_cast<const wchar_t*>(written.utf16()),
+                          reinterpret_cast<const wchar_t*>(target.utf16()),
+                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+            return std::nullopt;
+        }
+        const DWORD error = ::GetLastError();
+        const bool held = error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ||
+                          (error == ERROR_ACCESS_DENIED && !IsReadOnly(target));
+        if (!held || attempt == kAttempts) {
+            return ReplaceFailureText(error, target);
+        }
+        ::Sleep(kPauseMs);
+    }
+}
+
+} // namespace
+#endif
+
+#ifdef Q_OS_WIN
+// QSaveFile renames over the target once and gives up when another program holds it: the
+// same steps here, with the wait and the reason of ReplaceWith.
+struct PendingFile::State {
+    QFile file;
+    QString target;
+    bool committed = false;
+    ~State() {
+        if (!committed) {
+            file.close();
+            file.remove();
+        }
+    }
+};
+#else
+struct PendingFile::State {
+    explicit State(const QString& target) : file(target) {}
+    QSaveFile file;
+};
+#endif
+
 PendingFile::PendingFile() = default;
 PendingFile::~PendingFile() = default;
 PendingFile::PendingFile(PendingFile&&) noexcept = default;
@@ -670,53 +757,86 @@ PendingFile& PendingFile::operator=(PendingFile&&) noexcept = default;
 
 std::optional<QString> PendingFile::Prepare(const QString& path, const QByteArray& bytes,
                                             std::optional<QFileDevice::Permissions> permissions) {
-    file_.reset();
+    state_.reset();
     std::optional<QString> refusal;
     const QString target = OutputTarget(path, &refusal);
     if (refusal) {
         return refusal;
     }
-    auto file = std::make_unique<QSaveFile>(target);
-    errno = 0;
-    if (!file->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        return errno != 0 ? SystemReason(errno) : file->errorString();
+#ifdef Q_OS_WIN
+    auto state = std::make_unique<State>();
+    state->target = target;
+    QFile& file = state->file;
+    for (int attempt = 1;; ++attempt) {
+        file.setFileName(target + QStringLiteral(".%1.tmp").arg(
+                                      QRandomGenerator::global()->generate(), 8, 16, QChar('0')));
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
+            break;
+        }
+        if (!file.exists() || attempt == 10) {
+            const QString reason = ReplaceFailureText(::GetLastError(), file.fileName());
+            state->committed = true; // nothing of ours to remove
+            return reason;
+        }
     }
-    if (permissions && !file->setPermissions(*permissions)) {
-        const QString reason = file->errorString();
-        file->cancelWriting();
-        return reason;
+    if (permissions && !file.setPermissions(*permissions)) {
+        return file.errorString();
     }
-    if (const auto reason = WriteAll(*file, bytes)) {
-        file->cancelWriting();
+    if (const auto reason = WriteAll(file, bytes)) {
         return reason;
     }
     // The data must be on disk before the rename makes it the file.
-#ifdef Q_OS_UNIX
-    if (::fsync(file->handle()) != 0) {
-        const QString reason = SystemReason(errno);
-        file->cancelWriting();
+    if (!::FlushFileBuffers(reinterpret_cast<HANDLE>(::_get_osfhandle(file.handle())))) {
+        return ReplaceFailureText(::GetLastError(), file.fileName());
+    }
+    file.close();
+#else
+    auto state = std::make_unique<State>(target);
+    QSaveFile& file = state->file;
+    errno = 0;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        return errno != 0 ? SystemReason(errno) : file.errorString();
+    }
+    if (permissions && !file.setPermissions(*permissions)) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
         return reason;
     }
-#elif defined(Q_OS_WIN)
-    ::_commit(file->handle());
+    if (const auto reason = WriteAll(file, bytes)) {
+        file.cancelWriting();
+        return reason;
+    }
+    // The data must be on disk before the rename makes it the file.
+    if (::fsync(file.handle()) != 0) {
+        const QString reason = SystemReason(errno);
+        file.cancelWriting();
+        return reason;
+    }
 #endif
-    file_ = std::move(file);
+    state_ = std::move(state);
     return std::nullopt;
 }
 
 std::optional<QString> PendingFile::Commit() {
-    if (!file_) {
+    if (!state_) {
         return QStringLiteral("plik nie został przygotowany");
     }
+    const std::unique_ptr<State> state = std::move(state_);
+#ifdef Q_OS_WIN
+    if (const auto reason = ReplaceWith(state->file.fileName(), state->target)) {
+        return reason; // the state's end removes the written file
+    }
+    state->committed = true;
+    return std::nullopt;
+#else
     errno = 0;
-    const bool committed = file_->commit();
+    const bool committed = state->file.commit();
     const int error = errno;
-    const QString reason = file_->errorString();
-    file_.reset();
     if (!committed) {
-        return error != 0 ? SystemReason(error) : reason;
+        return error != 0 ? SystemReason(error) : state->file.errorString();
     }
     return std::nullopt;
+#endif
 }
 
 std::optional<QString> WriteFileAtomically(const QString& path, const QByteArray& bytes,

@@ -11,7 +11,6 @@
 #include <vector>
 
 class Project;
-class QSaveFile;
 class Session;
 
 // The ".prc" project file: one value per line, CR LF, Windows-1250, first line "#ver:1.7".
@@ -131,5 +130,6 @@ class PendingFile {
     std::optional<QString> Commit();
 
   private:
-    std::unique_ptr<QSaveFile> file_;
+    struct State;
+    std::unique_ptr<State> state_;
 };

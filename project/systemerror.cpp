@@ -12,6 +12,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
+#ifdef Q_OS_WIN
+#include <fcntl.h>
+#include <io.h>
+#include <qt_windows.h>
+#endif
 
 QString SystemErrorText(int errorNumber) {
     switch (errorNumber) {
@@ -24,8 +29,10 @@ QString SystemErrorText(int errorNumber) {
         return QStringLiteral("System plików tylko do odczytu");
     case ENOSPC:
         return QStringLiteral("Brak miejsca na urządzeniu");
+#ifdef EDQUOT // not in Windows' C library
     case EDQUOT:
         return QStringLiteral("Przekroczony limit dyskowy");
+#endif
     case ENOTDIR:
         return QStringLiteral("Nie jest katalogiem");
     case EISDIR:
@@ -63,6 +70,34 @@ QString SystemErrorText(int errorNumber) {
     return QString::fromLocal8Bit(std::strerror(errorNumber));
 }
 
+#ifdef Q_OS_WIN
+QString WindowsErrorText(unsigned long error) {
+    switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+        return SystemErrorText(ENOENT);
+    case ERROR_ACCESS_DENIED:
+        return SystemErrorText(EACCES);
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+        return QStringLiteral("plik jest otwarty w innym programie");
+    case ERROR_WRITE_PROTECT:
+        return SystemErrorText(EROFS);
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return SystemErrorText(ENOSPC);
+    case ERROR_FILENAME_EXCED_RANGE:
+        return SystemErrorText(ENAMETOOLONG);
+    case ERROR_DIRECTORY:
+        return SystemErrorText(ENOTDIR);
+    case ERROR_ALREADY_EXISTS:
+    case ERROR_FILE_EXISTS:
+        return SystemErrorText(EEXIST);
+    }
+    return qt_error_string(int(error));
+}
+#endif
+
 std::optional<QString> MakeFolder(const QString& path) {
     if (path.isEmpty() || QFileInfo(path).isDir()) {
         return std::nullopt;
@@ -79,6 +114,15 @@ std::optional<QString> MakeFolder(const QString& path) {
     // write in the missing folder reports ("no such file") names the wrong cause.
     if (::mkdir(QFile::encodeName(absolute).constData(), 0700) != 0 && errno != EEXIST) {
         return SystemErrorText(errno);
+    }
+    if (!QFileInfo(absolute).isDir()) {
+        return SystemErrorText(ENOTDIR);
+    }
+#elif defined(Q_OS_WIN)
+    if (!::CreateDirectoryW(reinterpret_cast<const wchar_t*>(absolute.utf16()), nullptr)) {
+        if (const DWORD error = ::GetLastError(); error != ERROR_ALREADY_EXISTS) {
+            return WindowsErrorText(error);
+        }
     }
     if (!QFileInfo(absolute).isDir()) {
         return SystemErrorText(ENOTDIR);
@@ -139,6 +183,44 @@ std::optional<FileReadRefusal> ReadRegularFile(const QString& path, qint64 maxSi
         ::close(fd);
         return FileReadRefusal{Kind::Unreadable, file.errorString()};
     }
+#elif defined(Q_OS_WIN)
+    const auto* name = reinterpret_cast<const wchar_t*>(path.utf16());
+    const DWORD attributes = ::GetFileAttributesW(name);
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        return FileReadRefusal{Kind::NotRegular,
+                               QStringLiteral("nie jest zwykłym plikiem (katalog)")};
+    }
+    // Shared as any reader should, so that the program that wrote it keeps it.
+    const HANDLE handle =
+        ::CreateFileW(name, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        return FileReadRefusal{Kind::Unreadable, WindowsErrorText(::GetLastError())};
+    }
+    // A device name (NUL, CON, COM1) is one in any folder: only a file on a disk is read.
+    const DWORD type = ::GetFileType(handle);
+    LARGE_INTEGER size{};
+    if (type != FILE_TYPE_DISK || !::GetFileSizeEx(handle, &size)) {
+        ::CloseHandle(handle);
+        return FileReadRefusal{
+            Kind::NotRegular,
+            type == FILE_TYPE_PIPE
+                ? QStringLiteral("nie jest zwykłym plikiem (potok)")
+                : QStringLiteral("nie jest zwykłym plikiem (urządzenie znakowe)")};
+    }
+    if (size.QuadPart > maxSize) {
+        ::CloseHandle(handle);
+        return FileReadRefusal{Kind::TooLarge, {}, qint64(size.QuadPart)};
+    }
+    const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDONLY | _O_BINARY);
+    if (fd < 0) {
+        ::CloseHandle(handle);
+        return FileReadRefusal{Kind::Unreadable, SystemErrorText(errno)};
+    }
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::_close(fd);
+        return FileReadRefusal{Kind::Unreadable, file.errorString()};
+    }
 #else
     const QFileInfo info(path);
     if (info.exists() && !info.isFile()) {
@@ -191,6 +273,23 @@ bool IsSameFile(const QString& a, const QString& b) {
         return false;
     return WouldBePath(a) == WouldBePath(b);
 #else
+    // One file under two names (a hard link, another spelling) has one volume and index.
+    const auto identity = [](const QString& path, BY_HANDLE_FILE_INFORMATION* info) {
+        const HANDLE file =
+            ::CreateFileW(reinterpret_cast<const wchar_t*>(path.utf16()), 0,
+                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                          OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        if (file == INVALID_HANDLE_VALUE)
+            return false;
+        const bool known = ::GetFileInformationByHandle(file, info);
+        ::CloseHandle(file);
+        return known;
+    };
+    BY_HANDLE_FILE_INFORMATION ia{};
+    BY_HANDLE_FILE_INFORMATION ib{};
+    if (identity(a, &ia) && identity(b, &ib))
+        return ia.dwVolumeSerialNumber == ib.dwVolumeSerialNumber &&
+               ia.nFileIndexHigh == ib.nFileIndexHigh && ia.nFileIndexLow == ib.nFileIndexLow;
     const QString pa = QFileInfo(a).canonicalFilePath();
     const QString pb = QFileInfo(b).canonicalFilePath();
     if (!pa.isEmpty() || !pb.isEmpty())

@@ -21,6 +21,12 @@ std::optional<QString> MakeFolder(const QString& path);
 QString NotRegularFileText(unsigned int mode);
 #endif
 
+#ifdef Q_OS_WIN
+// The reason for a Windows error code (GetLastError), in the same Polish words as the C
+// library's numbers get, or the system's own text for the rest.
+QString WindowsErrorText(unsigned long error);
+#endif
+
 // Why a file was not read by ReadRegularFile.
 struct FileReadRefusal {
     enum class Kind { Unreadable, NotRegular, TooLarge };

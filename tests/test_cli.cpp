@@ -11,9 +11,13 @@
 #include <cerrno>
 #include <cstring>
 
+#ifdef Q_OS_UNIX
 #include <sched.h>
 #include <sys/mount.h>
 #include <unistd.h>
+#else
+#include <qt_windows.h>
+#endif
 
 namespace {
 
@@ -112,6 +116,7 @@ class TestCli : public QObject {
         QVERIFY(run.err.contains(QStringLiteral("no/such/folder/x.prc")));
     }
 
+#ifdef Q_OS_UNIX
     // Nothing that is not a regular file is replaced by an output file; the run says which
     // path and why, before it writes anything (a read: before it asks the panel).
     void outputTargetsThatAreNoRegularFilesAreRefused_data() {
@@ -227,6 +232,7 @@ class TestCli : public QObject {
         QVERIFY(run.out.isEmpty());
         QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("out.prc"))));
     }
+#endif
 
     // Load failures quote the file in Windows-1250 and come out as UTF-8.
     void rejectionReasonsAreUtf8() {
@@ -279,6 +285,7 @@ class TestCli : public QObject {
         QVERIFY(run.err.contains(QStringLiteral("Użycie:")));
     }
 
+#ifdef Q_OS_UNIX
     // The port that could not be opened is named once, by the full path tried.
     void portFailureNamesTheDeviceOnce_data() {
         QTest::addColumn<QString>("port");
@@ -384,6 +391,7 @@ class TestCli : public QObject {
         QCOMPARE(ReadFile(project), before);
         QCOMPARE(Entries(small), QStringList{QStringLiteral("A.prc")});
     }
+#endif
 
     // No output replaces a file the command reads, however the two are spelt (another
     // folder path, a symbolic or hard link, standard output or error sent to it): the call
@@ -398,10 +406,12 @@ class TestCli : public QObject {
             << QStringList{"report", "P.prc", "--pdf", "./P.prc"} << ""
             << "P.prc"
             << "--pdf ./P.prc";
+#ifdef Q_OS_UNIX // QFile::link makes a shortcut on Windows, which no program follows
         QTest::newRow("report --pdf through a symbolic link")
             << QStringList{"report", "P.prc", "--pdf", "link.prc"} << ""
             << "P.prc"
             << "--pdf link.prc";
+#endif
         QTest::newRow("report of a hard link --pdf over it")
             << QStringList{"report", "hard.prc", "--pdf", "P.prc"} << ""
             << "P.prc"
@@ -460,9 +470,15 @@ class TestCli : public QObject {
         QVERIFY(QFile::copy(project, dir.filePath(QStringLiteral("P.csv"))));
         QVERIFY(QFile::copy(project, dir.filePath(QStringLiteral("Q.prc"))));
         QVERIFY(QFile::link(project, dir.filePath(QStringLiteral("link.prc"))));
+#ifdef Q_OS_WIN
+        QVERIFY(::CreateHardLinkW(
+            reinterpret_cast<const wchar_t*>(dir.filePath(QStringLiteral("hard.prc")).utf16()),
+            reinterpret_cast<const wchar_t*>(project.utf16()), nullptr));
+#else
         QCOMPARE(::link(QFile::encodeName(project).constData(),
                         QFile::encodeName(dir.filePath(QStringLiteral("hard.prc"))).constData()),
                  0);
+#endif
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("sub")));
         QCOMPARE(Cli({QStringLiteral("export"), project, QStringLiteral("--addresses"),
                       dir.filePath(QStringLiteral("a.csv"))})

@@ -1,7 +1,6 @@
 // The configuration's fingerprint and the project's journal: entries, their chain, the
 // configurations kept with them, and a journal that cannot be written.
 
-#include "asnobody.h"
 #include "fingerprint.h"
 #include "journal.h"
 #include "model.h"
@@ -10,18 +9,27 @@
 #include "propagation.h"
 #include "session.h"
 
+#ifdef Q_OS_UNIX
+#include "asnobody.h"
+#endif
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
+#include <optional>
 #include <thread>
 
+#ifdef Q_OS_UNIX
 #include <sys/mount.h>
+#endif
 
 namespace {
 
@@ -41,6 +49,7 @@ JournalEntry SaveEntry(const QString& what = QStringLiteral("zapis")) {
     return e;
 }
 
+#ifdef Q_OS_UNIX
 // A tmpfs of the given size mounted on a folder for as long as it lives: a disk that
 // fills up, or one that is read-only even for root. Needs the right to mount.
 class SmallDisk {
@@ -62,11 +71,26 @@ class SmallDisk {
     QByteArray path_;
     bool mounted_ = false;
 };
+#endif
 
-bool RunSqlite(const QString& file, const QString& sql) {
-    QProcess p;
-    p.start(QStringLiteral("sqlite3"), {file, sql});
-    return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+// Runs SQL on the file through a connection of its own, as another program would, and
+// gives the first column of the first row (empty when there is none); nullopt on error.
+std::optional<QString> RunSql(const QString& file, const QString& sql) {
+    const QString name = QStringLiteral("outside");
+    std::optional<QString> result;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(file);
+        if (db.open()) {
+            QSqlQuery query(db);
+            if (query.exec(sql)) {
+                result = query.next() ? query.value(0).toString() : QString();
+            }
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return result;
 }
 
 } // namespace
@@ -203,11 +227,8 @@ class TestJournal : public QObject {
         QVERIFY(qAbs(entries[0].time.secsTo(QDateTime::currentDateTimeUtc())) < 60);
         QVERIFY(!reopened.CheckChain());
         // Each distinct configuration is kept once.
-        QProcess count;
-        count.start(QStringLiteral("sqlite3"),
-                    {path, QStringLiteral("SELECT count(*) FROM configuration")});
-        QVERIFY(count.waitForFinished());
-        QCOMPARE(count.readAllStandardOutput().trimmed(), QByteArray("2"));
+        QCOMPARE(RunSql(path, QStringLiteral("SELECT count(*) FROM configuration")),
+                 std::optional<QString>(QStringLiteral("2")));
     }
 
     void everyFieldComesBack() {
@@ -261,7 +282,7 @@ class TestJournal : public QObject {
         QCOMPARE(e.OutcomeText(), text);
     }
 
-    // A row changed, removed or put in with the sqlite3 tool breaks the chain from there on.
+    // A row changed, removed or put in by another program breaks the chain from there on.
     void chainBrokenOutsideTheProgramIsFound_data() {
         QTest::addColumn<QString>("sql");
         QTest::addColumn<int>("entry");
@@ -289,7 +310,7 @@ class TestJournal : public QObject {
             QVERIFY(!journal.Add(e, "config " + QByteArray::number(i)));
         }
         QVERIFY(!journal.CheckChain());
-        QVERIFY(RunSqlite(path, sql));
+        QVERIFY(RunSql(path, sql));
         const std::optional<JournalBreak> broken = journal.CheckChain();
         QVERIFY(broken);
         QCOMPARE(broken->entry, entry);
@@ -349,11 +370,14 @@ class TestJournal : public QObject {
             QVERIFY(f.open(QIODevice::WriteOnly));
             expected = QString(); // an empty file is a new database: written
         } else if (kind == QStringLiteral("other")) {
-            QVERIFY(RunSqlite(path, QStringLiteral("CREATE TABLE t (x)")));
+            QVERIFY(RunSql(path, QStringLiteral("CREATE TABLE t (x)")));
             expected = QStringLiteral("nie jest dziennikiem");
         } else if (kind == QStringLiteral("missing")) {
             expected = QStringLiteral("Brak pliku lub katalogu");
         } else {
+#ifdef Q_OS_WIN
+            QSKIP("the holder is the sqlite3 tool, which Windows does not have");
+#endif
             Journal first;
             first.Attach(path);
             QVERIFY(!first.Add(SaveEntry()));
@@ -391,6 +415,7 @@ class TestJournal : public QObject {
         }
     }
 
+#ifdef Q_OS_UNIX // Unix rights and a tmpfs
     void readOnlyFolder() {
         // The user without rights must reach the folder to be refused in it.
         QFile::setPermissions(dir_.path(), QFile::permissions(dir_.path()) | QFileDevice::ExeOther);
@@ -454,9 +479,14 @@ class TestJournal : public QObject {
         QCOMPARE(readOnly.Entries().size(), entries);
     }
 
+#endif
+
     // A writer killed inside its transaction leaves a journal that opens with every
     // earlier entry and takes new ones.
     void writerKilledInsideATransaction() {
+#ifdef Q_OS_WIN
+        QSKIP("the writer killed is the sqlite3 tool, which Windows does not have");
+#endif
         const QString path = Path(QStringLiteral("killed.dziennik"));
         Journal journal;
         journal.Attach(path);

@@ -7,10 +7,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#ifdef Q_OS_UNIX
 #include <sys/stat.h>
+#endif
 
 namespace {
 
+#ifdef Q_OS_UNIX
 int ModeBits(const QString& path) {
     struct stat st {};
     if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
@@ -18,6 +21,7 @@ int ModeBits(const QString& path) {
     }
     return int(st.st_mode & 07777);
 }
+#endif
 
 // The file of a first start: "0" CR LF "wirp" CR LF, each byte XORed with
 // "QomPivaRexuLotaBen" from its first letter on, worked out by hand.
@@ -42,7 +46,9 @@ class TestPasswordFile : public QObject {
         QCOMPARE(read.settings.CheckPasswordAtStart, 0);
         QCOMPARE(read.settings.AccessPassword, QByteArray("wirp"));
         QCOMPARE(ReadFile(path), kInitialFileBytes);
+#ifdef Q_OS_UNIX // owner-only file modes; Windows keeps a profile private by its access lists
         QCOMPARE(ModeBits(path), 0600);
+#endif
 
         // Reading it again finds the same and leaves the bytes alone.
         const PasswordFileRead again = ReadPasswordFile(path);
@@ -93,7 +99,9 @@ class TestPasswordFile : public QObject {
         const QString written = Path(QStringLiteral("written.pwd"));
         QVERIFY(!WritePasswordFile(written, {check, password}));
         QCOMPARE(ReadFile(written), ReadFile(reference));
+#ifdef Q_OS_UNIX // owner-only file modes; Windows keeps a profile private by its access lists
         QCOMPARE(ModeBits(written), 0600);
+#endif
 
         const PasswordFileRead read = ReadPasswordFile(written);
         QVERIFY(!read.error);
@@ -101,6 +109,7 @@ class TestPasswordFile : public QObject {
         QCOMPARE(read.settings.AccessPassword, password);
     }
 
+#ifdef Q_OS_UNIX
     void rewritingMakesTheFileOwnerOnly() {
         const QString path = Path(QStringLiteral("open.pwd"));
         WriteFile(path, ScrambleBytes("0\r\nwirp\r\n", kPasswordKey));
@@ -111,6 +120,7 @@ class TestPasswordFile : public QObject {
         QCOMPARE(ModeBits(path), 0600);
         QCOMPARE(ReadPasswordFile(path).settings.AccessPassword, QByteArray("sekret"));
     }
+#endif
 
     void plainText_data() {
         QTest::addColumn<QByteArray>("plain");
@@ -155,6 +165,7 @@ class TestPasswordFile : public QObject {
         QCOMPARE(read.settings.AccessPassword, QByteArray("wirp"));
         QCOMPARE(ReadFile(path), QByteArray("plain text, never scrambled"));
 
+#ifdef Q_OS_UNIX
         // A fifo in its place is not waited for, nor replaced.
         const QString fifo = Path(QStringLiteral("fifo.pwd"));
         QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
@@ -163,6 +174,7 @@ class TestPasswordFile : public QObject {
         QVERIFY(!read.created);
         QVERIFY(WritePasswordFile(fifo, {1, "abc"}));
         QVERIFY(!QFileInfo(fifo).isFile());
+#endif
 
         // A place where the file cannot be made: reported, nothing else.
         const QString blocker = Path(QStringLiteral("plainfile"));

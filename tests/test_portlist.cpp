@@ -62,6 +62,24 @@ class TestPortList : public QObject {
         QCOMPARE(rows, expected);
     }
 
+    // Windows gives its USB adapters COM names (COM3): such an adapter is listed once, as
+    // the adapter, and the "Port" option's COM name chooses it.
+    void anAdapterBehindAComNameIsListedOnce() {
+        FakePorts machine;
+        machine.Usb(QStringLiteral("/dev/ttyS2"), QStringLiteral("FTDI"),
+                    QStringLiteral("FT232R USB UART"), QStringLiteral("A50285BI"),
+                    QStringLiteral("0403"), QStringLiteral("6001"));
+        const QList<PortEntry> ports = ListPorts(machine, QStringLiteral("COM3"));
+        const auto same = std::count_if(ports.begin(), ports.end(), [](const PortEntry& port) {
+            return port.device == QLatin1String("/dev/ttyS2");
+        });
+        QCOMPARE(same, 1);
+        const qsizetype chosen = IndexOfPort(ports, QStringLiteral("COM3"), machine);
+        QVERIFY(chosen >= 0);
+        QCOMPARE(ports[chosen].kind, PortKind::UsbAdapter);
+        QCOMPARE(ports.size(), 8); // the adapter and the seven other COM names
+    }
+
     // What the state column says, and what frees a port a known service holds.
     void statesFromLocksProcessesAndRights_data() {
         QTest::addColumn<QString>("situation");

@@ -15,7 +15,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#ifdef Q_OS_UNIX
 #include <sys/stat.h>
+#endif
 
 using namespace ModalTesting;
 
@@ -195,7 +197,9 @@ class TestProjectCommands : public QObject {
         QTest::newRow("own file, folder is a file") << true << "blocker/project.prc";
         QTest::newRow("chosen file, folder is a file") << false << "blocker/project.prc";
         QTest::newRow("own file is a folder") << true << "folder.prc";
+#ifdef Q_OS_UNIX
         QTest::newRow("own file is a fifo") << true << "fifo.prc";
+#endif
     }
     void failedSaveIsReported() {
         QFETCH(bool, named);
@@ -203,8 +207,10 @@ class TestProjectCommands : public QObject {
         Program p;
         WriteFile(p.Path(QStringLiteral("blocker")), "a file, not a folder");
         QDir(p.dir.path()).mkdir(QStringLiteral("folder.prc"));
+#ifdef Q_OS_UNIX
         QCOMPARE(::mkfifo(QFile::encodeName(p.Path(QStringLiteral("fifo.prc"))).constData(), 0600),
                  0);
+#endif
         const QString path = p.Path(target);
         p.project().ProjectFileName = named ? path : kUnnamed;
         p.project().SetProjectChanged(true);

@@ -10,21 +10,36 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#ifdef Q_OS_WIN
+#include <QProcess>
+
+#include <cstdlib>
+#include <cstring>
+#include <io.h>
+#else
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
+
+namespace {
+
+// A name with the panel's own bytes (Windows-1250 "Ł" and "Ś"), and a zone.
+bool MakeChange(Project& p) {
+    return EditRow(p.Tabela, 7,
+                   [](TableStore& s) {
+                       s.SetText(Tabela::nazwa_adr, "\xa3"
+                                                    "AZIENKA \x8c");
+                       s.SetInteger(Tabela::nr_str, 4);
+                   }) &&
+           p.ProjectChanged();
+}
+
+} // namespace
 
 class TestRecovery : public QObject {
     Q_OBJECT
 
-    static void Change(Project& p) {
-        // A name with the panel's own bytes (Windows-1250 "Ł" and "Ś"), and a zone.
-        QVERIFY(EditRow(p.Tabela, 7, [](TableStore& s) {
-            s.SetText(Tabela::nazwa_adr, "\xa3"
-                                         "AZIENKA \x8c");
-            s.SetInteger(Tabela::nr_str, 4);
-        }));
-        QVERIFY(p.ProjectChanged());
-    }
+    static void Change(Project& p) { QVERIFY(MakeChange(p)); }
 
   private slots:
     // The copy gives back the project as it was, under its own file name and still
@@ -52,7 +67,11 @@ class TestRecovery : public QObject {
             const auto permissions =
                 QFile::permissions(dir.filePath(QStringLiteral("Tervio-odzysk.prc")));
             QVERIFY(permissions & QFileDevice::ReadOwner);
+#ifdef Q_OS_UNIX // Windows keeps a user's files under the user's own rights
             QVERIFY(!(permissions & others));
+#else
+            Q_UNUSED(others);
+#endif
             // The program ends without removing it, as a crash would.
         }
         RecoveryCopy next(dir.path());
@@ -204,6 +223,14 @@ class TestRecovery : public QObject {
         Project p;
         Change(p);
         const QByteArray expected = FormatProjectFile(p);
+#ifdef Q_OS_WIN
+        // This test program again, as a program that ends without giving its lock up.
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--die-holding-recovery-lock"), dir.path()});
+        QVERIFY(child.waitForFinished(60000));
+        QCOMPARE(child.exitCode(), 0);
+#else
         const pid_t child = ::fork();
         if (child == 0) {
             // No destructors: the lock file stays, as after a crash.
@@ -214,6 +241,7 @@ class TestRecovery : public QObject {
         int status = 0;
         QCOMPARE(::waitpid(child, &status, 0), child);
         QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+#endif
         QVERIFY(QFile::exists(dir.filePath(QStringLiteral("Tervio-odzysk.lock"))));
         RecoveryCopy next(dir.path());
         QVERIFY(next.Acquire());
@@ -265,5 +293,22 @@ class TestRecovery : public QObject {
     }
 };
 
+#ifdef Q_OS_WIN
+int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--die-holding-recovery-lock") == 0) {
+        QCoreApplication app(argc, argv);
+        Project p;
+        RecoveryCopy copy(QString::fromLocal8Bit(argv[2]));
+        const bool written = MakeChange(p) && copy.Acquire() && !copy.Write(p);
+        // No destructors: the lock file stays, as after a crash.
+        ::_exit(written ? 0 : 1);
+    }
+    QCoreApplication app(argc, argv);
+    TestRecovery test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+#else
 QTEST_MAIN(TestRecovery)
+#endif
 #include "test_recovery.moc"

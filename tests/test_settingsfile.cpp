@@ -1,5 +1,4 @@
 #include "apppaths.h"
-#include "asnobody.h"
 #include "passwordfile.h"
 #include "settingsfile.h"
 #include "testfiles.h"
@@ -10,8 +9,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#ifdef Q_OS_UNIX
+#include "asnobody.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
+#else
+#include <QCoreApplication>
+#endif
 
 // The settings file reader and writer, and where the program's files live.
 class TestSettingsFile : public QObject {
@@ -220,6 +225,7 @@ class TestSettingsFile : public QObject {
         QVERIFY(leftOut.empty());
     }
 
+#ifdef Q_OS_UNIX
     // A settings folder that cannot be made (an installed program run by a user whose
     // ~/.config cannot be written) gives its own reason, not "no such file".
     void folderThatCannotBeMadeGivesItsReason() {
@@ -242,6 +248,7 @@ class TestSettingsFile : public QObject {
         QCOMPARE(*reasons, QStringLiteral("Brak uprawnień|Brak uprawnień"));
         QVERIFY(!QFileInfo::exists(config + QStringLiteral("/kvn80")));
     }
+#endif
 
     void missingAndUnwritableFiles() {
         SettingsFile s;
@@ -260,9 +267,11 @@ class TestSettingsFile : public QObject {
         // block the start) or a huge file are refused at once.
         QVERIFY(QDir(dir_.path()).mkdir(QStringLiteral("adir.ini")));
         QVERIFY(s.Load(Path(QStringLiteral("adir.ini"))));
+#ifdef Q_OS_UNIX
         const QString fifo = Path(QStringLiteral("fifo.ini"));
         QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
         QVERIFY(s.Load(fifo));
+#endif
         const QString huge = Path(QStringLiteral("huge.ini"));
         WriteFile(huge, "[Opcje]\r\nPort=COM2\r\n" + QByteArray(kMaxSettingsFileSize, ';'));
         QVERIFY(s.Load(huge));
@@ -290,6 +299,7 @@ class TestSettingsFile : public QObject {
         QVERIFY2(QFileInfo(config).isDir(), "the configuration folder is made for the files");
         QVERIFY2(!QFileInfo::exists(installed.projectsFolder), "projekty is not made");
 
+#ifdef Q_OS_UNIX
         // A program in a system folder is an installed one, even for root who could write
         // there.
         for (const QString& system : {QStringLiteral("/usr/bin"), QStringLiteral("/bin")}) {
@@ -304,7 +314,49 @@ class TestSettingsFile : public QObject {
             QCOMPARE(AppPaths::LocateIn(readOnly, config, documents).settingsFile,
                      config + QStringLiteral("/Tervio.ini"));
         }
+#endif
     }
+
+#ifdef Q_OS_WIN
+    // A program under Program Files or the Windows folder is an installed one, even for an
+    // administrator who could write there: its user's files go to %APPDATA%\kvn80.
+    void placesOfTheFilesOnWindows() {
+        struct Variable { // set for the test, put back after it
+            const char* name;
+            QByteArray before = qgetenv(name);
+            bool was = qEnvironmentVariableIsSet(name);
+            ~Variable() { was ? qputenv(name, before) : qunsetenv(name); }
+            void Set(const QString& path) {
+                qputenv(name, QDir::toNativeSeparators(path).toUtf8());
+            }
+        } programFiles{"ProgramFiles"}, programFilesX86{"ProgramFiles(x86)"}, appData{"APPDATA"};
+        const QString config = Path(QStringLiteral("Dane/kvn80"));
+        const QString documents = Path(QStringLiteral("Dokumenty"));
+        const QString installed = config + QStringLiteral("/Tervio.ini");
+        programFiles.Set(Path(QStringLiteral("Program Files")));
+        programFilesX86.Set(Path(QStringLiteral("Program Files (x86)")));
+        for (const QString& program :
+             {QStringLiteral("Program Files/KVN80"), QStringLiteral("program files/kvn80/bin"),
+              QStringLiteral("Program Files (x86)/KVN80")}) {
+            QVERIFY(QDir().mkpath(Path(program)));
+            QCOMPARE(AppPaths::LocateIn(Path(program), config, documents).settingsFile, installed);
+            QCOMPARE(AppPaths::LocateIn(QDir::toNativeSeparators(Path(program)), config, documents)
+                         .settingsFile,
+                     installed);
+        }
+        // A folder whose name only begins the same is a folder like any other.
+        const QString beside = Path(QStringLiteral("Program Files-kopia/KVN80"));
+        QVERIFY(QDir().mkpath(beside));
+        QCOMPARE(AppPaths::LocateIn(beside, config, documents).settingsFile,
+                 beside + QStringLiteral("/Tervio.ini"));
+
+        // This test program as an installed one: its files in %APPDATA%.
+        programFiles.Set(QCoreApplication::applicationDirPath());
+        appData.Set(Path(QStringLiteral("Roaming")));
+        QCOMPARE(AppPaths::Locate().settingsFile, Path(QStringLiteral("Roaming/kvn80/Tervio.ini")));
+        QCOMPARE(AppPaths::Locate().passwordFile, Path(QStringLiteral("Roaming/kvn80/Tervio.pwd")));
+    }
+#endif
 };
 
 QTEST_GUILESS_MAIN(TestSettingsFile)

@@ -7,7 +7,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#ifdef Q_OS_UNIX
 #include <sys/stat.h>
+#endif
 
 #include "testfiles.h"
 
@@ -117,12 +119,13 @@ class TestSheetCli : public QObject {
         QCOMPARE(run.status, 4);
         const QStringList lines = run.err.split('\n', Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 22);
-        QVERIFY2(lines[0].startsWith("kvn80-cli: " + Path("many.csv") +
+        QVERIFY2(lines[0].startsWith("kvn80-cli: " + QDir::toNativeSeparators(Path("many.csv")) +
                                      ": wiersz 2, kolumna 2 (Nazwa adresu): nazwa "
                                      "„\\x1B[31mX\\x07” zawiera znak „\\x1B”"),
                  qPrintable(lines[0]));
         QVERIFY(lines[19].contains(": wiersz 21, kolumna 2"));
-        QCOMPARE(lines[20], "kvn80-cli: " + Path("many.csv") + ": i 10 innych");
+        QCOMPARE(lines[20],
+                 "kvn80-cli: " + QDir::toNativeSeparators(Path("many.csv")) + ": i 10 innych");
         QCOMPARE(lines[21], QStringLiteral("Nic nie zaimportowano."));
         QVERIFY(!run.err.contains(QChar(0x1B)) && !run.err.contains(QChar(0x07)));
     }
@@ -179,10 +182,12 @@ class TestSheetCli : public QObject {
     void aTableThatIsNoRegularFileIsRefusedAtOnce_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("reason");
+#ifdef Q_OS_UNIX
         QTest::newRow("fifo") << "fifo"
                               << "nie jest zwykłym plikiem (potok)";
         QTest::newRow("endless device") << "/dev/zero"
                                         << "nie jest zwykłym plikiem (urządzenie znakowe)";
+#endif
         QTest::newRow("folder") << "folder"
                                 << "nie jest zwykłym plikiem (katalog)";
     }
@@ -193,7 +198,9 @@ class TestSheetCli : public QObject {
         const QByteArray before = ReadFile(Path("special.prc"));
         const QString table = Path(QStringLiteral("special-%1.csv").arg(QTest::currentDataTag()));
         if (kind == QLatin1String("fifo")) {
+#ifdef Q_OS_UNIX
             QCOMPARE(::mkfifo(QFile::encodeName(table).constData(), 0600), 0);
+#endif
         } else if (kind == QLatin1String("folder")) {
             QVERIFY(QDir().mkpath(table));
         } else {
@@ -201,7 +208,8 @@ class TestSheetCli : public QObject {
         }
         const CliRun run = Cli({"import", Path("special.prc"), "--addresses", table}, 10000);
         QCOMPARE(run.status, 4);
-        QVERIFY2(run.err.contains(table + QStringLiteral(": ") + reason), qPrintable(run.err));
+        QVERIFY2(run.err.contains(QDir::toNativeSeparators(table) + QStringLiteral(": ") + reason),
+                 qPrintable(run.err));
         QCOMPARE(ReadFile(Path("special.prc")), before);
     }
 

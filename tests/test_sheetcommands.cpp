@@ -4,6 +4,7 @@
 #include "limitpicker.h"
 #include "modaltesting.h"
 #include "projecttesting.h"
+#include "secondname.h"
 #include "settingsbar.h"
 #include "shelltesting.h"
 #include "tablesheet.h"
@@ -12,6 +13,7 @@
 #include "tftabela.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -232,7 +234,7 @@ class TestSheetCommands : public QObject {
         });
         rig.window->Action(MainCommand::ImportTables)->trigger();
         QVERIFY(keptOpen);
-        QVERIFY2(message.contains(zoneFile) && message.contains(where) &&
+        QVERIFY2(message.contains(QDir::toNativeSeparators(zoneFile)) && message.contains(where) &&
                      message.contains(QStringLiteral("Nic nie zaimportowano.")),
                  qPrintable(message));
         QCOMPARE(FieldOf(p.Strefy, 4, Strefy::nazwa_strefy), QByteArray("HOL"));
@@ -258,7 +260,7 @@ class TestSheetCommands : public QObject {
         p.ProjectFileName = rig.dir.filePath("projekt.prc");
         WriteAll(p.ProjectFileName, "projekt");
         WriteAll(rig.dir.filePath("plan-adresy.csv"), "stary plik");
-        QVERIFY(QFile::link(rig.dir.filePath(link), rig.dir.filePath("plan-strefy.csv")));
+        QVERIFY(SecondName(rig.dir.filePath(link), rig.dir.filePath("plan-strefy.csv")));
         QString message;
         WhenModal<QFileDialog>(
             [&](QFileDialog* d) { ChooseFile(d, rig.dir.filePath("plan.csv")); });

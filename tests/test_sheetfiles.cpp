@@ -2,6 +2,7 @@
 #include "history.h"
 #include "model.h"
 #include "projecttesting.h"
+#include "secondname.h"
 #include "sheetfiles.h"
 #include "tableexport.h"
 #include "xlsxread.h"
@@ -12,7 +13,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#ifdef Q_OS_UNIX
 #include <sys/stat.h>
+#endif
 
 using ZipTesting::Entry;
 using ZipTesting::WorkbookEntries;
@@ -87,9 +90,11 @@ class TestSheetFiles : public QObject {
         QTest::newRow("too large") << QByteArray(kMaxImportFileSize + 1, ';') << "kB";
         QTest::newRow("missing") << QByteArray() << "";
         // Refused unread: a fifo would wait for a writer, a device give bytes without end.
+#ifdef Q_OS_UNIX
         QTest::newRow("fifo") << QByteArray("fifo") << "nie jest zwykłym plikiem (potok)";
         QTest::newRow("endless device")
             << QByteArray("/dev/zero") << "nie jest zwykłym plikiem (urządzenie znakowe)";
+#endif
     }
     void refusalTakesNothing() {
         QFETCH(QByteArray, second);
@@ -102,7 +107,9 @@ class TestSheetFiles : public QObject {
             z = dir_.filePath("brak.csv");
         } else if (second == "fifo") {
             z = dir_.filePath("potok.csv");
+#ifdef Q_OS_UNIX
             QCOMPARE(::mkfifo(QFile::encodeName(z).constData(), 0600), 0);
+#endif
         } else if (second.startsWith("/dev/")) {
             z = dir_.filePath("urzadzenie.csv");
             QVERIFY(QFile::link(QString::fromLatin1(second), z));
@@ -160,7 +167,8 @@ class TestSheetFiles : public QObject {
             << QStringList{"b.xlsx", "link-to-b.xlsx"} << QStringList{"b.xlsx:2"} << "";
         QTest::newRow("one CSV file by two spellings")
             << QStringList{"same.csv", "./same.csv"} << QStringList{}
-            << "same.csv i ./same.csv: ten sam plik dla tabel „Adresy” i „Strefy”";
+            << QDir::toNativeSeparators("same.csv i ./same.csv") +
+                   ": ten sam plik dla tabel „Adresy” i „Strefy”";
         QTest::newRow("one CSV file twice")
             << QStringList{"same.csv", "x.csv", "same.csv"} << QStringList{} << "ten sam plik";
         QTest::newRow("a workbook and a CSV file by a link")
@@ -180,9 +188,9 @@ class TestSheetFiles : public QObject {
         QVERIFY(QDir::setCurrent(here.path()));
         WriteFileHere("b.xlsx");
         WriteFileHere("project.prc");
-        QVERIFY(QFile::link("b.xlsx", "link-to-b.xlsx"));
-        QVERIFY(QFile::link("b.xlsx", "link-to-b.csv"));
-        QVERIFY(QFile::link("project.prc", "link-to-project.csv"));
+        QVERIFY(SecondName("b.xlsx", "link-to-b.xlsx"));
+        QVERIFY(SecondName("b.xlsx", "link-to-b.csv"));
+        QVERIFY(SecondName("project.prc", "link-to-project.csv"));
         std::vector<ExportRequest> requests;
         for (qsizetype i = 0; i < paths.size(); ++i) {
             requests.push_back({kAllTables[i], paths[i]});

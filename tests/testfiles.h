@@ -10,11 +10,13 @@
 
 #include <functional>
 
+#ifdef Q_OS_UNIX
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <unistd.h>
+#endif
 
 inline QByteArray ReadFile(const QString& path) {
     QFile f(path);
@@ -77,6 +79,7 @@ inline CliRun Cli(const QStringList& args, int timeoutMs = 120000,
             QString::fromUtf8(process.readAllStandardError()), timer.elapsed()};
 }
 
+#ifdef Q_OS_UNIX
 // Makes something at path that is not a regular file: "fifo", "socket", "folder",
 // "symlink loop" (a link to itself), "link to fifo", or "character device" (a private
 // node of /dev/null, so that nothing of the system is at stake; only root may make one).
@@ -123,3 +126,4 @@ inline mode_t KindAt(const QString& path) {
     struct stat st {};
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & S_IFMT : 0;
 }
+#endif

@@ -4,8 +4,12 @@
 #include "journal.h"
 #include "systemerror.h"
 
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+#else
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 bool Parsed::Has(const QString& name) const {
     return Value(name).has_value();
@@ -29,13 +33,42 @@ struct FileArgument {
     bool project; // the first positional argument
 };
 
-// Whether standard output or error (fd) is a regular file and the file at path: written
-// to, it would change or spoil what the command reads.
-bool StreamIsFile(int fd, const QString& path) {
+enum class Stream { Output, Error };
+
+// Whether standard output or error is a regular file and the file at path: written to, it
+// would change or spoil what the command reads.
+#ifdef Q_OS_WIN
+bool StreamIsFile(Stream stream, const QString& path) {
+    const HANDLE handle =
+        ::GetStdHandle(stream == Stream::Output ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+    BY_HANDLE_FILE_INFORMATION streamFile{};
+    if (handle == nullptr || handle == INVALID_HANDLE_VALUE ||
+        ::GetFileType(handle) != FILE_TYPE_DISK ||
+        !::GetFileInformationByHandle(handle, &streamFile)) {
+        return false;
+    }
+    // The same file is the same volume and file index, whatever name leads to it.
+    const HANDLE file = ::CreateFileW(reinterpret_cast<const wchar_t*>(path.utf16()), 0,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    BY_HANDLE_FILE_INFORMATION pathFile{};
+    const bool known = ::GetFileInformationByHandle(file, &pathFile);
+    ::CloseHandle(file);
+    return known && streamFile.dwVolumeSerialNumber == pathFile.dwVolumeSerialNumber &&
+           streamFile.nFileIndexHigh == pathFile.nFileIndexHigh &&
+           streamFile.nFileIndexLow == pathFile.nFileIndexLow;
+}
+#else
+bool StreamIsFile(Stream stream, const QString& path) {
+    const int fd = stream == Stream::Output ? STDOUT_FILENO : STDERR_FILENO;
     struct stat st {};
     return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
            IsSameFile(QStringLiteral("/dev/fd/%1").arg(fd), path);
 }
+#endif
 
 // A call that is well formed but must not run: the reason, without the usage text.
 int Refused(const QString& message) {
@@ -63,7 +96,7 @@ int RefuseOutputsOverInputs(const QString& command, const std::vector<FileArgume
         if (in.use != FileUse::Input) {
             continue;
         }
-        if (StreamIsFile(STDOUT_FILENO, in.path)) {
+        if (StreamIsFile(Stream::Output, in.path)) {
             return Refused(QStringLiteral("%1: standardowe wyjście to ten sam plik co %2, który "
                                           "polecenie czyta; zapis zniszczyłby dane wejściowe")
                                .arg(command, in.shown));
@@ -125,7 +158,7 @@ int ParseCommandLine(const CommandSpec& spec, const QStringList& args, Parsed* p
     }
     // Standard error into an input: even the message would be written into the file.
     for (const FileArgument& in : files) {
-        if (in.use == FileUse::Input && StreamIsFile(STDERR_FILENO, in.path)) {
+        if (in.use == FileUse::Input && StreamIsFile(Stream::Error, in.path)) {
             return kExitUsage;
         }
     }

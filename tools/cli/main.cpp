@@ -23,18 +23,52 @@
 #include <cstdio>
 #include <cstring>
 
+#ifdef Q_OS_WIN
+#include <fcntl.h>
+#include <io.h>
+#include <qt_windows.h>
+#else
 #include <fcntl.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
 // Why writing to standard output failed, from the first failure on; empty while it works.
 QString outputError;
 
+#ifdef Q_OS_WIN
+// The listings carry their own line ends (CR LF in CSV): in text mode the C library would
+// put another CR before every LF.
+// The progress bar clears the rest of its line with an escape sequence, which a console
+// takes only when told (Windows 10 on).
+void PrepareStandardStreams() {
+    ::_setmode(::_fileno(stdout), _O_BINARY);
+    ::_setmode(::_fileno(stderr), _O_BINARY);
+    const auto console = reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(stderr)));
+    if (DWORD mode = 0; console != INVALID_HANDLE_VALUE && ::GetConsoleMode(console, &mode)) {
+        ::SetConsoleMode(console, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+    }
+}
+
+// A console shows the bytes written to it in its own code page (852 on a Polish Windows),
+// not as UTF-8: text for a console goes to it as text. False when the stream is no console.
+bool WriteToConsole(FILE* stream, const QString& text, bool* ok) {
+    const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(stream)));
+    DWORD mode = 0;
+    if (handle == INVALID_HANDLE_VALUE || !::GetConsoleMode(handle, &mode)) {
+        return false;
+    }
+    DWORD written = 0;
+    *ok = ::WriteConsoleW(handle, text.utf16(), DWORD(text.size()), &written, nullptr) &&
+          written == DWORD(text.size());
+    return true;
+}
+#else
 // A standard stream the caller closed would be taken by the first file this program
 // opens, and the listing would land in a project file. Standard output is held by a
 // read-only /dev/null, so that writing to it still fails and is reported.
-void HoldClosedStandardStreams() {
+void PrepareStandardStreams() {
     for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
         if (::fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
             const int held = ::open("/dev/null", fd == STDERR_FILENO ? O_WRONLY : O_RDONLY);
@@ -45,6 +79,7 @@ void HoldClosedStandardStreams() {
         }
     }
 }
+#endif
 
 const char kUsage[] =
     "Użycie:\n"
@@ -130,8 +165,12 @@ const char kUsage[] =
     "  PROJEKT.prc@N (konfiguracja z wpisu N dziennika) i PROJEKT.prc@odbior\n"
     "  (konfiguracja oznaczona jako stan odbioru).\n"
     "\n"
+#ifdef Q_OS_WIN
+    "  PORT: COM1 do COM256\n"
+#else
     "  PORT: COM1 do COM8 (/dev/ttyS0 do /dev/ttyS7), nazwa urządzenia w /dev (ttyUSB0)\n"
     "        albo ścieżka z \"/\" (/dev/pts/3, ./panel)\n"
+#endif
     "  LISTA: numery elementów tabeli, np. 3,7,12 (z addresses, zones, devices, subpanels)\n"
     "  N: liczba prób jednego polecenia (domyślnie 3)\n"
     "  --trace: przebieg komunikacji (ramki z czasem, powtórzenia, błędy sum kontrolnych)\n"
@@ -247,6 +286,14 @@ void PrintOut(const QString& text) {
     if (!outputError.isEmpty()) {
         return;
     }
+#ifdef Q_OS_WIN
+    if (bool ok = true; WriteToConsole(stdout, text, &ok)) {
+        if (!ok) {
+            outputError = qt_error_string();
+        }
+        return;
+    }
+#endif
     const QByteArray bytes = text.toUtf8();
     if (std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) != size_t(bytes.size()) ||
         std::fflush(stdout) != 0) {
@@ -255,6 +302,11 @@ void PrintOut(const QString& text) {
 }
 
 void PrintErr(const QString& text) {
+#ifdef Q_OS_WIN
+    if (bool ok = true; WriteToConsole(stderr, text, &ok)) {
+        return;
+    }
+#endif
     const QByteArray bytes = text.toUtf8();
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
     std::fflush(stderr);
@@ -349,7 +401,7 @@ int RunCommand(QStringList args) {
 } // namespace
 
 int main(int argc, char** argv) {
-    HoldClosedStandardStreams();
+    PrepareStandardStreams();
     const auto app = MakeApplication(argc, argv);
     const int status = RunCommand(app->arguments().mid(1));
     // Output that did not arrive is a failed run: neither a success nor a list of

@@ -28,8 +28,14 @@
 #include <optional>
 #include <set>
 
+#ifdef Q_OS_WIN
+#include <QMutex>
+#include <io.h>
+#include <qt_windows.h>
+#else
 #include <fcntl.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -155,12 +161,20 @@ std::set<int> ParseItems(const QString& list, TableId table, QString* error) {
     return numbers;
 }
 
+bool StandardErrorIsTerminal() {
+#ifdef Q_OS_WIN
+    return ::_isatty(::_fileno(stderr)) != 0;
+#else
+    return ::isatty(STDERR_FILENO) != 0;
+#endif
+}
+
 // The engine's progress on standard error: a bar on a terminal, a line per caption
 // otherwise.
 class ProgressDisplay : public TransferDisplay {
   public:
     // With the link trace on, the captions come a line each, between the trace's lines.
-    explicit ProgressDisplay(bool bar) : terminal_(bar && ::isatty(STDERR_FILENO) != 0) {}
+    explicit ProgressDisplay(bool bar) : terminal_(bar && StandardErrorIsTerminal()) {}
     ~ProgressDisplay() override { EndLine(); }
     // Ends the bar's line, so that a message printed next starts on a line of its own.
     void EndLine() {
@@ -205,12 +219,89 @@ class ProgressDisplay : public TransferDisplay {
     QString caption_;
 };
 
-int signalPipe[2] = {-1, -1};
+// Ctrl+C (and on Linux a termination signal) while it lives: the engine is told from the
+// event loop, as the "Anuluj" button would tell it.
+class InterruptWatch {
+  public:
+    explicit InterruptWatch(TransferEngine* engine);
+    ~InterruptWatch();
 
-void OnSignal(int) {
-    const char byte = 1;
-    [[maybe_unused]] const ssize_t n = ::write(signalPipe[1], &byte, 1);
+  private:
+#ifdef Q_OS_WIN
+    // Windows calls the handler on a thread of its own.
+    static BOOL WINAPI OnControl(DWORD type);
+    static QMutex mutex_;
+    static TransferEngine* engine_;
+#else
+    static void OnSignal(int);
+    static int pipe_[2];
+    std::unique_ptr<QSocketNotifier> notifier_;
+#endif
+};
+
+#ifdef Q_OS_WIN
+QMutex InterruptWatch::mutex_;
+TransferEngine* InterruptWatch::engine_ = nullptr;
+
+InterruptWatch::InterruptWatch(TransferEngine* engine) {
+    {
+        const QMutexLocker lock(&mutex_);
+        engine_ = engine;
+    }
+    ::SetConsoleCtrlHandler(&InterruptWatch::OnControl, TRUE);
 }
+
+InterruptWatch::~InterruptWatch() {
+    ::SetConsoleCtrlHandler(&InterruptWatch::OnControl, FALSE);
+    const QMutexLocker lock(&mutex_);
+    engine_ = nullptr;
+}
+
+BOOL WINAPI InterruptWatch::OnControl(DWORD type) {
+    if (type != CTRL_C_EVENT && type != CTRL_BREAK_EVENT) {
+        return FALSE;
+    }
+    const QMutexLocker lock(&mutex_);
+    if (TransferEngine* engine = engine_) {
+        QMetaObject::invokeMethod(
+            engine, [engine] { engine->SpeedButton1Click(); }, Qt::QueuedConnection);
+    }
+    return TRUE;
+}
+#else
+int InterruptWatch::pipe_[2] = {-1, -1};
+
+InterruptWatch::InterruptWatch(TransferEngine* engine) {
+    if (::pipe(pipe_) != 0) {
+        return;
+    }
+    ::fcntl(pipe_[1], F_SETFL, O_NONBLOCK);
+    notifier_ = std::make_unique<QSocketNotifier>(pipe_[0], QSocketNotifier::Read);
+    QObject::connect(notifier_.get(), &QSocketNotifier::activated, engine, [engine] {
+        char byte;
+        [[maybe_unused]] const ssize_t n = ::read(pipe_[0], &byte, 1);
+        engine->SpeedButton1Click();
+    });
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+}
+
+InterruptWatch::~InterruptWatch() {
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
+    notifier_.reset();
+    if (pipe_[0] >= 0) {
+        ::close(pipe_[0]);
+        ::close(pipe_[1]);
+    }
+    pipe_[0] = pipe_[1] = -1;
+}
+
+void InterruptWatch::OnSignal(int) {
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t n = ::write(pipe_[1], &byte, 1);
+}
+#endif
 
 // The program's dialogs and transfer window, for a terminal: errors go to standard
 // error, questions are answered yes, Ctrl+C interrupts the run.
@@ -249,27 +340,13 @@ class CliUi : public SessionUi {
         TransferEngine engine(session_, port, &display);
         QEventLoop loop;
         QObject::connect(&engine, &TransferEngine::Finished, &loop, &QEventLoop::quit);
-        std::unique_ptr<QSocketNotifier> interrupt;
-        if (::pipe(signalPipe) == 0) {
-            ::fcntl(signalPipe[1], F_SETFL, O_NONBLOCK);
-            interrupt = std::make_unique<QSocketNotifier>(signalPipe[0], QSocketNotifier::Read);
-            QObject::connect(interrupt.get(), &QSocketNotifier::activated, &engine, [&] {
-                char byte;
-                [[maybe_unused]] const ssize_t n = ::read(signalPipe[0], &byte, 1);
-                engine.SpeedButton1Click();
-            });
-            std::signal(SIGINT, OnSignal);
-            std::signal(SIGTERM, OnSignal);
+        {
+            const InterruptWatch interrupt(&engine);
+            engine.FormCreate();
+            if (!engine.Closed()) {
+                loop.exec();
+            }
         }
-        engine.FormCreate();
-        if (!engine.Closed()) {
-            loop.exec();
-        }
-        std::signal(SIGINT, SIG_DFL);
-        std::signal(SIGTERM, SIG_DFL);
-        interrupt.reset();
-        ::close(signalPipe[0]);
-        ::close(signalPipe[1]);
         outcome = engine.Outcome();
         run.items = int(engine.Jobs().size());
         run.elapsedMs = clock.elapsed();
