@@ -284,6 +284,16 @@ Journal::Journal() = default;
 
 Journal::~Journal() = default;
 
+Journal::ReleaseOnFailure::~ReleaseOnFailure() {
+    // The queries of the operation are gone by now: let go of the file at once, so that a
+    // damaged journal can be moved aside or removed while the program runs (Windows keeps
+    // an open file from being removed).
+    if (journal_.reopen_) {
+        journal_.db_.reset();
+        journal_.reopen_ = false;
+    }
+}
+
 void Journal::Close() const {
     // Queries may still be alive up the stack; the connection goes at the next Open.
     reopen_ = true;
@@ -433,6 +443,7 @@ std::optional<QString> Journal::Add(JournalEntry entry, const QByteArray& config
         pending_.push_back(std::move(entry));
         return std::nullopt;
     }
+    const ReleaseOnFailure release(*this);
     return AddToFile(entry, configuration);
 }
 
@@ -507,6 +518,7 @@ std::optional<QString> Journal::AddToFile(JournalEntry& entry, const QByteArray&
 }
 
 std::vector<JournalEntry> Journal::Entries(QString* problem) const {
+    const ReleaseOnFailure release(*this);
     std::vector<JournalEntry> entries;
     if (Database* d = Open(false, problem)) {
         QSqlQuery q(d->Db());
@@ -528,6 +540,7 @@ std::vector<JournalEntry> Journal::Entries(QString* problem) const {
 }
 
 std::optional<QByteArray> Journal::Configuration(const QByteArray& hash, QString* problem) const {
+    const ReleaseOnFailure release(*this);
     if (const auto it = pendingConfigurations_.find(hash); it != pendingConfigurations_.end()) {
         return it->second;
     }
@@ -562,6 +575,7 @@ std::optional<QByteArray> Journal::Configuration(const QByteArray& hash, QString
 }
 
 std::optional<JournalEntry> Journal::HandOver(QString* problem) const {
+    const ReleaseOnFailure release(*this);
     const std::vector<JournalEntry> entries = Entries(problem);
     for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
         if (it->event == JournalEvent::HandOver) {
@@ -577,6 +591,7 @@ std::optional<JournalEntry> Journal::HandOver(QString* problem) const {
 }
 
 std::optional<JournalBreak> Journal::CheckChain(QString* problem) const {
+    const ReleaseOnFailure release(*this);
     const std::vector<JournalEntry> entries = Entries(problem);
     // Every configuration kept is checked once against its hash, in one pass.
     std::set<QByteArray> sound;

@@ -118,6 +118,15 @@ class Journal {
 
   private:
     struct Database;
+    // Closes a connection an operation gave up on as soon as the operation ends.
+    class ReleaseOnFailure {
+      public:
+        explicit ReleaseOnFailure(const Journal& journal) : journal_(journal) {}
+        ~ReleaseOnFailure();
+
+      private:
+        const Journal& journal_;
+    };
     std::optional<QString> AddToFile(JournalEntry& entry, const QByteArray& configuration);
     Database* Open(bool forWriting, QString* problem) const;
     void Close() const;
