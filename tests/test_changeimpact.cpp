@@ -366,7 +366,7 @@ class TestChangeImpact : public QObject {
             return;
         }
         QVERIFY2(b, qPrintable(why));
-        QCOMPARE(b->description, description.arg(QDir::toNativeSeparators(dir.path())));
+        QCOMPARE(b->description, QDir::toNativeSeparators(description.arg(dir.path())));
         const bool second = spec.endsWith(QLatin1String("@2"));
         QCOMPARE(b->fingerprint, ConfigurationFingerprint(second ? renamed : handed));
         QCOMPARE(FieldOf(b->project->Strefy, 3, Strefy::nazwa_strefy),

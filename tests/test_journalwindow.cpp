@@ -177,6 +177,9 @@ class TestJournalWindow : public QObject {
         QVERIFY(
             EditRow(project.Tabela, 2, [](TableStore& t) { t.SetText(Tabela::nazwa_adr, "Y"); }));
         main.Action(MainCommand::SaveProject)->trigger();
+#ifdef Q_OS_WIN
+        QSKIP("the journal is changed from outside with the sqlite3 tool, a Linux program");
+#endif
         QProcess sqlite;
         sqlite.start(QStringLiteral("sqlite3"),
                      {Journal::PathFor(path),
