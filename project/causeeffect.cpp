@@ -61,7 +61,7 @@ std::vector<DeviceEffect> CauseAndEffect(const Project& project) {
     // Addresses in the system by zone, and names, read once.
     std::vector<std::vector<int>> zoneAddresses(size_t(NO_ZONE) + 1);
     std::vector<bool> addressLive(size_t(Tabela::kRows), false);
-    std::vector<QByteArray> addressNames(size_t(Tabela::kRows));
+    std::vector<QByteArray> addressNames(static_cast<size_t>(Tabela::kRows));
     for (int a = 0; a < Tabela::kRows; ++a) {
         const Row* row = project.Tabela.RowWithKey(a);
         if (!row) {
