@@ -209,7 +209,7 @@ QString ProjectJournal::PanelAgreementText() const {
 TransferBatch::TransferBatch(ProjectJournal& journal, JournalEvent event, const QString& what)
     : journal_(journal), nested_(journal.batch_.has_value()) {
     if (!nested_) {
-        journal_.batch_.emplace();
+        journal_.batch_ = ProjectJournal::Batch{};
         journal_.batch_->entry.event = event;
         journal_.batch_->entry.what = what;
     }
