@@ -639,23 +639,23 @@ std::optional<JournalBreak> Journal::CheckChain(QString* problem) const {
     return std::nullopt;
 }
 
-ProjectSource ParseProjectSource(const QString& spec) {
+ProjectSource ParseProjectSource(const QString& name) {
     ProjectSource source;
-    source.projectFile = spec;
-    const int at = spec.lastIndexOf(QLatin1Char('@'));
-    if (at <= 0 || QFileInfo::exists(spec)) {
+    source.projectFile = name;
+    const int at = name.lastIndexOf(QLatin1Char('@'));
+    if (at <= 0 || QFileInfo::exists(name)) {
         return source;
     }
-    const QString tail = spec.mid(at + 1);
+    const QString tail = name.mid(at + 1);
     if (tail == QStringLiteral("odbior") || tail == QStringLiteral("odbiór")) {
-        source.projectFile = spec.left(at);
+        source.projectFile = name.left(at);
         source.handOver = true;
         return source;
     }
     bool ok = false;
     const int entry = tail.toInt(&ok);
     if (ok && entry > 0 && !tail.startsWith(QLatin1Char('+'))) {
-        source.projectFile = spec.left(at);
+        source.projectFile = name.left(at);
         source.entry = entry;
     }
     return source;

@@ -152,7 +152,7 @@ struct ProjectSource {
     bool handOver = false;
     QString Describe() const; // "budynek.prc", "budynek.prc, wpis 12 dziennika", ...
 };
-ProjectSource ParseProjectSource(const QString& spec);
+ProjectSource ParseProjectSource(const QString& name);
 
 // The bytes of the project a source names (a project file's bytes), or the reason they
 // cannot be had; the journal entry that kept them, for a source in the journal.

@@ -245,11 +245,11 @@ SaveResult SaveSessionProject(Session& session) {
     return result;
 }
 
-LoadResult LoadProjectSource(Session& session, const QString& spec) {
-    const ProjectSource source = ParseProjectSource(spec);
+LoadResult LoadProjectSource(Session& session, const QString& name) {
+    const ProjectSource source = ParseProjectSource(name);
     SessionUi* const ui = std::exchange(session.ui, nullptr);
     if (source.entry == 0 && !source.handOver) {
-        session.project.ProjectFileName = spec;
+        session.project.ProjectFileName = name;
         const LoadResult result = LoadProject(session);
         session.ui = ui;
         return result;

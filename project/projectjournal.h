@@ -125,11 +125,11 @@ class TransferBatch {
 // that changed the file is an entry, a save under a new name takes the journal along.
 SaveResult SaveSessionProject(Session& session);
 
-// Replaces the session's project with the one `spec` names (ParseProjectSource): a
+// Replaces the session's project with the one `name` names (ParseProjectSource): a
 // project file, as LoadProject reads it, or a configuration kept in a file's journal. The
-// project keeps `spec` as its file name only for a file; a configuration from a journal
+// project keeps `name` as its file name only for a file; a configuration from a journal
 // becomes a project without a file. Nothing is reported to the session's user interface.
-LoadResult LoadProjectSource(Session& session, const QString& spec);
+LoadResult LoadProjectSource(Session& session, const QString& name);
 
 // Replaces the session's project with a configuration (a project file's bytes, as the
 // journal keeps them): a project without a file, with a journal of its own in memory.

@@ -325,7 +325,7 @@ class TestChangeImpact : public QObject {
     // The baseline of a change: a project file, a journal entry or the hand-over mark, each
     // loaded into a project of its own with its time and fingerprint; or why it cannot be.
     void baselineFromEachSource_data() {
-        QTest::addColumn<QString>("spec");
+        QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("description"); // the file's name stands for %1
         QTest::addColumn<QString>("problem");     // empty: loaded
         QTest::newRow("file") << "handed.prc"
@@ -351,7 +351,7 @@ class TestChangeImpact : public QObject {
                                                     << "wpis 3 dziennika";
     }
     void baselineFromEachSource() {
-        QFETCH(QString, spec);
+        QFETCH(QString, name);
         QFETCH(QString, description);
         QFETCH(QString, problem);
         const QTemporaryDir& dir = sources_;
@@ -359,7 +359,7 @@ class TestChangeImpact : public QObject {
         const Project& renamed = *renamed_;
         QString why;
         const std::optional<Baseline> b =
-            LoadBaseline(ParseProjectSource(dir.filePath(spec)), &why);
+            LoadBaseline(ParseProjectSource(dir.filePath(name)), &why);
         if (!problem.isEmpty()) {
             QVERIFY(!b);
             QVERIFY2(why.contains(problem), qPrintable(why));
@@ -367,14 +367,14 @@ class TestChangeImpact : public QObject {
         }
         QVERIFY2(b, qPrintable(why));
         QCOMPARE(b->description, QDir::toNativeSeparators(description.arg(dir.path())));
-        const bool second = spec.endsWith(QLatin1String("@2"));
+        const bool second = name.endsWith(QLatin1String("@2"));
         QCOMPARE(b->fingerprint, ConfigurationFingerprint(second ? renamed : handed));
         QCOMPARE(FieldOf(b->project->Strefy, 3, Strefy::nazwa_strefy),
                  second ? QByteArray("PARTER") : QByteArray("STREFA NR 03"));
         // The derived columns stand as after a load: the impact sees zone 3's addresses.
         QCOMPARE(FieldOf(b->project->Tabela, 10, Tabela::nazwa_strefy),
                  FieldOf(b->project->Strefy, 3, Strefy::nazwa_strefy));
-        if (spec.contains(QLatin1Char('@'))) {
+        if (name.contains(QLatin1Char('@'))) {
             QCOMPARE(b->time, (second ? QDateTime(QDate(2026, 12, 1), QTime(14, 0), Qt::UTC)
                                       : QDateTime(QDate(2026, 11, 2), QTime(9, 15), Qt::UTC))
                                   .toLocalTime());

@@ -547,7 +547,7 @@ class TestJournal : public QObject {
     }
 
     void projectSources_data() {
-        QTest::addColumn<QString>("spec");
+        QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("file");
         QTest::addColumn<int>("entry");
         QTest::addColumn<bool>("handOver");
@@ -570,11 +570,11 @@ class TestJournal : public QObject {
     }
 
     void projectSources() {
-        QFETCH(QString, spec);
+        QFETCH(QString, name);
         QFETCH(QString, file);
         QFETCH(int, entry);
         QFETCH(bool, handOver);
-        const ProjectSource source = ParseProjectSource(spec);
+        const ProjectSource source = ParseProjectSource(name);
         QCOMPARE(source.projectFile, file);
         QCOMPARE(source.entry, entry);
         QCOMPARE(source.handOver, handOver);

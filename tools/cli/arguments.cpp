@@ -107,8 +107,8 @@ int RefuseOutputsOverInputs(const QString& command, const std::vector<FileArgume
 
 } // namespace
 
-int ParseCommandLine(const CommandSpec& spec, const QStringList& args, Parsed* parsed) {
-    const QString command = QString::fromUtf8(spec.name);
+int ParseCommandLine(const CommandSyntax& syntax, const QStringList& args, Parsed* parsed) {
+    const QString command = QString::fromUtf8(syntax.name);
     // The whole line is read before anything is said: standard error may be one of the
     // files it names.
     std::vector<FileArgument> files;
@@ -120,19 +120,19 @@ int ParseCommandLine(const CommandSpec& spec, const QStringList& args, Parsed* p
     };
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& arg = args[i];
-        const OptionSpec* option = nullptr;
-        for (const OptionSpec& o : spec.options) {
+        const OptionSyntax* option = nullptr;
+        for (const OptionSyntax& o : syntax.options) {
             if (arg == QLatin1String(o.name)) {
                 option = &o;
             }
         }
         if (!option) {
             if (arg.startsWith(QLatin1String("--")) ||
-                parsed->positional.size() >= qsizetype(spec.positional.size())) {
+                parsed->positional.size() >= qsizetype(syntax.positional.size())) {
                 wrongUsage(QStringLiteral("%1: nieznany argument %2").arg(command, arg));
                 continue;
             }
-            files.push_back({arg, arg, spec.positional[size_t(parsed->positional.size())],
+            files.push_back({arg, arg, syntax.positional[size_t(parsed->positional.size())],
                              parsed->positional.isEmpty()});
             parsed->positional << arg;
             continue;
@@ -165,9 +165,9 @@ int ParseCommandLine(const CommandSpec& spec, const QStringList& args, Parsed* p
     if (wrong) {
         return UsageError(*wrong);
     }
-    if (parsed->positional.size() < qsizetype(spec.positional.size())) {
+    if (parsed->positional.size() < qsizetype(syntax.positional.size())) {
         return UsageError(
-            QStringLiteral("%1: %2").arg(command, QString::fromUtf8(spec.missingPositional)));
+            QStringLiteral("%1: %2").arg(command, QString::fromUtf8(syntax.missingPositional)));
     }
     return RefuseOutputsOverInputs(command, files);
 }

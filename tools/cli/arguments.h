@@ -26,17 +26,17 @@ enum class FileUse {
     Source,
 };
 
-struct OptionSpec {
+struct OptionSyntax {
     const char* name;            // "--pdf"
     const char* value = nullptr; // what its value is, for "--pdf wymaga pliku"; none: a flag
     FileUse use = FileUse::None;
 };
 
-struct CommandSpec {
+struct CommandSyntax {
     const char* name;
     std::vector<FileUse> positional; // each positional argument, in order; all are required
     const char* missingPositional;   // the usage error when some are missing
-    std::vector<OptionSpec> options;
+    std::vector<OptionSyntax> options;
 };
 
 struct Parsed {
@@ -48,5 +48,5 @@ struct Parsed {
     std::optional<QString> Value(const QString& name) const;
 };
 
-// Parses args by spec. Returns 0, or kExitUsage after the usage error was printed.
-int ParseCommandLine(const CommandSpec& spec, const QStringList& args, Parsed* parsed);
+// Parses args by the command's syntax. Returns 0, or kExitUsage after the usage error was printed.
+int ParseCommandLine(const CommandSyntax& syntax, const QStringList& args, Parsed* parsed);

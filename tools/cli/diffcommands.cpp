@@ -71,8 +71,8 @@ int PrintComparison(const ProjectComparison& comparison, const QString& firstTit
 // A command on one project file that talks to the panel: its own options besides the
 // link's, the file, then the port, trace and attempts.
 int ParseLinkCommand(const char* command, const QStringList& args,
-                     const std::vector<OptionSpec>& own, Parsed* parsed, LinkArguments* link) {
-    std::vector<OptionSpec> options = LinkOptions();
+                     const std::vector<OptionSyntax>& own, Parsed* parsed, LinkArguments* link) {
+    std::vector<OptionSyntax> options = LinkOptions();
     options.insert(options.end(), own.begin(), own.end());
     if (const int status = ParseCommandLine(
             {command, {FileUse::Input}, "podaj plik projektu", options}, args, parsed)) {

@@ -105,7 +105,7 @@ struct Arguments {
 
 // Parses the command line of send or read; returns 0 or the usage error's exit status.
 int ParseArguments(const char* command, const QStringList& args, bool read, Arguments* a) {
-    std::vector<OptionSpec> options = LinkOptions();
+    std::vector<OptionSyntax> options = LinkOptions();
     options.push_back({"--what", "wartości"});
     options.push_back({"--items", "listy numerów"});
     if (read) {
@@ -503,7 +503,7 @@ int RunPanelCommand(const char* name, const QStringList& args, bool read, Argume
 
 } // namespace
 
-std::vector<OptionSpec> LinkOptions() {
+std::vector<OptionSyntax> LinkOptions() {
     return {{"--port", "nazwy portu"}, {"--attempts", "liczby od 1 do 100"}, {"--trace"}};
 }
 

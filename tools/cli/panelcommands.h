@@ -21,7 +21,7 @@ struct LinkArguments {
 };
 
 // The options of every command that talks to the panel: --port, --attempts, --trace.
-std::vector<OptionSpec> LinkOptions();
+std::vector<OptionSyntax> LinkOptions();
 
 // The port, attempts and trace of a parsed command line; 0 or the usage error's status.
 int LinkOf(const QString& command, const Parsed& parsed, LinkArguments* link);

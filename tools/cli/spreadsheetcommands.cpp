@@ -38,7 +38,7 @@ struct Arguments {
 // files are what export writes and import reads; import's --out may be the project itself.
 std::optional<Arguments> Parse(const char* command, const QStringList& args, bool import,
                                int* status) {
-    std::vector<OptionSpec> options;
+    std::vector<OptionSyntax> options;
     for (const TableOption& o : kTableOptions) {
         options.push_back({o.name, "pliku", import ? FileUse::Input : FileUse::Output});
     }
