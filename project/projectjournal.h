@@ -125,7 +125,7 @@ class TransferBatch {
 // that changed the file is an entry, a save under a new name takes the journal along.
 SaveResult SaveSessionProject(Session& session);
 
-// Replaces the session's project with the one `name` names (ParseProjectSource): a
+// Replaces the session's project with the one `name` stands for (ParseProjectSource): a
 // project file, as LoadProject reads it, or a configuration kept in a file's journal. The
 // project keeps `name` as its file name only for a file; a configuration from a journal
 // becomes a project without a file. Nothing is reported to the session's user interface.

@@ -48,5 +48,6 @@ struct Parsed {
     std::optional<QString> Value(const QString& name) const;
 };
 
-// Parses args by the command's syntax. Returns 0, or kExitUsage after the usage error was printed.
+// Parses args by the command's syntax. Returns 0, or kExitUsage after the usage error was
+// printed.
 int ParseCommandLine(const CommandSyntax& syntax, const QStringList& args, Parsed* parsed);
