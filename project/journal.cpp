@@ -335,32 +335,57 @@ Journal::Database* Journal::Open(bool forWriting, QString* problem) const {
     if (!db_->schemaReady) {
         QSqlDatabase db = db_->Db();
         QSqlQuery q(db);
-        // Reading the schema is the first touch of the file: a file that is no database
-        // fails here.
-        if (!q.exec(QStringLiteral("SELECT count(*), sum(name IN ('entry', 'configuration', "
-                                   "'meta')) FROM sqlite_master WHERE type = 'table'"))) {
+        auto failed = [&](const QSqlQuery& query) {
             if (problem) {
-                *problem = Problem(path_, SqlReason(q.lastError(), path_));
+                *problem = Problem(path_, SqlReason(query.lastError(), path_));
             }
+            QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
             Close();
             return nullptr;
-        }
-        q.next();
-        const int all = q.value(0).toInt();
-        const int tables = q.value(1).toInt();
-        if (all == 0 && forWriting) {
-            for (const char* statement : kSchema) {
-                if (!q.exec(QString::fromLatin1(statement))) {
-                    if (problem) {
-                        *problem = Problem(path_, SqlReason(q.lastError(), path_));
-                    }
-                    Close();
-                    return nullptr;
-                }
+        };
+        int all = 0;
+        int tables = 0;
+        auto readSchema = [&] {
+            if (!q.exec(QStringLiteral("SELECT count(*), sum(name IN ('entry', "
+                                       "'configuration', 'meta')) FROM sqlite_master "
+                                       "WHERE type = 'table'"))) {
+                return false;
             }
-            q.exec(QStringLiteral("INSERT OR IGNORE INTO meta VALUES ('wersja', '%1')")
-                       .arg(kSchemaVersion));
-        } else if (all != 0 && tables != 3) {
+            q.next();
+            all = q.value(0).toInt();
+            tables = q.value(1).toInt();
+            q.finish();
+            return true;
+        };
+        // Reading the schema is the first touch of the file: a file that is no database
+        // fails here.
+        if (!readSchema()) {
+            return failed(q);
+        }
+        if (all == 0 && forWriting) {
+            // The program and the tool may meet a new journal at once: the schema goes in
+            // as one transaction, looked at again inside it, so that neither ever sees half
+            // of it (half a schema reads as another program's database, for good).
+            if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")) || !readSchema()) {
+                return failed(q);
+            }
+            if (all == 0) {
+                for (const char* statement : kSchema) {
+                    if (!q.exec(QString::fromLatin1(statement))) {
+                        return failed(q);
+                    }
+                }
+                if (!q.exec(QStringLiteral("INSERT OR IGNORE INTO meta VALUES ('wersja', '%1')")
+                                .arg(kSchemaVersion))) {
+                    return failed(q);
+                }
+                all = tables = 3;
+            }
+            if (!q.exec(QStringLiteral("COMMIT"))) {
+                return failed(q);
+            }
+        }
+        if (all != 0 && tables != 3) {
             // Another program's database under this name: never write into it.
             if (problem) {
                 *problem = Problem(path_, QStringLiteral("plik nie jest dziennikiem"));

@@ -337,8 +337,8 @@ class TestJournal : public QObject {
         std::thread b(writer, QStringLiteral("b"), &problemsB);
         a.join();
         b.join();
-        QCOMPARE(problemsA, QStringList());
-        QCOMPARE(problemsB, QStringList());
+        QVERIFY2(problemsA.isEmpty(), qPrintable(problemsA.join(QLatin1Char('\n'))));
+        QVERIFY2(problemsB.isEmpty(), qPrintable(problemsB.join(QLatin1Char('\n'))));
         Journal journal;
         journal.Attach(path);
         QCOMPARE(journal.Entries().size(), size_t(80));
