@@ -3,20 +3,10 @@
 // refused with its place, and a file taken once changes nothing when taken again.
 
 #include "csv.h"
-#include "model.h"
-#include "tableimport.h"
+#include "fuzzcheck.h"
 
-#include <cstdio>
-#include <cstdlib>
-
-namespace {
-
-[[noreturn]] void Fail(const char* what) {
-    std::fprintf(stderr, "%s\n", what);
-    std::abort();
-}
-
-} // namespace
+using FuzzCheck::Fail;
+using FuzzCheck::TakeEveryTableTwice;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArrayView bytes(reinterpret_cast<const char*>(data), qsizetype(size));
@@ -47,29 +37,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     static Project* project = new Project;
-    bool changed = false;
-    for (TableId table : kAllTables) {
-        const ImportCheck check = CheckTableImport(*project, table, bytes);
-        if (!check.import) {
-            if (check.refusals.empty() || check.refusalCount < int(check.refusals.size()) ||
-                check.refusals.size() > size_t(kListedRefusals)) {
-                Fail("import refused without its refusals listed");
-            }
-            for (const ImportRefusal& refusal : check.refusals) {
-                if (refusal.line < 1 || refusal.reason.isEmpty() || refusal.Text().size() > 1000) {
-                    Fail("import refused without a place or a reason, or at length");
-                }
-            }
-            continue;
+    const auto listed = [](const ImportCheck& check) {
+        if (check.refusals.empty() || check.refusalCount < int(check.refusals.size()) ||
+            check.refusals.size() > size_t(kListedRefusals)) {
+            Fail("import refused without its refusals listed");
         }
-        ApplyTableImports(*project, {*check.import});
-        changed = changed || !check.import->changes.empty();
-        const ImportCheck twice = CheckTableImport(*project, table, bytes);
-        if (!twice.import || !twice.import->changes.empty()) {
-            Fail("a file taken once changes the project again");
+        for (const ImportRefusal& refusal : check.refusals) {
+            if (refusal.line < 1 || refusal.reason.isEmpty() || refusal.Text().size() > 1000) {
+                Fail("import refused without a place or a reason, or at length");
+            }
         }
-    }
-    if (changed) {
+    };
+    if (TakeEveryTableTwice(*project, bytes, listed,
+                            "a file taken once changes the project again")) {
         NewProject(*project);
     }
     return 0;

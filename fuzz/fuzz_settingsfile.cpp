@@ -2,13 +2,14 @@
 // edit): whatever it reads can be written back, and what is written reads back to the
 // same entries and the same text.
 
+#include "fuzzcheck.h"
 #include "settingsfile.h"
 
 #include <QStringList>
 
-#include <cstdio>
-#include <cstdlib>
 #include <vector>
+
+using FuzzCheck::Fail;
 
 namespace {
 
@@ -20,11 +21,6 @@ QStringList Entries(const SettingsFile& s) {
         }
     }
     return entries;
-}
-
-[[noreturn]] void Fail(const char* what) {
-    std::fprintf(stderr, "%s\n", what);
-    std::abort();
 }
 
 } // namespace

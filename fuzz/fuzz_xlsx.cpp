@@ -8,22 +8,12 @@
 // workbook itself: mutated archives mostly fail their checksums, so this is how the XML
 // readers get explored.
 
-#include "model.h"
-#include "tableimport.h"
+#include "fuzzcheck.h"
 #include "xlsxread.h"
 #include "ziptesting.h"
 
-#include <cstdio>
-#include <cstdlib>
-
-namespace {
-
-[[noreturn]] void Fail(const char* what) {
-    std::fprintf(stderr, "%s\n", what);
-    std::abort();
-}
-
-} // namespace
+using FuzzCheck::Fail;
+using FuzzCheck::TakeEveryTableTwice;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
@@ -75,21 +65,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
             line = r.line;
         }
-        for (TableId table : kAllTables) {
-            const ImportCheck check = CheckTableImport(*project, table, records);
-            if (!check.import) {
-                if (check.refusals.empty() || check.refusals.front().reason.isEmpty()) {
-                    Fail("sheet refused as a table without a reason");
-                }
-                continue;
+        const auto explained = [](const ImportCheck& check) {
+            if (check.refusals.empty() || check.refusals.front().reason.isEmpty()) {
+                Fail("sheet refused as a table without a reason");
             }
-            ApplyTableImports(*project, {*check.import});
-            changed = changed || !check.import->changes.empty();
-            const ImportCheck twice = CheckTableImport(*project, table, records);
-            if (!twice.import || !twice.import->changes.empty()) {
-                Fail("a sheet taken once changes the project again");
-            }
-        }
+        };
+        changed = TakeEveryTableTwice(*project, records, explained,
+                                      "a sheet taken once changes the project again") ||
+                  changed;
     }
     if (changed) {
         NewProject(*project);

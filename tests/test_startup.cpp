@@ -64,6 +64,14 @@ void WriteText(const QString& path, const QByteArray& text) {
     file.write(text);
 }
 
+// Starts the program as a user does with no copy to offer: the chooser comes up and
+// "Nowy" is clicked in it.
+bool StartWithNewProject(TFMain& window) {
+    window.CreateTableWindows();
+    WhenModal<TFOdczytZapis>([](TFOdczytZapis* d) { Click(d->Nowy); });
+    return window.FirstShow();
+}
+
 } // namespace
 
 // The program's start and close as the user meets them: the main window with the real
@@ -280,9 +288,7 @@ class TestStartup : public QObject {
         const AppPaths paths = AppPaths::InFolder(dir.path());
         const QString copy = dir.filePath(QStringLiteral("Tervio-odzysk.prc"));
         TFMain window(paths);
-        window.CreateTableWindows();
-        WhenModal<TFOdczytZapis>([](TFOdczytZapis* d) { Click(d->Nowy); });
-        QVERIFY(window.FirstShow());
+        QVERIFY(StartWithNewProject(window));
         QVERIFY(!window.RecoveryTimer()->isActive()); // nothing unsaved: nothing runs
         window.RecoveryTimer()->setInterval(20);
         QTest::qWait(100);
@@ -300,9 +306,7 @@ class TestStartup : public QObject {
 
         {
             TFMain second(paths);
-            second.CreateTableWindows();
-            WhenModal<TFOdczytZapis>([](TFOdczytZapis* d) { Click(d->Nowy); });
-            QVERIFY(second.FirstShow()); // the chooser only: no question about the copy
+            QVERIFY(StartWithNewProject(second)); // the chooser only: no question about the copy
             Finish();
             second.RecoveryTimer()->setInterval(20);
             // It says so, rather than leaving its changes unguarded without a word.
@@ -331,9 +335,7 @@ class TestStartup : public QObject {
         const AppPaths paths = AppPaths::InFolder(dir.path());
         const QString copy = dir.filePath(QStringLiteral("Tervio-odzysk.prc"));
         TFMain window(paths);
-        window.CreateTableWindows();
-        WhenModal<TFOdczytZapis>([](TFOdczytZapis* d) { Click(d->Nowy); });
-        QVERIFY(window.FirstShow());
+        QVERIFY(StartWithNewProject(window));
         Finish();
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
@@ -379,9 +381,7 @@ class TestStartup : public QObject {
         const QString copy = dir.filePath(QStringLiteral("Tervio-odzysk.prc"));
         const QString aside = dir.filePath(QStringLiteral("Tervio-odzysk-poprzednia.prc"));
         auto first = std::make_unique<TFMain>(paths);
-        first->CreateTableWindows();
-        WhenModal<TFOdczytZapis>([](TFOdczytZapis* d) { Click(d->Nowy); });
-        QVERIFY(first->FirstShow());
+        QVERIFY(StartWithNewProject(*first));
         Finish();
         first->RecoveryTimer()->setInterval(20);
         SetAddressName(first->session().project, 3, "KOTLOWNIA");
@@ -389,9 +389,7 @@ class TestStartup : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(ReadCopy(copy).endsWith(firstProject), kCopyWaitMs);
 
         TFMain second(paths);
-        second.CreateTableWindows();
-        WhenModal<TFOdczytZapis>([](TFOdczytZapis* d) { Click(d->Nowy); });
-        QVERIFY(second.FirstShow());
+        QVERIFY(StartWithNewProject(second));
         Finish();
         second.RecoveryTimer()->setInterval(20);
         SetAddressName(second.session().project, 4, "PIWNICA");
@@ -427,9 +425,7 @@ class TestStartup : public QObject {
         blocker.close();
         const AppPaths paths = AppPaths::InFolder(dir.filePath(QStringLiteral("plik/kvn80")));
         TFMain window(paths);
-        window.CreateTableWindows();
-        WhenModal<TFOdczytZapis>([](TFOdczytZapis* d) { Click(d->Nowy); });
-        QVERIFY(window.FirstShow());
+        QVERIFY(StartWithNewProject(window));
         Finish();
         window.RecoveryTimer()->setInterval(20);
         SetAddressName(window.session().project, 3, "KOTLOWNIA");
@@ -477,9 +473,7 @@ class TestStartup : public QObject {
         const AppPaths paths = AppPaths::InFolder(dir.path());
         WriteText(paths.settingsFile, "[Opcje]\r\n" + key + "=" + written + "\r\n");
         TFMain window(paths);
-        window.CreateTableWindows();
-        WhenModal<TFOdczytZapis>([](TFOdczytZapis* d) { Click(d->Nowy); });
-        QVERIFY(window.FirstShow());
+        QVERIFY(StartWithNewProject(window));
         QVERIFY(QTest::qWaitForWindowExposed(&window));
 
         const Options& o = window.session().options;
@@ -543,9 +537,7 @@ class TestStartup : public QObject {
         const AppPaths paths = AppPaths::InFolder(dir.path());
         WriteText(paths.settingsFile, "[Opcje]\r\nAutoKolumny=0\r\n");
         TFMain window(paths);
-        window.CreateTableWindows();
-        WhenModal<TFOdczytZapis>([](TFOdczytZapis* d) { Click(d->Nowy); });
-        QVERIFY(window.FirstShow());
+        QVERIFY(StartWithNewProject(window));
         TableWindow* addresses = window.AddressWindow();
         const auto total = [addresses] {
             int sum = 0;
@@ -681,9 +673,7 @@ class TestStartup : public QObject {
         QTemporaryDir dir;
         const AppPaths paths = AppPaths::InFolder(dir.path());
         TFMain window(paths);
-        window.CreateTableWindows();
-        WhenModal<TFOdczytZapis>([](TFOdczytZapis* d) { Click(d->Nowy); });
-        QVERIFY(window.FirstShow());
+        QVERIFY(StartWithNewProject(window));
         window.session().options.IloscProb = 7;
         window.GlobalSettingsBar()->PasswordEditAt(1)->setFocus();
         QTest::keyClick(window.GlobalSettingsBar()->PasswordEditAt(1), Qt::Key_Home);
@@ -740,9 +730,7 @@ class TestStartup : public QObject {
         const AppPaths paths = AppPaths::InFolder(dir.path());
         WriteText(paths.settingsFile, settings);
         TFMain window(paths);
-        window.CreateTableWindows();
-        WhenModal<TFOdczytZapis>([](TFOdczytZapis* d) { Click(d->Nowy); });
-        QVERIFY(window.FirstShow());
+        QVERIFY(StartWithNewProject(window));
         const QRect screen = window.screen()->availableGeometry();
         const QRect outer = window.frameGeometry();
         QVERIFY2(screen.contains(outer), qPrintable(QStringLiteral("%1 %2 %3 %4")
@@ -769,9 +757,7 @@ class TestStartup : public QObject {
     void toolbarButtonBringsATableWindowIntoView() {
         QTemporaryDir dir;
         TFMain window(AppPaths::InFolder(dir.path()));
-        window.CreateTableWindows();
-        WhenModal<TFOdczytZapis>([](TFOdczytZapis* d) { Click(d->Nowy); });
-        QVERIFY(window.FirstShow());
+        QVERIFY(StartWithNewProject(window));
         QMdiSubWindow* frame = window.FrameOf(window.AddressWindow());
         frame->move(window.TableArea()->viewport()->width() + 600, 30);
         QTest::mouseClick(window.ToolBarButton(MainCommand::ShowAddresses), Qt::LeftButton);
