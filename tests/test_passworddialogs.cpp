@@ -215,7 +215,8 @@ class TestPasswordDialogs : public QObject {
         Program p;
         p.commands.AccessPassword = QStringLiteral("wirp");
         QStringList messages;
-        WhenModal<TFPass>([&](TFPass* d) {
+        // Enter moves the focus, which only an active window has: wait for it.
+        WhenActive<TFPass>([&](TFPass* d) {
             CheckToolWindowWithCloseBox(d, QStringLiteral("Zmiana hasła"));
             CheckButton(d, QStringLiteral("OK"), DialogStyle::kGreen);
             CheckButton(d, QStringLiteral("ANULUJ"), DialogStyle::kMaroon);
