@@ -81,6 +81,7 @@ JournalWindow::JournalWindow(const ProjectJournal& journal, QWidget* parent)
     column->addWidget(list_, 1);
 
     state_ = new QLabel(this);
+    state_->setTextFormat(Qt::PlainText); // paths and reasons, shown as they are
     state_->setWordWrap(true);
     state_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     column->addWidget(state_);

@@ -107,6 +107,7 @@ TFProtokolZmian::TFProtokolZmian(const QString& projectFile, const ChangeRecordC
     if (!journalProblem.isEmpty()) {
         auto* problem =
             new QLabel(QStringLiteral("Dziennika nie odczytano: ") + journalProblem, box);
+        problem->setTextFormat(Qt::PlainText); // the reason names the journal's path
         problem->setWordWrap(true);
         grid->addWidget(problem);
     }

@@ -38,6 +38,7 @@ FindingsWindow::FindingsWindow(LivePlanCheck& check, QWidget* parent)
     resize(820, 420);
     auto* column = new QVBoxLayout(this);
     summary_ = new QLabel(this);
+    summary_->setTextFormat(Qt::PlainText);
     summary_->setWordWrap(true);
     column->addWidget(summary_);
 
@@ -54,6 +55,8 @@ FindingsWindow::FindingsWindow(LivePlanCheck& check, QWidget* parent)
 
     // The whole sentence of the current finding, which the list's column cuts.
     details_ = new QLabel(this);
+    // Names come from files and the panel as they are: "<B>" must not turn into bold.
+    details_->setTextFormat(Qt::PlainText);
     details_->setWordWrap(true);
     details_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     details_->setMinimumHeight(details_->fontMetrics().lineSpacing() * 3);

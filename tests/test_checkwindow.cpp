@@ -20,6 +20,7 @@
 #include "tfstrefy.h"
 #include "tftabela.h"
 
+#include <QAccessible>
 #include <QFile>
 #include <QStatusBar>
 #include <QToolButton>
@@ -192,6 +193,27 @@ class TestCheckWindow : public QObject {
         findings->close();
         QTest::mouseClick(w.CheckStatusButton(), Qt::LeftButton);
         QVERIFY(findings->isVisible());
+    }
+
+    // Names reach the project from files and the panel byte for byte; one that looks like
+    // markup is shown and read out as it stands, not drawn as bold.
+    void namesLookingLikeMarkupAreShownAsTheyAre() {
+        MainWindowRig rig;
+        QVERIFY(rig.active);
+        Project& p = rig.project();
+        OwnPasswords(p);
+        QVERIFY(EditRow(p.Tabela, 7, [](TableStore& t) {
+            t.SetText(Tabela::w_systemie, "1");
+            t.SetText(Tabela::nazwa_adr, "<B>SALA</B>");
+        }));
+        QTest::keyClick(rig.window.get(), Qt::Key_F7);
+        FindingsWindow* findings = rig.window->Findings();
+        QVERIFY(findings && findings->isVisible());
+        QCOMPARE(findings->List()->currentItem()->text(0), QStringLiteral("ADR-BEZ-STREFY"));
+        QAccessibleInterface* details = QAccessible::queryAccessibleInterface(findings->Details());
+        QVERIFY(details);
+        const QString heard = details->text(QAccessible::Name);
+        QVERIFY2(heard.startsWith(QStringLiteral("Adres 7 „<B>SALA</B>”")), qPrintable(heard));
     }
 
     // After the question of the option, errors in what a send carries are asked about:

@@ -11,8 +11,10 @@
 #include "projecttesting.h"
 #include "shelltesting.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -224,6 +226,26 @@ class TestJournalWindow : public QObject {
         QTest::keyClick(window->List(), Qt::Key_R, Qt::AltModifier);
         QCOMPARE(QApplication::focusWidget(), window->KindFilter());
     }
+
+#ifdef Q_OS_UNIX // Windows allows no "<" in a file name
+    // The journal's path is shown as it stands, even where it looks like markup.
+    void pathLikeMarkupShownAsItStands() {
+        MainWindowRig rig;
+        QVERIFY(QDir(rig.dir.path()).mkdir(QStringLiteral("<b>budowa")));
+        rig.project().ProjectFileName = rig.dir.filePath(QStringLiteral("<b>budowa/budynek.prc"));
+        rig.window->Action(MainCommand::SaveProject)->trigger();
+        QVERIFY(QFile::exists(rig.dir.filePath(QStringLiteral("<b>budowa/budynek.dziennik"))));
+        rig.window->Action(MainCommand::ProjectJournal)->trigger();
+        JournalWindow* window = rig.window->JournalView();
+        QVERIFY(window);
+        QAccessibleInterface* state = QAccessible::queryAccessibleInterface(window->State());
+        QVERIFY(state);
+        const QString heard = state->text(QAccessible::Name);
+        QVERIFY2(heard.startsWith(QStringLiteral("Plik dziennika: ") +
+                                  rig.dir.filePath(QStringLiteral("<b>budowa/budynek.dziennik"))),
+                 qPrintable(heard));
+    }
+#endif
 
   private:
     static QByteArray session_config(MainWindowRig& rig, int number) {
