@@ -25,7 +25,7 @@ struct SaveResult;
 // comparison, a file compared beside the project) keep no journal.
 //
 // Writing it never stops the work: a failure is told through `notify` (the status line,
-// standard error) and kept in LastProblem, and the caller goes on.
+// standard error), and the caller goes on.
 class ProjectJournal {
   public:
     explicit ProjectJournal(Session& session);
@@ -38,8 +38,6 @@ class ProjectJournal {
     // Where problems of the journal are told; nothing is said without it. An empty text
     // after a problem: the journal is written again.
     std::function<void(const QString&)> notify;
-    // The last problem told since Enable, for callers that ask afterwards.
-    QString LastProblem() const { return lastProblem_; }
 
     // After the project was loaded from projectFile: its journal from now on. A chain
     // broken outside the program is told and kept in Broken.

@@ -306,15 +306,6 @@ std::unique_ptr<QTextDocument> Build(const Project& project, const Baseline& bas
 
 } // namespace
 
-std::unique_ptr<QTextDocument> BuildChangeRecord(const Project& project, const Baseline& baseline,
-                                                 const ChangeImpact& impact,
-                                                 const ChangeRecordOptions& options,
-                                                 QPaintDevice* device) {
-    ChangeRecordOptions clean = options;
-    clean.report = CleanedReportOptions(options.report);
-    return Build(project, baseline, impact, clean, device, MatrixWidth(device));
-}
-
 int PrintChangeRecord(const Project& project, const Baseline& baseline, const ChangeImpact& impact,
                       const ChangeRecordOptions& given, QPagedPaintDevice& device) {
     ChangeRecordOptions options = given;

@@ -28,12 +28,6 @@ QString ChangeRecordHtml(const Project& project, const Baseline& baseline,
 // column for the time.
 QString WalkTestHtml(const Project& project);
 
-// The whole record, laid out for `device` (else for the screen) on pages `width` wide.
-std::unique_ptr<QTextDocument> BuildChangeRecord(const Project& project, const Baseline& baseline,
-                                                 const ChangeImpact& impact,
-                                                 const ChangeRecordOptions& options,
-                                                 QPaintDevice* device = nullptr);
-
 // Prints the record as the report is printed (SetReportPageLayout, a header and the page
 // number on every page); the number of pages, 0 when the device could not be painted.
 int PrintChangeRecord(const Project& project, const Baseline& baseline, const ChangeImpact& impact,

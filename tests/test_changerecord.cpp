@@ -23,10 +23,6 @@
 
 namespace {
 
-void Set(TableStore& store, int key, int field, qint32 value) {
-    QVERIFY(EditRow(store, key, [&](TableStore& t) { t.SetInteger(field, value); }));
-}
-
 void SetText(TableStore& store, int key, int field, const QByteArray& value) {
     QVERIFY(EditRow(store, key, [&](TableStore& t) { t.SetText(field, value); }));
 }
