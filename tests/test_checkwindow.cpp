@@ -193,6 +193,11 @@ class TestCheckWindow : public QObject {
         findings->close();
         QTest::mouseClick(w.CheckStatusButton(), Qt::LeftButton);
         QVERIFY(findings->isVisible());
+        // "Pokaż w tabeli" does what Enter does.
+        zones.Grid()->setCurrentIndex(zones.Model()->index(0, 0));
+        QCOMPARE(list->currentItem()->text(1), QStringLiteral("Strefy 5"));
+        QTest::mouseClick(findings->ShowButton(), Qt::LeftButton);
+        QCOMPARE(zones.Model()->KeyAt(zones.Grid()->currentIndex().row()), 5);
     }
 
     // Names reach the project from files and the panel byte for byte; one that looks like
