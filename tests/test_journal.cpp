@@ -318,31 +318,35 @@ class TestJournal : public QObject {
     }
 
     // The program and the tool may write one journal at the same time: every entry is
-    // kept, each chained to the one before.
+    // kept, each chained to the one before. They may also meet a journal that does not
+    // exist yet, which only its first moments show: a run of new files for that.
     void twoWritersAtOnce() {
-        const QString path = Path(QStringLiteral("two.dziennik"));
-        auto writer = [&](const QString& name, QStringList* problems) {
+        for (int round = 0; round < 16; ++round) {
+            const int entries = round == 0 ? 40 : 3;
+            const QString path = Path(QStringLiteral("two-%1.dziennik").arg(round));
+            auto writer = [&](const QString& name, QStringList* problems) {
+                Journal journal;
+                journal.Attach(path);
+                for (int i = 0; i < entries; ++i) {
+                    if (auto problem =
+                            journal.Add(SaveEntry(name), name.toUtf8() + QByteArray::number(i))) {
+                        problems->append(*problem);
+                    }
+                }
+            };
+            QStringList problemsA;
+            QStringList problemsB;
+            std::thread a(writer, QStringLiteral("a"), &problemsA);
+            std::thread b(writer, QStringLiteral("b"), &problemsB);
+            a.join();
+            b.join();
+            QVERIFY2(problemsA.isEmpty(), qPrintable(problemsA.join(QLatin1Char('\n'))));
+            QVERIFY2(problemsB.isEmpty(), qPrintable(problemsB.join(QLatin1Char('\n'))));
             Journal journal;
             journal.Attach(path);
-            for (int i = 0; i < 40; ++i) {
-                if (auto problem =
-                        journal.Add(SaveEntry(name), name.toUtf8() + QByteArray::number(i))) {
-                    problems->append(*problem);
-                }
-            }
-        };
-        QStringList problemsA;
-        QStringList problemsB;
-        std::thread a(writer, QStringLiteral("a"), &problemsA);
-        std::thread b(writer, QStringLiteral("b"), &problemsB);
-        a.join();
-        b.join();
-        QVERIFY2(problemsA.isEmpty(), qPrintable(problemsA.join(QLatin1Char('\n'))));
-        QVERIFY2(problemsB.isEmpty(), qPrintable(problemsB.join(QLatin1Char('\n'))));
-        Journal journal;
-        journal.Attach(path);
-        QCOMPARE(journal.Entries().size(), size_t(80));
-        QCOMPARE(journal.CheckChain(), std::nullopt);
+            QCOMPARE(journal.Entries().size(), size_t(2 * entries));
+            QCOMPARE(journal.CheckChain(), std::nullopt);
+        }
     }
 
     // A journal that cannot be written says why; the caller goes on.
