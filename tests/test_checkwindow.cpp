@@ -54,6 +54,14 @@ void DeviceWithoutElements(Project& p) {
     }));
 }
 
+// Address 7 in the system and in no zone, named `name`: an error in the addresses.
+void AddressInNoZone(Project& p, const QByteArray& name) {
+    QVERIFY(EditRow(p.Tabela, 7, [&](TableStore& t) {
+        t.SetText(Tabela::w_systemie, "1");
+        t.SetText(Tabela::nazwa_adr, name);
+    }));
+}
+
 } // namespace
 
 class TestCheckWindow : public QObject {
@@ -136,10 +144,7 @@ class TestCheckWindow : public QObject {
         QVERIFY(rig.active);
         Project& p = rig.project();
         OwnPasswords(p);
-        QVERIFY(EditRow(p.Tabela, 7, [](TableStore& t) {
-            t.SetText(Tabela::w_systemie, "1");
-            t.SetText(Tabela::nazwa_adr, "PIWNICA");
-        }));
+        AddressInNoZone(p, "PIWNICA");
         QVERIFY(EditRow(p.MUW, 2, [](TableStore& t) {
             t.SetText(MUW::w_systemie, "1");
             t.SetText(MUW::nazwa_uw, "KLAPY");
@@ -207,10 +212,7 @@ class TestCheckWindow : public QObject {
         QVERIFY(rig.active);
         Project& p = rig.project();
         OwnPasswords(p);
-        QVERIFY(EditRow(p.Tabela, 7, [](TableStore& t) {
-            t.SetText(Tabela::w_systemie, "1");
-            t.SetText(Tabela::nazwa_adr, "<B>SALA</B>");
-        }));
+        AddressInNoZone(p, "<B>SALA</B>");
         QTest::keyClick(rig.window.get(), Qt::Key_F7);
         FindingsWindow* findings = rig.window->Findings();
         QVERIFY(findings && findings->isVisible());
