@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "journal.h"
 #include "systemerror.h"
 #include "testfiles.h"
 
@@ -436,6 +437,28 @@ class TestCli : public QObject {
             << QStringList{"import", "P.prc", "--addresses", "a.csv", "--out", "./a.csv"} << ""
             << "a.csv"
             << "--out ./a.csv";
+        // The project's journal is its history: no output may replace it.
+        QTest::newRow("report --pdf over the project's journal")
+            << QStringList{"report", "P.prc", "--pdf", "P.dziennik"} << ""
+            << "P.dziennik"
+            << "--pdf P.dziennik";
+        QTest::newRow("verify --save over the journal by another folder path")
+            << QStringList{"verify", "P.prc", "--port", port, "--save", "sub/../P.dziennik"} << ""
+            << "P.dziennik"
+            << "--save sub/../P.dziennik";
+        QTest::newRow("export over the journal")
+            << QStringList{"export", "P.prc", "--zones", "./P.dziennik"} << ""
+            << "P.dziennik"
+            << "--zones ./P.dziennik";
+        QTest::newRow("report --pdf over the journal its baseline comes from")
+            << QStringList{"report", "Q.prc", "--pdf", "P.dziennik", "--changes-since", "P.prc@1"}
+            << ""
+            << "P.dziennik"
+            << "--pdf P.dziennik";
+        QTest::newRow("show, standard output appended to the journal")
+            << QStringList{"show", "P.prc"} << "out"
+            << "P.dziennik"
+            << "standardowe wyjście";
         QTest::newRow("diff, standard output appended to A")
             << QStringList{"diff", "P.prc", "Q.prc"} << "out"
             << "P.prc"
@@ -484,6 +507,15 @@ class TestCli : public QObject {
                       dir.filePath(QStringLiteral("a.csv"))})
                      .status,
                  0);
+        {
+            // The project has a history.
+            Journal journal;
+            QCOMPARE(journal.Attach(Journal::PathFor(project)), std::nullopt);
+            JournalEntry saved;
+            saved.event = JournalEvent::Save;
+            saved.what = QStringLiteral("Zapis: P.prc");
+            QCOMPARE(journal.Add(saved, ReadFile(project)), std::nullopt);
+        }
         const QByteArray before = ReadFile(dir.filePath(guarded));
         const QStringList entries = Entries(dir.path());
 

@@ -30,7 +30,8 @@ struct FileArgument {
     QString path;
     QString shown; // as the message names it: "P.prc", "--pdf P.prc"
     FileUse use;
-    bool project; // the first positional argument
+    bool project;         // the first positional argument
+    bool journal = false; // a project file, whose journal stands beside it
 };
 
 enum class Stream { Output, Error };
@@ -132,8 +133,9 @@ int ParseCommandLine(const CommandSyntax& syntax, const QStringList& args, Parse
                 wrongUsage(QStringLiteral("%1: nieznany argument %2").arg(command, arg));
                 continue;
             }
-            files.push_back({arg, arg, syntax.positional[size_t(parsed->positional.size())],
-                             parsed->positional.isEmpty()});
+            const FileUse use = syntax.positional[size_t(parsed->positional.size())];
+            // Every file a command takes in its place is a project.
+            files.push_back({arg, arg, use, parsed->positional.isEmpty(), use == FileUse::Input});
             parsed->positional << arg;
             continue;
         }
@@ -152,9 +154,20 @@ int ParseCommandLine(const CommandSyntax& syntax, const QStringList& args, Parse
             files.push_back(
                 {option->use == FileUse::Source ? ParseProjectSource(value).projectFile : value,
                  arg + QChar(' ') + value,
-                 option->use == FileUse::Source ? FileUse::Input : option->use, false});
+                 option->use == FileUse::Source ? FileUse::Input : option->use, false,
+                 option->use == FileUse::Source});
         }
         parsed->options.emplace_back(arg, value);
+    }
+    // A project's journal holds its whole history, and the command may read or add to it:
+    // no output may take its place.
+    const size_t given = files.size();
+    for (size_t i = 0; i < given; ++i) {
+        if (files[i].journal) {
+            files.push_back({Journal::PathFor(files[i].path),
+                             QStringLiteral("dziennik projektu %1").arg(files[i].path),
+                             FileUse::Input, false});
+        }
     }
     // Standard error into an input: even the message would be written into the file.
     for (const FileArgument& in : files) {
